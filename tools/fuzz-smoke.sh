@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a short time: tools/fuzz-smoke.sh SECONDS
+# Seeds come from fuzz/corpus/<target>/ when present; new inputs go to a scratch folder, not into the tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+[ -f fuzz/CMakeLists.txt ] || { echo "fuzz: no targets yet"; exit 0; }
+cmake --preset fuzz > build-fuzz-configure.log 2>&1 || { cat build-fuzz-configure.log; exit 1; }
+rm -f build-fuzz-configure.log
+cmake --build --preset fuzz -j "$(nproc)"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+for f in build/fuzz/bin/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  mkdir -p "$scratch/$name"
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  echo "fuzz: $name for ${seconds}s"
+  if ! "$f" -max_total_time="$seconds" -print_final_stats=0 "$scratch/$name" "${seeds[@]}" > "$scratch/$name.log" 2>&1; then
+    tail -n 40 "$scratch/$name.log"
+    status=1
+  fi
+done
+exit $status
