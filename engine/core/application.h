@@ -1,0 +1,22 @@
+// The application delegate: what the engine calls at start-up and when the program goes to the
+// background, returns or quits. The game derives its delegate from it.
+#pragma once
+
+namespace vk {
+
+class Backend;
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual bool onLaunched() = 0; // the director and backend are ready; run the first scene
+    virtual void onBackground() {} // minimised, focus lost, or the app was sent away
+    virtual void onForeground() {} // it came back
+    virtual void onQuit() {}       // the program is about to end (save what must be kept)
+};
+
+// Runs the program: onLaunched, then frames until the director ends (or, with maxFrames > 0, after
+// that many frames). Returns the process exit status.
+int runApplication(Application& app, Backend& backend, long maxFrames = 0);
+
+} // namespace vk

@@ -1,0 +1,94 @@
+// Everything a backend provides to the engine core: window, clock, input, drawing, text, audio,
+// message box and native calls. engine/backend/sdl (desktop) and engine/backend/headless implement it.
+//
+// What each backend cannot do is said in one comment at the top of its implementation. A call a
+// backend cannot serve logs "<call>() not available on this backend" once and returns a harmless value.
+#pragma once
+
+#include "engine/core/geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vk {
+
+class AudioBackend;
+class NativeCalls;
+
+using TextureId = uint32_t; // 0 = no texture
+
+// One input event in window coordinates (origin top left, y down), in arrival order.
+struct InputEvent {
+    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, Back, Suspend, Resume, Quit };
+    Kind kind = Kind::Quit;
+    int touchId = 0;
+    Vec2 window; // touch position; unused by the other kinds
+};
+
+// How a label's text is laid out: lines split at '\n'; with a box, lines also wrap at its width.
+struct TextStyle {
+    std::string font = "Verdana"; // a family name matched to the best installed face
+    float size = 16;              // pixels
+    Size box;                     // 0 × 0: as large as the text needs
+    enum class Align { Left, Center, Right } align = Align::Center;
+};
+
+// The renderer: textures are the backend's; the core calls drawQuad once per visible sprite.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // Decodes an image file; returns 0 (and no size) when it cannot be read or decoded.
+    virtual TextureId loadTexture(const std::string& fullPath, int& width, int& height) = 0;
+    // A texture of width × height pixels of one colour (used for missing images and fades).
+    virtual TextureId solidTexture(int width, int height, Color4 colour) = 0;
+    // Renders text in white on transparent; returns 0 when no font can be found.
+    virtual TextureId textTexture(const std::string& text, const TextStyle& style, int& width, int& height) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+
+    // A frame: clear, quads in painter's order, then present.
+    virtual void beginFrame(Color4 clear) = 0;
+    // src: texture rectangle in image pixels from the top-left corner. corners: where the
+    // rectangle's bottom-left, bottom-right, top-right and top-left land, in GL coordinates
+    // (pixels, origin bottom left). colour multiplies the texels; colour.a carries opacity.
+    virtual void drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) = 0;
+    // A filled axis-aligned rectangle in GL coordinates (blended by colour.a).
+    virtual void fillRect(const Rect& rect, Color4 colour) = 0;
+    virtual void endFrame() = 0;
+
+    // Writes the last finished frame as a PNG; false when there is none or it cannot be written.
+    virtual bool saveFrame(const std::string& pngPath) = 0;
+};
+
+// What the director asks of the platform once per frame.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual Size windowSize() const = 0;
+    virtual float contentScaleFactor() const { return 1.0f; }
+
+    // The wall clock in microseconds since the epoch; virtual (advanced one interval per frame) headless.
+    virtual int64_t nowMicros() const = 0;
+
+    // Appends the input that arrived since the last call, in arrival order.
+    virtual void pollInput(std::vector<InputEvent>& out) = 0;
+    // Whether the frame about to be stepped will be drawn (headless draws only captured frames).
+    virtual bool wantsDraw() const = 0;
+    // Waits for the next frame (desktop: vsync or a sleep to the interval; headless: advances the clock).
+    virtual void waitNextFrame(double intervalSeconds) = 0;
+    // Called after a drawn frame was presented (headless writes its screenshots here).
+    virtual void frameDrawn() {}
+
+    virtual RenderBackend& renderer() = 0;
+    virtual AudioBackend& audio() = 0;
+    virtual NativeCalls& nativeCalls() = 0;
+
+    // Shows a message box. Returns true when the player chose to quit (desktop offers Quit / Stay on
+    // a quit question; headless records the box and returns false).
+    virtual bool messageBox(const std::string& message, const std::string& title) = 0;
+};
+
+} // namespace vk

@@ -1,0 +1,66 @@
+// Menus of image items. A menu in the running scene claims each touch that begins on one of its
+// enabled items (while the menu's touch input is on); the item shows its selected image while the
+// finger is on it and calls its callback, with itself as sender, when the finger lifts on it.
+// Touches a menu does not claim go on to the touch-enabled layers.
+#pragma once
+
+#include "engine/core/layer.h"
+#include "engine/core/sprite.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace vk {
+
+class MenuItemImage : public Node {
+public:
+    using Callback = std::function<void(Ref* sender)>;
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage, Callback fn);
+    // From two sprites (for atlas frames); the item takes them as children.
+    static MenuItemImage* createWithSprites(Sprite* normal, Sprite* selected, Callback fn);
+
+    void setEnabled(bool on);
+    bool isEnabled() const { return enabled_; }
+    void setSelected(bool on); // shows the selected image
+    bool isSelected() const { return selected_; }
+    void activate();           // calls the callback with this item (when enabled)
+    Sprite* normalImage() const { return normal_; }
+    Sprite* selectedImage() const { return selected_image_; }
+    // The item's rectangle in its parent's space, the area that takes touches.
+    Rect hitRect() const { return boundingBox(); }
+
+private:
+    MenuItemImage() = default;
+    bool initWithSprites(Sprite* normal, Sprite* selected, Callback fn);
+    Sprite* normal_ = nullptr;
+    Sprite* selected_image_ = nullptr;
+    Callback fn_;
+    bool enabled_ = true;
+    bool selected_ = false;
+};
+
+class Menu : public Layer {
+public:
+    static Menu* create(std::initializer_list<MenuItemImage*> items);
+    static Menu* create(); // empty; addChild items later
+    bool init() override;
+
+    // Whether the menu takes touches at all (its items keep their own enabled flags).
+    void setEnabled(bool on) { setTouchEnabled(on); }
+    bool isEnabled() const { return isTouchEnabled(); }
+
+    // Touch routing, called by the director: true when the menu claims the touch.
+    bool touchBegan(Touch* touch);
+    void touchMoved(Touch* touch);
+    void touchEnded(Touch* touch);
+    void touchCancelled(Touch* touch);
+
+private:
+    Menu() = default;
+    MenuItemImage* itemAt(Vec2 world) const;
+    MenuItemImage* tracked_ = nullptr;
+    int trackedTouch_ = -1;
+};
+
+} // namespace vk
