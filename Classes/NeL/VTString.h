@@ -9,7 +9,7 @@ public:
     // "Not found" from find(): all bits set.
     static constexpr unsigned npos = 0xFFFFFFFFu;
 
-    CVTString() : rep_(nullrep()) {}
+    constexpr CVTString() : rep_(nullrep()) {}
     CVTString(const char* text);
     CVTString(const char* text, unsigned len);
     CVTString(const CVTString& other);
@@ -51,7 +51,7 @@ private:
         char text[4];
     };
     static EmptyRep nullrep_;
-    static Rep* nullrep() { return &nullrep_.rep; }
+    static constexpr Rep* nullrep() { return &nullrep_.rep; }
 
     // A block for len characters with room for cap (the shared empty one when cap is 0).
     void init(unsigned len) { init(len, len); }

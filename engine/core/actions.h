@@ -9,6 +9,9 @@
 //   action each time it ends, carrying the extra time over.
 // - Animate shows each frame of an animation for its delay, then leaves the last frame showing.
 // - An action that ends sets its exact final value first; CallNode runs its function once.
+// - Every action shows its start value as soon as it starts (FadeIn: opacity 0; Animate: the first
+//   frame) and first advances in the frame after it was run (scheduler.h has the timing rules).
+// - Opacity values are rounded to the nearest step.
 #pragma once
 
 #include "engine/core/geometry.h"
@@ -46,13 +49,16 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return float(elapsed_); }
 
 protected:
     explicit FiniteAction(float duration) : duration_(duration) {}
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0; // double: a float sum of frame times drifts by a frame within seconds
     bool firstStep_ = true;
+
+private:
+    friend class RepeatForever; // carries the exact overshoot into the next round
 };
 
 class MoveTo : public FiniteAction {
@@ -168,6 +174,7 @@ public:
 private:
     explicit Spawn(std::vector<FiniteAction*> actions);
     std::vector<FiniteAction*> actions_;
+    std::vector<bool> finished_; // a finished part keeps its final value and is left alone
 };
 
 class Sequence : public FiniteAction {
@@ -181,7 +188,8 @@ public:
 private:
     explicit Sequence(std::vector<FiniteAction*> actions);
     std::vector<FiniteAction*> actions_;
-    int current_ = -1;
+    int current_ = -1;        // the part running now; actions_.size() once all have ended
+    double currentStart_ = 0; // when it started, in seconds into the sequence
 };
 
 class RepeatForever : public Action {
@@ -230,6 +238,7 @@ private:
 class CallNode : public FiniteAction {
 public:
     static CallNode* create(std::function<void(Node*)> fn);
+    void startWithTarget(Node* target) override; // a restarted CallNode (in a repeat) calls again
     void update(float t) override;
 
 private:

@@ -1,28 +1,46 @@
 // The director runs scenes and the frame loop.
 //
 // One frame (Director::step):
-//   1. input: the backend's events since the last frame, in arrival order: touches are offered to
-//      the menus of the running scene, then the rest go, as sets, to its touch-enabled layers (front
-//      to back); the back key goes to back-key-enabled layers; suspend/resume to the application.
-//   2. time: dt = the time since the previous frame (one animation interval headless; at most
-//      kMaxFrameSeconds on the desktop, so a return from the background does not replay seconds).
-//      Per-frame updates run first (in the order they were scheduled), then interval callbacks (in
-//      the order they were scheduled), then actions (in the order they were started).
-//   3. a scene change asked for during the frame takes effect.
+//   0. wait: Backend::waitNextFrame(animation interval) (desktop: vsync or sleep; headless: the
+//      virtual clock advances one interval). Frame k after launch therefore runs at launch + k × interval.
+//   1. input: the backend's events since the last frame, in arrival order. A run of consecutive touch
+//      events of one kind (down, move, up, cancel) is one set, split where a touch id repeats. Each
+//      touch that begins is offered to the menus of the running scene, front to back; the rest of
+//      the set goes to its touch-enabled layers, front to back (each gets the whole set). Moves and
+//      ends follow the touch: to the menu that claimed it, else to the layers, and only in the scene
+//      it began in. The back key goes to back-key-enabled layers; suspend and resume to the
+//      application; quit to Application::onQuit, then the program ends after this frame. During a
+//      fade no touch and no back key is delivered (a menu holding a touch gets it cancelled).
+//   2. time: dt = the time since the previous frame (exactly the animation interval headless, where
+//      the clock is within a microsecond of it; at most kMaxFrameSeconds on the desktop, so a return
+//      from the background does not replay seconds). Per-frame updates run first (in the order they
+//      were scheduled), then interval callbacks (in the order they were scheduled), then actions (in
+//      the order they were started), then the fade transition advances.
+//   3. a scene change asked for during the frame takes effect (one asked for during a fade waits for
+//      the fade to end; the latest request wins).
 //   4. draw (when the backend wants this frame): visit the running scene, transition overlay on top.
 //   5. drain the autorelease pool.
 // While stopped (stopAnimation) or paused, steps 2 and 4 are skipped.
+//
+// Fade through a colour of duration D, asked for in frame N: frame N shows the old scene with no
+// overlay; the overlay's alpha rises linearly to full at D/2, where the old scene gets onExit and
+// cleanup and the new one onEnter (its actions and timers count from the next frame); it then falls
+// linearly to nothing at D, the first frame without overlay.
 #pragma once
 
+#include "engine/core/backend.h"
 #include "engine/core/geometry.h"
 #include "engine/core/layer.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace vk {
 
-class Backend;
 class Application;
+class Menu;
 
 inline constexpr double kMaxFrameSeconds = 0.25;
 
@@ -30,19 +48,21 @@ class Director {
 public:
     static Director& shared();
 
+    // Also hands the backend's audio to Audio::shared() and its native calls to setNativeCalls
+    // (null: no audio, the default native calls).
     void setBackend(Backend* backend);
     Backend* backend() const { return backend_; }
     void setApplication(Application* app) { app_ = app; }
     Application* application() const { return app_; }
 
     // ---- scenes ----
-    void runWithScene(Scene* scene);   // the first scene, no transition
+    void runWithScene(Scene* scene);   // the first scene, no transition, entered at once
     void replaceScene(Scene* scene);   // immediately (at the end of this frame's updates)
     // Replaces the running scene with a fade through `colour`: the old scene fades out over the
     // first half, the new one enters and fades in over the second.
     void replaceSceneWithFade(float duration, Scene* scene, Color3 colour = {0, 0, 0});
     Scene* runningScene() const { return running_; } // the scene shown; during a fade, the visible one
-    bool isInTransition() const;
+    bool isInTransition() const { return fading_; }
 
     // ---- timing ----
     void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -68,19 +88,58 @@ public:
     // Asks the program to end after this frame.
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
-    // Drops the scene and every cached object (tests call this between cases).
+    // Ends the program the orderly way: Application::onQuit (once), then end().
+    void quit();
+    // Drops the scene, pending scenes, touches, every cached object, the scheduler's and action
+    // manager's entries and the timing state (tests call this between cases). Keeps the backend and
+    // the application.
     void reset();
 
 private:
     Director() = default;
+
+    struct TouchRecord {
+        RefPtr<Touch> touch;
+        RefPtr<Menu> menu;   // the menu that claimed it, if any
+        Scene* scene;        // the scene it began in (compared only, never used); null: undelivered
+    };
+    enum class Change { None, Replace, Fade };
+
+    double frameSeconds();
+    void dispatch(const std::vector<InputEvent>& events);
+    void dispatchTouches(InputEvent::Kind kind, const std::vector<const InputEvent*>& run);
+    void forgetTouchesOfScene(); // the scene they began in is leaving: they are never delivered again
+    void deliverToLayers(InputEvent::Kind kind, const TouchSet& touches);
+    void deliverBack();
+    void advanceFade(double dt);
+    void applyChange();
+    void swapTo(Scene* scene);
+    void drawFrame();
+
     Backend* backend_ = nullptr;
     Application* app_ = nullptr;
     Scene* running_ = nullptr;
     double interval_ = 1.0 / 60.0;
     double totalTime_ = 0;
+    int64_t lastMicros_ = -1; // clock at the previous frame; -1 before the first
     bool animating_ = true;
     bool paused_ = false;
     bool ending_ = false;
+    bool quitting_ = false;
+
+    // Scene change asked for, applied at step 3.
+    Change change_ = Change::None;
+    Scene* next_ = nullptr; // retained
+    float nextDuration_ = 0;
+    Color3 nextColour_;
+
+    // The fade in progress.
+    bool fading_ = false;
+    Scene* incoming_ = nullptr; // retained, entered at the swap; null after it
+    double fadeDuration_ = 0, fadeElapsed_ = 0;
+    Color3 fadeColour_;
+
+    std::map<int, TouchRecord> touches_;
 };
 
 } // namespace vk

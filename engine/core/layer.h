@@ -1,5 +1,7 @@
 // Scenes, layers and touches. A touch-enabled layer of the running scene receives every touch that
 // no menu claimed, as sets in delivery order; a back-key-enabled layer receives the back key.
+// Delivery does not look at visibility: a hidden layer still receives touches (a handler that must
+// ignore them while hidden checks isVisible()); director.h tells the order between layers.
 #pragma once
 
 #include "engine/core/node.h"
@@ -31,7 +33,7 @@ class TouchEvent;                     // opaque; handlers receive null or a toke
 class Layer : public Node {
 public:
     static Layer* create();
-    bool init() override { return Node::init(); }
+    bool init() override; // takes the window's size as its content size
 
     // Multi-touch delivery (begin, move, end, cancel) for this layer while it is in the running scene.
     void setTouchEnabled(bool on) { touchEnabled_ = on; }
@@ -57,6 +59,7 @@ private:
 class Scene : public Node {
 public:
     static Scene* create();
+    bool init() override; // takes the window's size as its content size
 
 protected:
     Scene() = default;

@@ -1,7 +1,9 @@
 // Menus of image items. A menu in the running scene claims each touch that begins on one of its
-// enabled items (while the menu's touch input is on); the item shows its selected image while the
-// finger is on it and calls its callback, with itself as sender, when the finger lifts on it.
-// Touches a menu does not claim go on to the touch-enabled layers.
+// enabled, visible items (while the menu's touch input is on and neither it nor an ancestor is
+// hidden); the item shows its selected image while the finger is on it and calls its callback, with
+// itself as sender, when the finger lifts on it. A claimed touch stays the menu's until it ends, but
+// calls nothing if the menu was disabled meanwhile. Touches a menu does not claim go on to the
+// touch-enabled layers. An item's anchor starts at its centre.
 #pragma once
 
 #include "engine/core/layer.h"
@@ -58,9 +60,11 @@ public:
 
 private:
     Menu() = default;
-    MenuItemImage* itemAt(Vec2 world) const;
-    MenuItemImage* tracked_ = nullptr;
-    int trackedTouch_ = -1;
+    // Enabled, in the running scene, and neither it nor any ancestor hidden.
+    bool acceptsTouches() const;
+    MenuItemImage* itemAt(Vec2 world) const; // the front-most enabled, visible item there
+    RefPtr<MenuItemImage> tracked_;          // the item under the claimed touch, if any
+    int trackedTouch_ = -1;                  // the claimed touch; a menu follows one finger at a time
 };
 
 } // namespace vk

@@ -28,6 +28,8 @@ public:
 
 // The implementation the running program installed (a no-op one that finds nothing by default).
 NativeCalls& nativeCalls();
-void setNativeCalls(NativeCalls* calls);
+void setNativeCalls(NativeCalls* calls); // null restores the default
+// The default: finds no method, makes no object, calls return 0. For backends without a host.
+NativeCalls& noNativeCalls();
 
 } // namespace vk

@@ -7,10 +7,13 @@
 //   Rotation is in degrees and positive turns clockwise on screen.
 // - Children draw in z-order, ties in insertion order; negative z draws before the parent's own
 //   content. A hidden node hides its subtree. Tags find direct children only.
+// - Opacity: a node draws with its own opacity times what its parent passes on; a parent passes its
+//   own (inherited) opacity on only when cascading is on, otherwise children start afresh at 255.
 // - A node holds one reference to each child. remove…(cleanup = true) also stops the removed
 //   subtree's actions and scheduled callbacks; cleanup = false keeps them for a later re-add.
 // - Actions and scheduled callbacks of a node tick only while it is "running": part of the running
 //   scene (between onEnter and onExit) and not paused. Those started before the node enters wait.
+//   Anything started, entered or resumed during frame N first advances in frame N + 1 (scheduler.h).
 #pragma once
 
 #include "engine/core/geometry.h"
@@ -44,9 +47,9 @@ public:
     void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
     Node* childByTag(int tag) const; // first child with that tag, or null
-    const std::vector<Node*>& children() const { return children_; }
+    const std::vector<Node*>& children() const { return children_; } // in draw order
     Node* parent() const { return parent_; }
-    void reorderChild(Node* child, int z);
+    void reorderChild(Node* child, int z); // it then draws last among the children of its new z
     int zOrder() const { return z_; }
 
     // ---- properties ----
@@ -152,7 +155,8 @@ private:
         std::memcpy(key.data(), &fn, sizeof fn);
         return "member:" + key;
     }
-    void sortChildren();
+    void insertChild(Node* child); // keeps children_ in draw order
+    void detachChild(Node* child, bool cleanup);
 
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
@@ -165,11 +169,8 @@ private:
     bool visible_ = true;
     bool running_ = false;
     bool paused_ = false;
-    bool childrenSorted_ = true;
     int tag_ = kNoTag;
     int z_ = 0;
-    uint64_t arrival_ = 0; // insertion order, breaks z ties
-    uint64_t nextArrival_ = 0;
 };
 
 } // namespace vk

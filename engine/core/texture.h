@@ -38,8 +38,9 @@ class TextureCache {
 public:
     static TextureCache& shared();
     // The texture of a resource path, loading it on first use. A missing or broken image gives a
-    // visible placeholder (magenta and black checks, 64 × 64) and one log line naming the path;
-    // the placeholder is cached under that path too, so the line is not repeated every frame.
+    // visible placeholder (64 × 64, drawn as magenta and black checks) and one log line naming the
+    // path; the placeholder is cached under that path too, so the line is not repeated every frame
+    // (until the cache is emptied).
     Texture* add(const std::string& path);
     Texture* find(const std::string& path) const; // null when not loaded
     void removeAll();

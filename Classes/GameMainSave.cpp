@@ -1,0 +1,149 @@
+// The save record on disk: newData.dat in the writable folder, taken over once from the older data.dat.
+// A save replaces the file whole or not at all; a damaged file is kept aside, never overwritten unseen.
+#include "GameMain.h"
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+constexpr const char* kTempSuffix = ".tmp";    // the next record, until it is complete on disk
+constexpr const char* kDamagedSuffix = ".bad"; // a record that could not be read, kept for the player
+
+// Knob x as a fraction of the window width on the first start; the 1024-wide layout puts the slider
+// further right than the others.
+constexpr double kKnobPercent1024 = 76.8;
+constexpr double kKnobPercentOther = 74.8;
+
+std::string savePath(const char* name) {
+    return vk::Files::shared().writableDir() + name;
+}
+
+enum class ReadResult { Missing, Damaged, Read };
+
+// Reads a whole record from path into out; a failed read leaves out untouched. damagedWhy tells why.
+ReadResult readRecord(const std::string& path, GameRecord& out, std::string& damagedWhy) {
+    if (!vk::Files::shared().exists(path)) return ReadResult::Missing;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        damagedWhy = std::strerror(errno);
+        return ReadResult::Damaged;
+    }
+    GameRecord record;
+    const size_t got = std::fread(&record, 1, sizeof record, f);
+    const bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) {
+        damagedWhy = "read error";
+        return ReadResult::Damaged;
+    }
+    if (got < sizeof record) {
+        damagedWhy = std::to_string(got) + " of " + std::to_string(sizeof record) + " bytes";
+        return ReadResult::Damaged;
+    }
+    out = record;
+    return ReadResult::Read;
+}
+} // namespace
+
+void CGameMain::makeFreshRecord() {
+    m_record = GameRecord{};
+    for (auto& row : m_record.m_nBestRate)
+        for (int32_t& rate : row)
+            rate = GameRecord::kNeverPlayed;
+    m_record.m_bShowPlayHelp = 1;
+    m_record.m_bJogInfoSeen = 0;
+    const double percent = m_winSize.width == 1024 ? kKnobPercent1024 : kKnobPercentOther;
+    m_record.m_fBgmKnobX = static_cast<float>(m_winSize.width * percent / 100.0);
+    m_record.m_fEffKnobX = m_record.m_fBgmKnobX;
+    m_record.m_bVibration = 1;
+    m_record.m_fBgmVolume = 1.0f;
+    m_record.m_fEffVolume = 1.0f;
+}
+
+void CGameMain::GameSaveFile() {
+    const std::string path = savePath(kSaveFileName);
+    const std::string temp = path + kTempSuffix;
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        vk::log("cannot save %s: %s", path.c_str(), std::strerror(errno));
+        return;
+    }
+    // The bytes must be on the disk before the rename, or a crash just after it could leave an empty record.
+    bool written = std::fwrite(&m_record, sizeof m_record, 1, f) == 1 && std::fflush(f) == 0 &&
+                   ::fsync(::fileno(f)) == 0;
+    int error = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(temp.c_str(), path.c_str()) == 0) return;
+    if (written) error = errno;
+    std::remove(temp.c_str());
+    vk::log("cannot save %s: %s; the previous record is kept", path.c_str(), std::strerror(error));
+}
+
+bool CGameMain::GameLoadFile() {
+    std::string why;
+    const std::string path = savePath(kSaveFileName);
+    switch (readRecord(path, m_record, why)) {
+    case ReadResult::Read:
+        return true;
+    case ReadResult::Damaged: {
+        // Moved, not deleted: the player's results may still be recoverable from it.
+        const std::string aside = path + kDamagedSuffix;
+        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+            vk::log("%s cannot be read (%s); moved to %s, starting from the older record or afresh",
+                    path.c_str(), why.c_str(), aside.c_str());
+        } else {
+            vk::log("%s cannot be read (%s) nor moved aside (%s); starting from the older record or afresh",
+                    path.c_str(), why.c_str(), std::strerror(errno));
+        }
+        break;
+    }
+    case ReadResult::Missing:
+        break;
+    }
+
+    // data.dat is only ever read: the next save writes newData.dat.
+    const std::string oldPath = savePath(kOldSaveFileName);
+    GameRecord old;
+    switch (readRecord(oldPath, old, why)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::Damaged:
+        vk::log("%s cannot be read (%s); left as it is, starting afresh", oldPath.c_str(), why.c_str());
+        return false;
+    case ReadResult::Missing:
+        return false;
+    }
+    std::memset(m_record.m_nBestScore, 0, sizeof m_record.m_nBestScore);
+    std::memset(m_record.m_nBestRate, 0, sizeof m_record.m_nBestRate);
+    m_oldRecord = old;
+    transData();
+    return true;
+}
+
+void CGameMain::transData() {
+    GameRecord& to = m_record;
+    const GameRecord& from = m_oldRecord;
+    std::memcpy(to.m_nBestScore, from.m_nBestScore, sizeof to.m_nBestScore);
+    std::memcpy(to.m_reserved200, from.m_reserved200, sizeof to.m_reserved200);
+    to.m_bShowPlayHelp = from.m_bShowPlayHelp;
+    to.m_bJogInfoSeen = from.m_bJogInfoSeen;
+    to.m_reserved206 = from.m_reserved206;
+    std::memcpy(to.m_reserved207, from.m_reserved207, sizeof to.m_reserved207);
+    to.m_reserved257 = from.m_reserved257;
+    std::memcpy(to.m_nBestRate, from.m_nBestRate, sizeof to.m_nBestRate);
+    to.m_fBgmKnobX = from.m_fBgmKnobX;
+    to.m_fEffKnobX = from.m_fEffKnobX;
+    to.m_bVibration = from.m_bVibration;
+    to.m_fBgmVolume = from.m_fBgmVolume;
+    to.m_fEffVolume = from.m_fEffVolume;
+    to.m_reserved480 = from.m_reserved480;
+    to.m_reserved481 = from.m_reserved481;
+}

@@ -1,0 +1,256 @@
+// The cost of the engine per frame: 500 sprites that move, turn and fade, updated and drawn through
+// the director, against a plain SDL loop drawing the same 500 quads on the same renderer.
+//
+// Both loops clear, draw 500 SDL_RenderGeometry quads of one 64 × 64 texture at 32–62 px, and present.
+// Renderers: "software" (SDL's software renderer on an offscreen surface, as headless runs draw)
+// and "opengl" (a hidden window on SDL's offscreen video driver, where Mesa gives GL). After the
+// Google Benchmark output, a plain report puts the two side by side with their ratio.
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/layer.h"
+#include "engine/core/native_call.h"
+#include "engine/core/recording_audio.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kSprites = 500;
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kTargetRatio = 1.3f;
+const std::string kImage = std::string(VK_TEST_DATA_DIR) + "/engine/backend/disc.png";
+
+// Where sprite i starts and goes, how big it is and how fast it turns: the same in both loops.
+struct SpritePlan {
+    vk::Vec2 from, to;
+    float seconds, scale, degreesPerSecond, fadeSeconds;
+};
+
+SpritePlan plan(int i) {
+    const float a = float(i * 37 % 1000) / 1000.0f, b = float(i * 91 % 1000) / 1000.0f;
+    return {{40 + a * (kWidth - 80), 40 + b * (kHeight - 80)},
+            {40 + b * (kWidth - 80), 40 + a * (kHeight - 80)},
+            1.0f + float(i % 5) * 0.5f,
+            0.5f + float(i % 16) / 32.0f, // 32 to 62 px
+            45.0f + float(i % 7) * 30.0f,
+            0.5f + float(i % 3) * 0.25f};
+}
+
+// Waits until the renderer has really drawn the frame: GL queues its work, and a frame that is
+// only queued would make the cheaper loop look cheaper still. Reading one pixel back waits for all.
+void finish(SDL_Renderer* r) {
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    benchmark::DoNotOptimize(pixel);
+}
+
+// An SDL renderer of the kind asked for, with what it draws on.
+struct Target {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string error;
+
+    explicit Target(const std::string& kind) {
+        if (kind == "software") {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+            if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        } else {
+            window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+            if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            SDL_RendererInfo info;
+            if (renderer && (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl")) {
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+            }
+        }
+        if (!renderer) error = std::string("no ") + kind + " renderer: " + SDL_GetError();
+    }
+    ~Target() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+// The engine's view of a benchmark target: a virtual clock and every frame drawn.
+class BenchBackend : public vk::Backend {
+public:
+    explicit BenchBackend(SDL_Renderer* r) : renderer_(r) {}
+    vk::Size windowSize() const override { return {float(kWidth), float(kHeight)}; }
+    int64_t nowMicros() const override { return 1'700'000'000'000'000 + std::llround(double(frames_) * kFrame * 1e6); }
+    void pollInput(std::vector<vk::InputEvent>&) override {}
+    bool wantsDraw() const override { return true; }
+    void waitNextFrame(double) override { ++frames_; }
+    vk::RenderBackend& renderer() override { return renderer_; }
+    vk::AudioBackend& audio() override { return audio_; }
+    vk::NativeCalls& nativeCalls() override { return vk::noNativeCalls(); }
+    bool messageBox(const std::string&, const std::string&) override { return false; }
+
+private:
+    vk::SdlRenderer renderer_;
+    vk::RecordingAudio audio_;
+    long frames_ = 0;
+};
+
+class SpinLayer : public vk::Layer {
+public:
+    void update(float dt) override {
+        for (size_t i = 0; i < children().size(); ++i) {
+            vk::Node* n = children()[i];
+            n->setRotation(n->rotation() + plan(int(i)).degreesPerSecond * dt);
+        }
+    }
+};
+
+void engineScene(benchmark::State& state, const std::string& kind) {
+    Target target(kind);
+    if (!target.renderer) {
+        state.SkipWithError(target.error.c_str());
+        return;
+    }
+    BenchBackend backend(target.renderer);
+    vk::Director& director = vk::Director::shared();
+    director.setBackend(&backend);
+    {
+        vk::Scene* scene = vk::Scene::create();
+        auto* layer = new SpinLayer;
+        layer->init();
+        layer->autorelease();
+        scene->addChild(layer);
+        vk::Texture* texture = vk::TextureCache::shared().add(kImage);
+        for (int i = 0; i < kSprites; ++i) {
+            const SpritePlan p = plan(i);
+            vk::Sprite* s = vk::Sprite::createWithTexture(texture);
+            s->setPosition(p.from);
+            s->setScale(p.scale);
+            layer->addChild(s);
+            s->runAction(vk::RepeatForever::create(
+                vk::Sequence::create({vk::MoveTo::create(p.seconds, p.to), vk::MoveTo::create(p.seconds, p.from)})));
+            s->runAction(vk::RepeatForever::create(
+                vk::Sequence::create({vk::FadeTo::create(p.fadeSeconds, 64), vk::FadeTo::create(p.fadeSeconds, 255)})));
+        }
+        layer->scheduleUpdate();
+        director.runWithScene(scene);
+    }
+    for (auto _ : state) {
+        director.step();
+        finish(target.renderer);
+    }
+    director.reset();
+    director.setBackend(nullptr);
+}
+
+// The same motion computed by hand and drawn with SDL directly: what the engine costs on top.
+void plainSdl(benchmark::State& state, const std::string& kind) {
+    Target target(kind);
+    if (!target.renderer) {
+        state.SkipWithError(target.error.c_str());
+        return;
+    }
+    SDL_Renderer* r = target.renderer;
+    SDL_Surface* image = IMG_Load(kImage.c_str());
+    SDL_Texture* texture = image ? SDL_CreateTextureFromSurface(r, image) : nullptr;
+    if (image) SDL_FreeSurface(image);
+    if (!texture) {
+        state.SkipWithError("cannot load the sprite image");
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    std::vector<SpritePlan> plans;
+    for (int i = 0; i < kSprites; ++i) plans.push_back(plan(i));
+    std::vector<float> rotation(kSprites, 0.0f);
+    double t = 0;
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (auto _ : state) {
+        t += kFrame;
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        for (int i = 0; i < kSprites; ++i) {
+            const SpritePlan& p = plans[i];
+            const double leg = std::fmod(t, 2.0 * p.seconds) / p.seconds; // 0..2: there and back
+            const float f = float(leg <= 1 ? leg : 2 - leg);
+            const float x = p.from.x + (p.to.x - p.from.x) * f, y = p.from.y + (p.to.y - p.from.y) * f;
+            const double fade = std::fmod(t, 2.0 * p.fadeSeconds) / p.fadeSeconds;
+            const float g = float(fade <= 1 ? fade : 2 - fade);
+            const auto alpha = Uint8(std::lround(255 - 191 * g));
+            rotation[i] += p.degreesPerSecond * float(kFrame);
+            const float rad = rotation[i] * float(M_PI) / 180.0f, c = std::cos(rad), s = std::sin(rad);
+            const float h = 32 * p.scale;
+            const SDL_Color colour{255, 255, 255, alpha};
+            auto corner = [&](float dx, float dy, float u, float v) {
+                // Clockwise on screen, y up, then to window coordinates.
+                return SDL_Vertex{{x + dx * c + dy * s, float(kHeight) - (y - dx * s + dy * c)}, colour, {u, v}};
+            };
+            const SDL_Vertex quad[4] = {corner(-h, -h, 0, 1), corner(h, -h, 1, 1), corner(h, h, 1, 0), corner(-h, h, 0, 0)};
+            SDL_RenderGeometry(r, texture, quad, 4, indices, 6);
+        }
+        SDL_RenderPresent(r);
+        finish(r);
+    }
+    SDL_DestroyTexture(texture);
+}
+
+// Keeps Google Benchmark's console output and remembers each run's milliseconds per frame.
+class Collecting : public benchmark::ConsoleReporter {
+public:
+    Collecting() : ConsoleReporter(OO_Tabular) {} // no colour codes: the output goes into reports
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.iterations > 0)
+                ms[run.run_name.function_name] = run.real_accumulated_time * 1e3 / double(run.iterations);
+    }
+    std::map<std::string, double> ms;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Only the offscreen driver gives GL without a display; the software target needs no video at all.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_Init(SDL_INIT_VIDEO);
+    const char* kinds[] = {"software", "opengl"};
+    for (const char* kind : kinds) {
+        benchmark::RegisterBenchmark((std::string("engine/") + kind).c_str(), engineScene, std::string(kind))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("plain_sdl/") + kind).c_str(), plainSdl, std::string(kind))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    Collecting reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%d sprites, %dx%d, per frame (update + draw + present)\n", kSprites, kWidth, kHeight);
+    std::printf("%-10s %12s %12s %8s\n", "renderer", "engine ms", "plain ms", "ratio");
+    for (const char* kind : kinds) {
+        const auto e = reporter.ms.find(std::string("engine/") + kind);
+        const auto p = reporter.ms.find(std::string("plain_sdl/") + kind);
+        if (e == reporter.ms.end() || p == reporter.ms.end()) {
+            std::printf("%-10s %12s %12s %8s\n", kind, "-", "-", "-");
+            continue;
+        }
+        const double ratio = e->second / p->second;
+        std::printf("%-10s %12.2f %12.2f %8.2f%s\n", kind, e->second, p->second, ratio,
+                    ratio <= kTargetRatio ? "" : "  (above the 1.3 target)");
+    }
+    benchmark::Shutdown();
+    SDL_Quit();
+    return 0;
+}

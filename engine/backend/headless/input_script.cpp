@@ -1,0 +1,108 @@
+// The input-script parser. Every field is checked, and a line either parses whole or the script is
+// refused, so a typo never turns into a touch at the wrong place or time.
+#include "engine/backend/headless/input_script.h"
+
+#include "engine/backend/sdl/script_values.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace vk {
+namespace {
+
+std::vector<std::string_view> fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+struct KindName {
+    const char* name;
+    InputEvent::Kind kind;
+    bool touch;
+};
+constexpr KindName kKinds[] = {
+    {"down", InputEvent::Kind::TouchDown, true},   {"move", InputEvent::Kind::TouchMove, true},
+    {"up", InputEvent::Kind::TouchUp, true},       {"cancel", InputEvent::Kind::TouchCancel, true},
+    {"back", InputEvent::Kind::Back, false},       {"suspend", InputEvent::Kind::Suspend, false},
+    {"resume", InputEvent::Kind::Resume, false},   {"quit", InputEvent::Kind::Quit, false},
+};
+
+// Parses one line with content; an empty result means it is good.
+std::string parseLine(const std::vector<std::string_view>& f, ScriptEvent& ev) {
+    if (!parseSeconds(f[0], ev.atMicros))
+        return "bad time '" + std::string(f[0]) + "' (seconds, 0 to " + std::to_string(int64_t(kMaxRunSeconds)) + ")";
+    if (f.size() < 2) return "missing event after the time";
+    const KindName* kind = nullptr;
+    for (const KindName& k : kKinds)
+        if (f[1] == k.name) kind = &k;
+    if (!kind)
+        return "unknown event '" + std::string(f[1]) +
+               "' (expected down, move, up, cancel, back, suspend, resume or quit)";
+    ev.event.kind = kind->kind;
+    const size_t expected = kind->touch ? 5 : 2;
+    if (f.size() < expected) return std::string(kind->name) + " needs <id> <x> <y>";
+    if (f.size() > expected) return "unexpected '" + std::string(f[expected]) + "' after " + kind->name;
+    if (!kind->touch) return {};
+    if (!parseTouchId(f[2], ev.event.touchId))
+        return "bad touch id '" + std::string(f[2]) + "' (0 to " + std::to_string(kMaxTouches - 1) + ")";
+    if (!parseNumber(f[3], ev.event.window.x)) return "bad x '" + std::string(f[3]) + "'";
+    if (!parseNumber(f[4], ev.event.window.y)) return "bad y '" + std::string(f[4]) + "'";
+    return {};
+}
+
+} // namespace
+
+bool parseInputScript(std::string_view text, const std::string& name, std::vector<ScriptEvent>& out,
+                      std::string& error) {
+    std::vector<ScriptEvent> events;
+    int lineNo = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNo;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const auto f = fields(line);
+        if (f.empty()) continue;
+        ScriptEvent ev;
+        ev.line = lineNo;
+        if (std::string problem = parseLine(f, ev); !problem.empty()) {
+            error = name + ":" + std::to_string(lineNo) + ": " + problem;
+            return false;
+        }
+        events.push_back(ev);
+    }
+    out = std::move(events);
+    return true;
+}
+
+bool loadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the input script " + path + ": it is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseInputScript(text.str(), path, out, error);
+}
+
+} // namespace vk

@@ -1,0 +1,262 @@
+// The desktop window and its event loop. Input is translated in arrival order; minimising or losing
+// focus is one Suspend and coming back one Resume, however many window events the system sends.
+//
+// Cannot do: resize the window while running (the game lays out once for its size); high-DPI
+// drawing (one window point is one pixel); more than kMaxTouches touches at once (extra fingers are
+// ignored until one lifts); mouse buttons other than the left one.
+#include "engine/backend/sdl/desktop_backend.h"
+
+#include "engine/core/log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+
+namespace vk {
+
+// ---- touch ids ----
+
+int TouchIds::claimMouse() {
+    if (slots_[0].used) return -1;
+    slots_[0] = Slot{true, true, 0, 0};
+    return 0;
+}
+
+int TouchIds::claimFinger(int64_t device, int64_t finger) {
+    for (int i = 0; i < kMaxTouches; ++i) {
+        if (!slots_[i].used) {
+            slots_[i] = Slot{true, false, device, finger};
+            return i;
+        }
+    }
+    return -1;
+}
+
+int TouchIds::find(bool mouse, int64_t device, int64_t finger) const {
+    for (int i = 0; i < kMaxTouches; ++i) {
+        const Slot& s = slots_[i];
+        if (s.used && s.mouse == mouse && (mouse || (s.device == device && s.finger == finger))) return i;
+    }
+    return -1;
+}
+
+void TouchIds::release(int id) {
+    if (id >= 0 && id < kMaxTouches) slots_[id] = Slot{};
+}
+
+std::vector<int> TouchIds::held() const {
+    std::vector<int> ids;
+    for (int i = 0; i < kMaxTouches; ++i)
+        if (slots_[i].used) ids.push_back(i);
+    return ids;
+}
+
+// ---- window ----
+
+std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& options, std::string& error) {
+    // Fingers come as finger events only; the mouse events SDL would copy from them are dropped.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<DesktopBackend> b(new DesktopBackend());
+    b->videoStarted_ = true;
+    const Uint32 flags = SDL_WINDOW_SHOWN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (!b->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!b->sdlRenderer_) {
+        log("no GPU renderer (%s); drawing in software", SDL_GetError());
+        b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!b->sdlRenderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(b->sdlRenderer_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
+    b->shots_ = ShotSchedule(options.shotTimesMicros, options.shotsDir);
+    b->started_ = b->lastFrame_ = b->nextFrame_ = std::chrono::steady_clock::now();
+    return b;
+}
+
+DesktopBackend::~DesktopBackend() {
+    renderer_.reset(); // its textures go before the renderer they belong to
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Size DesktopBackend::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+int64_t DesktopBackend::nowMicros() const {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// ---- input ----
+
+void DesktopBackend::suspend(std::vector<InputEvent>& out) {
+    if (suspended_) return;
+    suspended_ = true;
+    // A finger or button held while the window goes away would never see its release.
+    for (int id : touches_.held()) {
+        out.push_back({InputEvent::Kind::TouchCancel, id, {}});
+        touches_.release(id);
+    }
+    out.push_back({InputEvent::Kind::Suspend, 0, {}});
+}
+
+void DesktopBackend::resume(std::vector<InputEvent>& out) {
+    if (!suspended_) return;
+    suspended_ = false;
+    out.push_back({InputEvent::Kind::Resume, 0, {}});
+}
+
+void DesktopBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+    using Kind = InputEvent::Kind;
+    switch (e.type) {
+    case SDL_QUIT:
+        if (!quitSent_) out.push_back({Kind::Quit, 0, {}});
+        quitSent_ = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        suspend(out);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        resume(out);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            suspend(out);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            resume(out);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            out.push_back({Kind::Back, 0, {}});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            const int id = touches_.claimMouse();
+            if (id >= 0) out.push_back({Kind::TouchDown, id, Vec2(float(e.button.x), float(e.button.y))});
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+            const int id = touches_.find(true, 0, 0);
+            if (id >= 0) out.push_back({Kind::TouchMove, id, Vec2(float(e.motion.x), float(e.motion.y))});
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            const int id = touches_.find(true, 0, 0);
+            if (id >= 0) {
+                out.push_back({Kind::TouchUp, id, Vec2(float(e.button.x), float(e.button.y))});
+                touches_.release(id);
+            }
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Size size = windowSize();
+        const Vec2 at(e.tfinger.x * size.width, e.tfinger.y * size.height);
+        const int64_t device = e.tfinger.touchId, finger = e.tfinger.fingerId;
+        if (e.type == SDL_FINGERDOWN) {
+            const int id = touches_.claimFinger(device, finger);
+            if (id >= 0) out.push_back({Kind::TouchDown, id, at});
+            break;
+        }
+        const int id = touches_.find(false, device, finger);
+        if (id < 0) break; // a finger that found no free id
+        out.push_back({e.type == SDL_FINGERUP ? Kind::TouchUp : Kind::TouchMove, id, at});
+        if (e.type == SDL_FINGERUP) touches_.release(id);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DesktopBackend::pollInput(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e, out);
+    using namespace std::chrono;
+    frameElapsed_ = duration_cast<microseconds>(steady_clock::now() - started_).count();
+    renderer_->setReadBack(shots_.due(frameElapsed_));
+}
+
+void DesktopBackend::frameDrawn() { shots_.write(frameElapsed_, *renderer_); }
+
+// ---- pacing ----
+
+void DesktopBackend::waitNextFrame(double intervalSeconds) {
+    using namespace std::chrono;
+    const auto interval = duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));
+    const auto now = steady_clock::now();
+    if (vsync_) {
+        // The present waited for the display; sleeping as well would miss the next refresh. Only a
+        // present that did not wait (some virtual displays) leaves the pacing to us.
+        if (now - lastFrame_ < interval / 2) std::this_thread::sleep_until(lastFrame_ + interval);
+    } else {
+        nextFrame_ += interval;
+        // After a long stall (a message box, a slow load) start afresh instead of racing to catch up.
+        if (now > nextFrame_ + interval) nextFrame_ = now;
+        if (now < nextFrame_) std::this_thread::sleep_until(nextFrame_);
+    }
+    lastFrame_ = steady_clock::now();
+}
+
+// ---- message box ----
+
+bool DesktopBackend::messageBox(const std::string& message, const std::string& title) {
+    std::string lower(message);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const bool quitQuestion = lower.find("quit") != std::string::npos;
+    const std::string caption = title.empty() ? "Vinyl Keys" : title;
+
+    const SDL_MessageBoxButtonData quitButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Stay"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+    };
+    const SDL_MessageBoxButtonData okButton[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"},
+    };
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.window = window_;
+    data.title = caption.c_str();
+    data.message = message.c_str();
+    data.numbuttons = quitQuestion ? 2 : 1;
+    data.buttons = quitQuestion ? quitButtons : okButton;
+    int chosen = 0;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        log("cannot show the message box \"%s\": %s", message.c_str(), SDL_GetError());
+        return false;
+    }
+    return quitQuestion && chosen == 1;
+}
+
+} // namespace vk

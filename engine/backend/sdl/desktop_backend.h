@@ -1,0 +1,101 @@
+// The desktop backend: an SDL window with the GPU renderer where there is one, mouse and touch
+// input, SDL_mixer audio, the real wall clock, SDL message boxes and the desktop host's native calls.
+#pragma once
+
+#include "engine/backend/sdl/haptic.h"
+#include "engine/backend/sdl/host_calls.h"
+#include "engine/backend/sdl/mixer_audio.h"
+#include "engine/backend/sdl/script_values.h"
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/backend/sdl/shots.h"
+#include "engine/core/backend.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace vk {
+
+struct DesktopOptions {
+    int width = 1024, height = 768; // ignored in fullscreen, which takes the display's size
+    bool fullscreen = false;
+    std::string title = "Vinyl Keys";
+    std::vector<int64_t> shotTimesMicros; // since the window opened
+    std::string shotsDir = ".";
+};
+
+// Which touch id each finger (and the mouse) has: ids are small and reused, as the game indexes its
+// touch points by them. The mouse is always touch 0.
+class TouchIds {
+public:
+    int claimMouse();                            // 0, or -1 while a finger holds 0
+    int claimFinger(int64_t device, int64_t finger); // the lowest free id, or -1 when all are held
+    int find(bool mouse, int64_t device, int64_t finger) const;
+    void release(int id);
+    // The ids held, for cancelling them all.
+    std::vector<int> held() const;
+
+private:
+    struct Slot {
+        bool used = false, mouse = false;
+        int64_t device = 0, finger = 0;
+    };
+    std::array<Slot, kMaxTouches> slots_{};
+};
+
+class DesktopBackend : public Backend {
+public:
+    // Opens the window and its renderer, and the audio device (silent without one). Null, with the
+    // reason in error, when there is no display to open a window on.
+    static std::unique_ptr<DesktopBackend> create(const DesktopOptions& options, std::string& error);
+    ~DesktopBackend() override;
+
+    Size windowSize() const override;
+    int64_t nowMicros() const override;
+    void pollInput(std::vector<InputEvent>& out) override;
+    bool wantsDraw() const override { return true; }
+    void waitNextFrame(double intervalSeconds) override;
+    void frameDrawn() override;
+
+    RenderBackend& renderer() override { return *renderer_; }
+    AudioBackend& audio() override { return audio_; }
+    NativeCalls& nativeCalls() override { return host_; }
+    bool messageBox(const std::string& message, const std::string& title) override;
+
+    HostCalls& host() { return host_; }
+    Vibrator& vibrator() { return vibrator_; }
+    SdlRenderer& sdlRenderer() { return *renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool hasVsync() const { return vsync_; }
+
+    // Turns one SDL event into engine input (pollInput does this for every queued event).
+    void translate(const SDL_Event& event, std::vector<InputEvent>& out);
+
+private:
+    DesktopBackend() = default;
+    void suspend(std::vector<InputEvent>& out);
+    void resume(std::vector<InputEvent>& out);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    MixerAudio audio_;
+    Vibrator vibrator_;
+    HostCalls host_;
+    ShotSchedule shots_;
+    TouchIds touches_;
+    bool vsync_ = false;
+    bool videoStarted_ = false;
+    bool suspended_ = false;
+    bool quitSent_ = false;
+    std::chrono::steady_clock::time_point started_, lastFrame_, nextFrame_;
+    int64_t frameElapsed_ = 0; // of the frame being stepped, for its screenshots
+};
+
+} // namespace vk

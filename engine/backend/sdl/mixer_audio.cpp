@@ -1,0 +1,163 @@
+// Music and effects on SDL_mixer. Volumes 0..1 map to SDL_mixer's 0..128.
+//
+// Cannot do: more than kMixerChannels effects at once (the oldest stops); positional sound; music
+// other than one stream at a time. Without an audio device everything is silent.
+#include "engine/backend/sdl/mixer_audio.h"
+
+#include "engine/core/log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk {
+namespace {
+int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+} // namespace
+
+MixerAudio::MixerAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("no audio: %s", SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(kMixerRate, MIX_DEFAULT_FORMAT, 2, kMixerBufferSamples) != 0) {
+        log("no audio device, sound is off: %s", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kMixerChannels);
+    open_ = true;
+    setMusicVolume(musicVolume_);
+    setEffectsVolume(effectsVolume_);
+}
+
+MixerAudio::~MixerAudio() {
+    if (!open_) return;
+    releaseAll();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudio::releaseAll() {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [path, m] : music_) Mix_FreeMusic(m);
+    music_.clear();
+    for (auto& [path, c] : effects_) Mix_FreeChunk(c);
+    effects_.clear();
+    missingMusic_.clear();
+    missingEffects_.clear();
+}
+
+Mix_Music* MixerAudio::music(const std::string& fullPath) {
+    if (!open_) return nullptr;
+    if (auto it = music_.find(fullPath); it != music_.end()) return it->second;
+    if (missingMusic_.count(fullPath)) return nullptr;
+    Mix_Music* m = Mix_LoadMUS(fullPath.c_str());
+    if (!m) {
+        log("cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
+        missingMusic_.insert(fullPath);
+        return nullptr;
+    }
+    music_.emplace(fullPath, m);
+    return m;
+}
+
+Mix_Chunk* MixerAudio::effect(const std::string& fullPath) {
+    if (!open_) return nullptr;
+    if (auto it = effects_.find(fullPath); it != effects_.end()) return it->second;
+    if (missingEffects_.count(fullPath)) return nullptr;
+    Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
+    if (!c) {
+        log("cannot load sound %s: %s", fullPath.c_str(), Mix_GetError());
+        missingEffects_.insert(fullPath);
+        return nullptr;
+    }
+    effects_.emplace(fullPath, c);
+    return c;
+}
+
+bool MixerAudio::loadMusic(const std::string& fullPath) { return music(fullPath) != nullptr; }
+
+void MixerAudio::playMusic(const std::string& fullPath, bool loop) {
+    Mix_Music* m = music(fullPath);
+    if (!m) return;
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("cannot play music %s: %s", fullPath.c_str(), Mix_GetError());
+    Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+void MixerAudio::stopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+void MixerAudio::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void MixerAudio::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+void MixerAudio::setMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+}
+
+bool MixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
+
+bool MixerAudio::loadEffect(const std::string& fullPath) { return effect(fullPath) != nullptr; }
+
+int MixerAudio::playEffect(const std::string& fullPath, bool loop) {
+    Mix_Chunk* c = effect(fullPath);
+    if (!c) return -1;
+    const int loops = loop ? -1 : 0;
+    int channel = Mix_PlayChannel(-1, c, loops);
+    if (channel < 0) {
+        // SDL_mixer's own "oldest" compares millisecond start times, so notes of one frame tie; the
+        // order we started them in does not.
+        int oldest = 0;
+        for (int ch = 1; ch < kMixerChannels; ++ch)
+            if (startOrder_[ch] < startOrder_[oldest]) oldest = ch;
+        Mix_HaltChannel(oldest);
+        channel = Mix_PlayChannel(oldest, c, loops);
+    }
+    if (channel >= 0 && channel < kMixerChannels) startOrder_[channel] = ++started_;
+    return channel;
+}
+
+void MixerAudio::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+
+void MixerAudio::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+
+void MixerAudio::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+void MixerAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) Mix_Volume(-1, mixerVolume(effectsVolume_));
+}
+
+void MixerAudio::unloadAllEffects() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [path, c] : effects_) Mix_FreeChunk(c);
+    effects_.clear();
+}
+
+// The device stays open: reopening it takes long enough to be heard, and the pause menu plays its
+// button sound right after the full stop.
+void MixerAudio::end() {
+    if (open_) releaseAll();
+}
+
+} // namespace vk

@@ -1,0 +1,34 @@
+// Touches, layers and scenes. Layers and scenes cover the window: their content size is its size,
+// and their anchor stays at the bottom left so that a layer at (0, 0) lines up with the screen.
+#include "engine/core/layer.h"
+
+#include "engine/core/director.h"
+#include "engine/core/internal.h"
+
+namespace vk {
+
+Touch* Touch::create(int id, Vec2 window) {
+    auto* t = new Touch(id, window);
+    t->autorelease();
+    return t;
+}
+
+Vec2 Touch::location() const { return Director::shared().convertToGL(window_); }
+
+Layer* Layer::create() { return internal::initAndAutorelease(new Layer); }
+
+bool Layer::init() {
+    if (!Node::init()) return false;
+    setContentSize(Director::shared().winSize());
+    return true;
+}
+
+Scene* Scene::create() { return internal::initAndAutorelease(new Scene); }
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setContentSize(Director::shared().winSize());
+    return true;
+}
+
+} // namespace vk

@@ -1,0 +1,150 @@
+// The recording audio backend: state a listener would notice, and a log of every call.
+// Files are only checked for existence (vk::Files), never decoded, so any file stands in for a sound.
+#include "engine/core/recording_audio.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace vk {
+
+std::string AudioCall::line() const {
+    char head[64];
+    std::snprintf(head, sizeof head, "%" PRId64 ".%06" PRId64 " ", micros / 1000000, micros % 1000000);
+    std::string out = head + name;
+    if (!path.empty()) out += " " + path;
+    if (name == "playMusic" || name == "playEffect") out += loop ? " loop" : " once";
+    if (name == "setMusicVolume" || name == "setEffectsVolume") {
+        char v[32];
+        std::snprintf(v, sizeof v, " %.3f", double(volume));
+        out += v;
+    }
+    if (!ok) out += " missing";
+    return out;
+}
+
+AudioCall RecordingAudio::call(const char* name, const std::string& path) const {
+    AudioCall c;
+    c.micros = nowMicros();
+    c.name = name;
+    c.path = path;
+    return c;
+}
+
+void RecordingAudio::record(AudioCall c) {
+    calls_.push_back(std::move(c));
+    if (onCall_) onCall_(calls_.back());
+}
+
+bool RecordingAudio::available(const std::string& fullPath) {
+    if (effects_.count(fullPath) || Files::shared().exists(fullPath)) return true;
+    if (missing_.insert(fullPath).second) log("missing sound %s: playing nothing", fullPath.c_str());
+    return false;
+}
+
+bool RecordingAudio::loadMusic(const std::string& fullPath) {
+    AudioCall c = call("loadMusic", fullPath);
+    c.ok = available(fullPath);
+    record(c);
+    return c.ok;
+}
+
+void RecordingAudio::playMusic(const std::string& fullPath, bool loop) {
+    AudioCall c = call("playMusic", fullPath);
+    c.loop = loop;
+    c.ok = available(fullPath);
+    musicPlaying_ = c.ok;
+    musicPaused_ = false;
+    music_ = c.ok ? fullPath : std::string();
+    record(std::move(c));
+}
+
+void RecordingAudio::stopMusic() {
+    musicPlaying_ = musicPaused_ = false;
+    record(call("stopMusic"));
+}
+
+void RecordingAudio::pauseMusic() {
+    if (musicPlaying_) musicPaused_ = true;
+    record(call("pauseMusic"));
+}
+
+void RecordingAudio::resumeMusic() {
+    musicPaused_ = false;
+    record(call("resumeMusic"));
+}
+
+void RecordingAudio::setMusicVolume(float volume) {
+    musicVolume_ = volume;
+    AudioCall c = call("setMusicVolume");
+    c.volume = volume;
+    record(std::move(c));
+}
+
+bool RecordingAudio::loadEffect(const std::string& fullPath) {
+    AudioCall c = call("loadEffect", fullPath);
+    c.ok = available(fullPath);
+    if (c.ok) effects_.insert(fullPath);
+    record(c);
+    return c.ok;
+}
+
+int RecordingAudio::playEffect(const std::string& fullPath, bool loop) {
+    AudioCall c = call("playEffect", fullPath);
+    c.loop = loop;
+    c.ok = available(fullPath);
+    // Playing an effect that was not preloaded decodes it on the spot.
+    if (c.ok) effects_.insert(fullPath);
+    record(c);
+    return c.ok ? nextChannel_++ : -1;
+}
+
+void RecordingAudio::pauseAllEffects() {
+    effectsPaused_ = true;
+    record(call("pauseAllEffects"));
+}
+
+void RecordingAudio::resumeAllEffects() {
+    effectsPaused_ = false;
+    record(call("resumeAllEffects"));
+}
+
+void RecordingAudio::stopAllEffects() { record(call("stopAllEffects")); }
+
+void RecordingAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = volume;
+    AudioCall c = call("setEffectsVolume");
+    c.volume = volume;
+    record(std::move(c));
+}
+
+void RecordingAudio::unloadAllEffects() {
+    effects_.clear();
+    record(call("unloadAllEffects"));
+}
+
+void RecordingAudio::end() {
+    musicPlaying_ = musicPaused_ = effectsPaused_ = false;
+    music_.clear();
+    effects_.clear();
+    record(call("end"));
+}
+
+std::vector<AudioCall> RecordingAudio::callsNamed(const std::string& name) const {
+    std::vector<AudioCall> out;
+    for (const AudioCall& c : calls_)
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+
+bool RecordingAudio::writeLog(const std::string& path) const {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (const AudioCall& c : calls_) std::fprintf(f, "%s\n", c.line().c_str());
+    return std::fclose(f) == 0;
+}
+
+} // namespace vk

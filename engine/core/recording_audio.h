@@ -1,0 +1,79 @@
+// An audio backend that plays nothing and records every call with the clock's time (vk::nowMicros,
+// virtual when headless) and its arguments: the headless program's audio and the tests' witness.
+#pragma once
+
+#include "engine/core/audio.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vk {
+
+struct AudioCall {
+    int64_t micros = 0; // vk::nowMicros() when the call was made
+    std::string name;   // the AudioBackend method: "loadMusic", "playEffect", "end", …
+    std::string path;   // full path, for the calls that take one
+    bool loop = false;  // playMusic, playEffect
+    float volume = 0;   // setMusicVolume, setEffectsVolume
+    bool ok = true;     // false when the file was missing (nothing was loaded or played)
+
+    // One line: seconds with microseconds, the name, then the arguments the call has, e.g.
+    // "1700000001.250000 playEffect /res/sound/button.ogg once" or "… setMusicVolume 0.500".
+    std::string line() const;
+};
+
+class RecordingAudio : public AudioBackend {
+public:
+    bool loadMusic(const std::string& fullPath) override;
+    void playMusic(const std::string& fullPath, bool loop) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void setMusicVolume(float volume) override;
+    bool isMusicPlaying() const override { return musicPlaying_ && !musicPaused_; }
+
+    bool loadEffect(const std::string& fullPath) override;
+    int playEffect(const std::string& fullPath, bool loop) override;
+    void pauseAllEffects() override;
+    void resumeAllEffects() override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void unloadAllEffects() override;
+    void end() override;
+
+    // Called with every call as it is recorded (the headless program streams its audio log so).
+    void setOnCall(std::function<void(const AudioCall&)> fn) { onCall_ = std::move(fn); }
+    const std::vector<AudioCall>& calls() const { return calls_; }
+    std::vector<AudioCall> callsNamed(const std::string& name) const;
+    void clearCalls() { calls_.clear(); }
+    // Every call as line(), one per line; false when the file cannot be written.
+    bool writeLog(const std::string& path) const;
+
+    // What a listener would hear now.
+    const std::string& music() const { return music_; } // the last music played (full path), if any
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
+    bool effectsPaused() const { return effectsPaused_; }
+    // Effects decoded so far (each path once, however often it is loaded or played).
+    size_t decodedEffects() const { return effects_.size(); }
+
+private:
+    AudioCall call(const char* name, const std::string& path = {}) const; // stamped with the clock
+    void record(AudioCall call);
+    // Whether the file exists; a missing one is logged once per path.
+    bool available(const std::string& fullPath);
+
+    std::vector<AudioCall> calls_;
+    std::function<void(const AudioCall&)> onCall_;
+    std::set<std::string> effects_;
+    std::set<std::string> missing_;
+    std::string music_;
+    bool musicPlaying_ = false, musicPaused_ = false, effectsPaused_ = false;
+    float musicVolume_ = 1, effectsVolume_ = 1;
+    int nextChannel_ = 0;
+};
+
+} // namespace vk

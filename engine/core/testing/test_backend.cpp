@@ -1,0 +1,149 @@
+// The unit-test backend: a virtual clock advanced one interval per frame, queued input, a renderer
+// that records instead of drawing, and the RAII wiring that resets the engine after each test.
+#include "engine/core/testing/test_backend.h"
+
+#include "engine/core/director.h"
+#include "engine/core/files.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk::testing {
+
+// ---- TestRenderer ----
+
+void TestRenderer::addImage(const std::string& path, int width, int height) {
+    images_[resolve(path)] = {width, height};
+}
+
+std::string TestRenderer::resolve(const std::string& source) const { return Files::shared().fullPath(source); }
+
+TextureId TestRenderer::loadTexture(const std::string& fullPath, int& width, int& height) {
+    auto it = images_.find(fullPath);
+    if (it == images_.end()) return 0;
+    width = it->second.first;
+    height = it->second.second;
+    textures_[nextId_] = fullPath;
+    return nextId_++;
+}
+
+TextureId TestRenderer::solidTexture(int, int, Color4) {
+    textures_[nextId_] = "solid";
+    return nextId_++;
+}
+
+TextureId TestRenderer::textTexture(const std::string& text, const TextStyle& style, int& width, int& height) {
+    if (!fonts_) return 0;
+    texts_.push_back(text);
+    size_t longest = 0, lines = 1, current = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            current = 0;
+        } else {
+            longest = std::max(longest, ++current);
+        }
+    }
+    width = int(std::lround(double(longest) * 10 * style.size / 16));
+    height = int(std::lround(double(lines) * style.size));
+    textures_[nextId_] = "text:" + text;
+    return nextId_++;
+}
+
+void TestRenderer::destroyTexture(TextureId id) { textures_.erase(id); }
+
+void TestRenderer::beginFrame(Color4) {
+    quads_.clear();
+    fills_.clear();
+}
+
+void TestRenderer::drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) {
+    DrawnQuad q;
+    q.texture = texture;
+    auto it = textures_.find(texture);
+    q.source = it == textures_.end() ? "?" : it->second;
+    q.src = src;
+    std::copy(corners, corners + 4, q.corners);
+    q.colour = colour;
+    quads_.push_back(std::move(q));
+}
+
+void TestRenderer::fillRect(const Rect& rect, Color4 colour) { fills_.push_back({rect, colour}); }
+
+std::vector<DrawnQuad> TestRenderer::quadsOf(const std::string& source) const {
+    const std::string full = source == "solid" || source.rfind("text:", 0) == 0 ? source : resolve(source);
+    std::vector<DrawnQuad> out;
+    for (const DrawnQuad& q : quads_)
+        if (q.source == full) out.push_back(q);
+    return out;
+}
+
+// ---- TestBackend ----
+
+TestBackend::TestBackend(Size window) : window_(window) {}
+
+int64_t TestBackend::nowMicros() const { return kStartMicros + std::llround(elapsed_ * 1e6); }
+
+void TestBackend::waitNextFrame(double intervalSeconds) {
+    elapsed_ += intervalSeconds;
+    ++frames_;
+}
+
+void TestBackend::sendAt(double seconds, InputEvent e) {
+    queued_.push_back({kStartMicros + std::llround(seconds * 1e6), e});
+}
+
+void TestBackend::pollInput(std::vector<InputEvent>& out) {
+    const int64_t now = nowMicros();
+    std::vector<Pending> due;
+    for (auto it = queued_.begin(); it != queued_.end();) {
+        if (it->atMicros <= now) {
+            due.push_back(*it);
+            it = queued_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // In time order; events of the same time (and untimed ones, which count as now) in sending order.
+    std::stable_sort(due.begin(), due.end(), [now](const Pending& a, const Pending& b) {
+        return (a.atMicros < 0 ? now : a.atMicros) < (b.atMicros < 0 ? now : b.atMicros);
+    });
+    for (const Pending& p : due) out.push_back(p.event);
+}
+
+bool TestBackend::messageBox(const std::string& message, const std::string& title) {
+    boxes_.push_back({message, title});
+    return answer_;
+}
+
+// ---- LogCapture ----
+
+LogCapture::LogCapture() {
+    previous_ = setLogSink([this](const std::string& line) { lines_.push_back(line); });
+}
+
+LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+
+size_t LogCapture::count(const std::string& text) const {
+    return size_t(std::count_if(lines_.begin(), lines_.end(),
+                                [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+// ---- TestEngine ----
+
+TestEngine::TestEngine(Size window) : backend_(window) {
+    Director::shared().reset();
+    Director::shared().setBackend(&backend_);
+}
+
+TestEngine::~TestEngine() {
+    Director::shared().reset();
+    Director::shared().setApplication(nullptr);
+    Director::shared().setBackend(nullptr);
+}
+
+void TestEngine::frames(int n) {
+    for (int i = 0; i < n; ++i) Director::shared().step();
+}
+
+} // namespace vk::testing

@@ -1,0 +1,105 @@
+// Textures and the two caches. A texture gives its backend texture back when its last holder goes,
+// so emptying a cache frees only the images no sprite uses any more.
+#include "engine/core/texture.h"
+
+#include "engine/core/files.h"
+#include "engine/core/internal.h"
+#include "engine/core/log.h"
+
+namespace vk {
+namespace {
+// Large enough to be seen wherever a missing image was meant to be, small enough for any slot.
+constexpr int kPlaceholderSize = 64;
+constexpr Color4 kPlaceholderColour{255, 0, 255, 255};
+} // namespace
+
+Texture::Texture(TextureId id, int w, int h, std::string name, bool placeholder)
+    : id_(id), width_(w), height_(h), name_(std::move(name)), placeholder_(placeholder) {}
+
+Texture* Texture::create(TextureId id, int width, int height, std::string name, bool placeholder) {
+    auto* t = new Texture(id, width, height, std::move(name), placeholder);
+    t->autorelease();
+    return t;
+}
+
+Texture::~Texture() {
+    if (id_ == 0) return;
+    if (RenderBackend* r = internal::renderer()) r->destroyTexture(id_);
+}
+
+TextureCache& TextureCache::shared() {
+    static TextureCache* cache = new TextureCache; // emptied by Director::reset, never destroyed
+    return *cache;
+}
+
+Texture* TextureCache::add(const std::string& path) {
+    if (Texture* t = find(path)) return t;
+    const std::string full = Files::shared().fullPath(path);
+    RenderBackend* r = internal::renderer();
+    int w = 0, h = 0;
+    TextureId id = r ? r->loadTexture(full, w, h) : 0;
+    bool placeholder = false;
+    if (id == 0) {
+        log("missing image %s (%s): drawing a placeholder", path.c_str(), full.c_str());
+        placeholder = true;
+        w = h = kPlaceholderSize;
+        id = r ? r->solidTexture(w, h, kPlaceholderColour) : 0;
+    }
+    Texture* t = Texture::create(id, w, h, path, placeholder);
+    t->retain();
+    textures_[path] = t;
+    return t;
+}
+
+Texture* TextureCache::find(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeAll() {
+    auto textures = std::move(textures_);
+    textures_.clear();
+    for (auto& [path, t] : textures) t->release();
+}
+
+SpriteFrame::SpriteFrame(Texture* texture, const Rect& rect) : texture_(texture), rect_(rect) {
+    if (texture_) texture_->retain();
+}
+
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect) {
+    auto* f = new SpriteFrame(texture, rect);
+    f->autorelease();
+    return f;
+}
+
+SpriteFrame::~SpriteFrame() {
+    if (texture_) texture_->release();
+}
+
+SpriteFrameCache& SpriteFrameCache::shared() {
+    static SpriteFrameCache* cache = new SpriteFrameCache;
+    return *cache;
+}
+
+void SpriteFrameCache::add(const std::string& name, SpriteFrame* frame) {
+    if (!frame) return;
+    frame->retain();
+    auto [it, inserted] = frames_.try_emplace(name, frame);
+    if (!inserted) {
+        it->second->release();
+        it->second = frame;
+    }
+}
+
+SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::removeAll() {
+    auto frames = std::move(frames_);
+    frames_.clear();
+    for (auto& [name, f] : frames) f->release();
+}
+
+} // namespace vk

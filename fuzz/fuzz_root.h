@@ -1,0 +1,51 @@
+// A private resource root for a fuzzer: inputs are written there as data files and loaded by path,
+// so the fuzzers drive the same code the game runs. The log is silenced, as every damaged input logs a line.
+#pragma once
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fuzz {
+
+class FuzzRoot {
+public:
+    FuzzRoot() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vk-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir_ = pattern;
+        vk::Files::shared().setResourceRoot(dir_.string());
+        vk::setLogSink([](const std::string&) {});
+    }
+    ~FuzzRoot() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    FuzzRoot(const FuzzRoot&) = delete;
+    FuzzRoot& operator=(const FuzzRoot&) = delete;
+
+    void write(const std::string& relative, const std::uint8_t* data, std::size_t size) const {
+        const std::filesystem::path path = dir_ / relative;
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// One root per fuzzer process, removed when the process ends normally.
+inline FuzzRoot& root() {
+    static FuzzRoot instance;
+    return instance;
+}
+
+} // namespace fuzz

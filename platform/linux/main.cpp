@@ -1,0 +1,10 @@
+// vinylkeys: the game in a window (or headless with --headless). Everything but the choice of the
+// game's application delegate lives in vk_program, which the tests run with their own application.
+#include "AppDelegate.h"
+#include "platform/linux/program.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return vk::runProgram(argc, argv, [] { return std::make_unique<AppDelegate>(); }, std::cout, std::cerr);
+}

@@ -1,0 +1,287 @@
+// Option parsing and the run of vinylkeys: every option is checked before anything opens, and a bad
+// one ends the program with one line naming it and status 2.
+#include "platform/linux/program.h"
+
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/headless/input_script.h"
+#include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/sdl/host_services.h"
+#include "engine/backend/sdl/script_values.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "host/ZelkCommon.h"
+
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+#include <system_error>
+
+#ifndef VK_RESOURCES_DIR
+#define VK_RESOURCES_DIR ""
+#endif
+
+namespace vk {
+namespace {
+
+bool parseInt(std::string_view text, long& value) {
+    long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+    value = v;
+    return true;
+}
+
+bool parseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    long w = 0, h = 0;
+    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) return false;
+    width = int(w), height = int(h);
+    return true;
+}
+
+bool parseShotList(std::string_view text, std::vector<int64_t>& times) {
+    std::vector<int64_t> parsed;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        int64_t t = 0;
+        if (!parseSeconds(text.substr(start, comma == std::string_view::npos ? comma : comma - start), t)) return false;
+        parsed.push_back(t);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    times.insert(times.end(), parsed.begin(), parsed.end());
+    return true;
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+// The host's services in a headless run: pages and vibrations are logged, never carried out.
+HostServices headlessServices() {
+    HostServices s;
+    s.openUrl = [](const std::string& url) { log("host: openURL %s", url.c_str()); };
+    s.vibrate = [] { log("host: Vibration"); };
+    s.freeStorageBytes = [] { return freeStorageBytes(Files::shared().writableDir()); };
+    s.freeMemoryBytes = [] { return freeMemoryBytes(); };
+    return s;
+}
+
+HostServices desktopServices(DesktopBackend& desktop) {
+    HostServices s;
+    s.openUrl = [](const std::string& url) { UrlOpener().open(url); };
+    s.vibrate = [&desktop] { desktop.vibrator().vibrate(); };
+    s.freeStorageBytes = [] { return freeStorageBytes(Files::shared().writableDir()); };
+    s.freeMemoryBytes = [] { return freeMemoryBytes(); };
+    return s;
+}
+
+// runApplication wires the backend into the engine and, before it returns, frees every engine
+// object that holds one of its textures or sounds; the application goes before the backend.
+int runOn(Backend& backend, const ProgramOptions& options, const ApplicationFactory& makeApp) {
+    std::unique_ptr<Application> app = makeApp();
+    return runApplication(*app, backend, options.frames);
+}
+
+} // namespace
+
+std::string usageText() {
+    return "Usage: vinylkeys [options]\n"
+           "Plays Vinyl Keys in a window, or headless (no window, no sound, virtual time) for tests.\n"
+           "\n"
+           "  --size WxH        window size in pixels (default 1024x768)\n"
+           "  --fullscreen      fill the screen; the game takes the screen's size\n"
+           "  --resources DIR   read images, sounds and charts from DIR\n"
+           "                    (default: the built resources folder, else resources/ beside the program)\n"
+           "  --data-dir DIR    keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)\n"
+           "  --headless        run without window or sound; each frame advances the clock by 1/60 s\n"
+           "  --frames N        stop after N frames\n"
+           "  --input FILE      headless: play the timed input script FILE\n"
+           "  --shot T[,T...]   save a screenshot of the first frame at or after each time T (seconds)\n"
+           "  --shots DIR       folder for the screenshots, named shot-SSS.mmm.png (default: .)\n"
+           "  --audio-log FILE  headless: write every audio call with its time to FILE\n"
+           "  --help            show this help\n"
+           "\n"
+           "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
+           "left) or '<seconds> back|suspend|resume|quit'; '#' starts a comment.\n"
+           "A headless run without --frames ends when its script and screenshots are done.\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
+    ProgramOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (arg.substr(0, 2) == "--") {
+            if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        const std::string name(arg);
+        auto flag = [&]() {
+            if (inlineValue) error = name + " takes no value";
+            return !inlineValue;
+        };
+        auto take = [&](const char* what) {
+            if (!inlineValue) {
+                if (i + 1 >= argc) {
+                    error = name + " needs a value (" + what + ")";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (value.empty()) {
+                error = name + " needs a value (" + what + ")";
+                return false;
+            }
+            return true;
+        };
+        auto bad = [&](const char* what) {
+            error = "bad value '" + std::string(value) + "' for " + name + " (" + what + ")";
+            return false;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (!flag()) return false;
+            o.help = true;
+        } else if (name == "--fullscreen") {
+            if (!flag()) return false;
+            o.fullscreen = true;
+        } else if (name == "--headless") {
+            if (!flag()) return false;
+            o.headless = true;
+        } else if (name == "--size") {
+            if (!take("WxH")) return false;
+            if (!parseSize(value, o.width, o.height)) return bad("WxH, 1 to 16384 pixels a side");
+        } else if (name == "--frames") {
+            if (!take("N")) return false;
+            if (!parseInt(value, o.frames) || o.frames < 1) return bad("a whole number of frames, 1 or more");
+        } else if (name == "--shot") {
+            if (!take("T[,T...]")) return false;
+            if (!parseShotList(value, o.shotTimesMicros)) return bad("seconds such as 1.5, separated by commas");
+        } else if (name == "--resources") {
+            if (!take("DIR")) return false;
+            std::error_code ec;
+            if (!std::filesystem::is_directory(std::string(value), ec)) return bad("an existing folder");
+            o.resourcesDir = value;
+        } else if (name == "--data-dir") {
+            if (!take("DIR")) return false;
+            o.dataDir = value;
+        } else if (name == "--input") {
+            if (!take("FILE")) return false;
+            o.inputFile = value;
+        } else if (name == "--shots") {
+            if (!take("DIR")) return false;
+            o.shotsDir = value;
+        } else if (name == "--audio-log") {
+            if (!take("FILE")) return false;
+            o.audioLogFile = value;
+        } else if (arg.substr(0, 1) == "-") {
+            error = "unknown option '" + name + "'";
+            return false;
+        } else {
+            error = "unexpected argument '" + name + "'";
+            return false;
+        }
+    }
+    if (o.help) {
+        out = o;
+        return true;
+    }
+    if (!o.headless && !o.inputFile.empty()) {
+        error = "--input needs --headless (the desktop takes its input from you)";
+        return false;
+    }
+    if (!o.headless && !o.audioLogFile.empty()) {
+        error = "--audio-log needs --headless (the desktop plays its sound)";
+        return false;
+    }
+    if (o.headless && o.frames == 0 && o.inputFile.empty() && o.shotTimesMicros.empty()) {
+        error = "--headless needs --frames N, --shot or --input to know when to stop";
+        return false;
+    }
+    out = o;
+    return true;
+}
+
+std::string defaultResourcesDir() {
+    std::error_code ec;
+    const std::string built = VK_RESOURCES_DIR;
+    if (!built.empty() && std::filesystem::is_directory(built, ec)) return built;
+    return (std::filesystem::path(executableDir()) / "resources").string();
+}
+
+int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
+               std::ostream& err) {
+    ProgramOptions options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        err << "vinylkeys: " << error << " (see vinylkeys --help)\n";
+        return kExitUsage;
+    }
+    if (options.help) {
+        out << usageText();
+        return 0;
+    }
+
+    std::vector<ScriptEvent> script;
+    if (!options.inputFile.empty() && !loadInputScript(options.inputFile, script, error)) {
+        err << "vinylkeys: " << error << "\n";
+        return kExitUsage;
+    }
+
+    const std::string resources = options.resourcesDir.empty() ? defaultResourcesDir() : options.resourcesDir;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(resources, ec)) log("no resources folder at %s", resources.c_str());
+    Files::shared().setResourceRoot(resources);
+    if (!options.dataDir.empty()) Files::shared().setWritableDir(options.dataDir);
+
+    if (options.headless) {
+        HeadlessOptions h;
+        h.width = options.width;
+        h.height = options.height;
+        h.script = std::move(script);
+        h.shotTimesMicros = options.shotTimesMicros;
+        h.shotsDir = options.shotsDir;
+        h.audioLogFile = options.audioLogFile;
+        h.quitWhenDone = options.frames == 0;
+        std::unique_ptr<HeadlessBackend> backend = HeadlessBackend::create(h, error);
+        if (!backend) {
+            err << "vinylkeys: " << error << "\n";
+            return kExitUsage;
+        }
+        installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass, headlessServices());
+        const int status = runOn(*backend, options, makeApp);
+        if (!backend->finish(error)) {
+            err << "vinylkeys: " << error << "\n";
+            return status != 0 ? status : kExitFailure;
+        }
+        return status;
+    }
+
+    DesktopOptions d;
+    d.width = options.width;
+    d.height = options.height;
+    d.fullscreen = options.fullscreen;
+    d.shotTimesMicros = options.shotTimesMicros;
+    d.shotsDir = options.shotsDir;
+    std::unique_ptr<DesktopBackend> backend = DesktopBackend::create(d, error);
+    if (!backend) {
+        err << "vinylkeys: cannot open a window (" << error << "); without a display run it headless, e.g.\n"
+            << "  vinylkeys --headless --frames 600 --shot 1.0,2.5 --shots shots\n";
+        return kExitFailure;
+    }
+    installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass, desktopServices(*backend));
+    return runOn(*backend, options, makeApp);
+}
+
+} // namespace vk

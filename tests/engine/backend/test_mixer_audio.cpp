@@ -1,0 +1,155 @@
+// The SDL_mixer backend on SDL's dummy audio driver: a real device that plays into nothing, so every
+// call runs the real mixer. Looping sounds keep "playing" states independent of how fast time passes.
+#include "engine/backend/sdl/mixer_audio.h"
+#include "test_support.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace vk {
+namespace {
+
+class Mixer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+    void SetUp() override {
+        audio_ = std::make_unique<MixerAudio>();
+        ASSERT_TRUE(audio_->isOpen());
+    }
+    std::unique_ptr<MixerAudio> audio_;
+    const std::string ogg_ = test::fixture("beep.ogg");
+    const std::string wav_ = test::fixture("beep.wav");
+};
+
+TEST_F(Mixer, OpensTheDeviceAsTheGameNeedsIt) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(rate, kMixerRate);
+    EXPECT_EQ(channels, 2);
+    EXPECT_GE(Mix_AllocateChannels(-1), 32);
+    EXPECT_LE(kMixerBufferSamples, 512);
+}
+
+TEST_F(Mixer, MusicPlaysPausesResumesAndStops) {
+    ASSERT_TRUE(audio_->loadMusic(ogg_));
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    audio_->playMusic(ogg_, true);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->pauseMusic();
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    audio_->resumeMusic();
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    audio_->stopMusic();
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_EQ(audio_->cachedMusic(), 1u) << "stop keeps the decoded music";
+    audio_->playMusic(ogg_, true);
+    EXPECT_TRUE(audio_->isMusicPlaying()) << "and it plays again";
+}
+
+TEST_F(Mixer, VolumesMapZeroToOneOntoTheMixersScale) {
+    struct Case {
+        float volume;
+        int mixer;
+    };
+    for (const Case c : {Case{0.0f, 0}, Case{0.5f, 64}, Case{1.0f, 128}, Case{-1.0f, 0}, Case{2.0f, 128}}) {
+        audio_->setMusicVolume(c.volume);
+        audio_->setEffectsVolume(c.volume);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixer) << c.volume;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) ASSERT_EQ(Mix_Volume(ch, -1), c.mixer) << c.volume;
+    }
+    audio_->setMusicVolume(0.25f);
+    audio_->playMusic(ogg_, false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32) << "a new song keeps the volume";
+}
+
+TEST_F(Mixer, EffectsAreDecodedOncePerPath) {
+    ASSERT_TRUE(audio_->loadEffect(wav_));
+    ASSERT_TRUE(audio_->loadEffect(wav_));
+    ASSERT_TRUE(audio_->loadEffect(ogg_));
+    EXPECT_EQ(audio_->cachedEffects(), 2u);
+    for (int i = 0; i < 100; ++i) audio_->playEffect(wav_, false);
+    EXPECT_EQ(audio_->cachedEffects(), 2u);
+}
+
+TEST_F(Mixer, EffectsPauseResumeAndStopTogether) {
+    const int a = audio_->playEffect(wav_, true);
+    const int b = audio_->playEffect(ogg_, true);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(Mix_Playing(a) && Mix_Playing(b));
+    audio_->pauseAllEffects();
+    EXPECT_TRUE(Mix_Paused(a) && Mix_Paused(b));
+    audio_->resumeAllEffects();
+    EXPECT_FALSE(Mix_Paused(a) || Mix_Paused(b));
+    audio_->stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(Mixer, ANewEffectTakesTheOldestVoiceWhenAllAreBusy) {
+    std::vector<int> channels;
+    for (int i = 0; i < kMixerChannels; ++i) channels.push_back(audio_->playEffect(wav_, true));
+    EXPECT_EQ(Mix_Playing(-1), kMixerChannels);
+    const int extra = audio_->playEffect(ogg_, true);
+    EXPECT_EQ(extra, channels.front()) << "the oldest gives way";
+    EXPECT_NE(Mix_GetChunk(extra), Mix_GetChunk(channels.back())) << "and plays the new sound";
+    EXPECT_EQ(Mix_Playing(-1), kMixerChannels);
+}
+
+TEST_F(Mixer, EndStopsEverythingAndStartsAfresh) {
+    audio_->playMusic(ogg_, true);
+    audio_->playEffect(wav_, true);
+    audio_->end();
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(audio_->cachedEffects(), 0u);
+    EXPECT_EQ(audio_->cachedMusic(), 0u);
+    EXPECT_GE(audio_->playEffect(wav_, false), 0) << "later effects start afresh";
+    audio_->playMusic(ogg_, true);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+}
+
+TEST_F(Mixer, AMissingSoundLogsOneLineAndPlaysNothing) {
+    test::LogCapture log;
+    const std::string missing = test::fixture("no-such.ogg");
+    EXPECT_FALSE(audio_->loadEffect(missing));
+    EXPECT_EQ(audio_->playEffect(missing, false), -1);
+    EXPECT_EQ(audio_->playEffect(missing, false), -1);
+    EXPECT_FALSE(audio_->loadMusic(test::fixture("no-such-music.ogg")));
+    audio_->playMusic(test::fixture("no-such-music.ogg"), true);
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    ASSERT_EQ(log.lines.size(), 2u) << "one line per missing file";
+    EXPECT_NE(log.lines[0].find("no-such.ogg"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[1].find("no-such-music.ogg"), std::string::npos) << log.lines[1];
+}
+
+TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
+    // SDL's audio driver choice is read when the audio subsystem starts.
+    const char* saved = getenv("SDL_AUDIODRIVER");
+    const std::string previous = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        test::LogCapture log;
+        MixerAudio audio;
+        EXPECT_FALSE(audio.isOpen());
+        EXPECT_FALSE(audio.loadEffect(test::fixture("beep.wav")));
+        EXPECT_EQ(audio.playEffect(test::fixture("beep.wav"), false), -1);
+        audio.playMusic(test::fixture("beep.ogg"), true);
+        audio.end();
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    if (saved) {
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+} // namespace
+} // namespace vk

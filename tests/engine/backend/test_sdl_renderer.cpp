@@ -1,0 +1,187 @@
+// The shared SDL renderer on the software renderer over an offscreen surface (as headless draws):
+// images, quads with their orientation, rotation and opacity, rectangles, text and saved frames.
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "test_picture.h"
+#include "test_support.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vk {
+namespace {
+
+using test::Picture;
+using test::Rgb;
+
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+// A 64 × 64 opaque surface with the software renderer on it.
+class SoftwareTarget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(surface_, nullptr);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr);
+        renderer_ = std::make_unique<SdlRenderer>(sdl_);
+        renderer_->setReadBack(true);
+    }
+    void TearDown() override {
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    // Draws one frame and returns it as saved to a PNG.
+    template <class F>
+    Picture frame(F draw) {
+        renderer_->beginFrame({0, 0, 0, 255});
+        draw(*renderer_);
+        renderer_->endFrame();
+        const std::string path = dir_.file("frame.png");
+        EXPECT_TRUE(renderer_->saveFrame(path));
+        return Picture(path);
+    }
+    TextureId quadrants(int& w, int& h) { return renderer_->loadTexture(test::fixture("quadrants.png"), w, h); }
+
+    test::ScratchDir dir_{"renderer"};
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+TEST_F(SoftwareTarget, LoadsPngsAndRefusesWhatIsNotOne) {
+    int w = -1, h = -1;
+    EXPECT_NE(quadrants(w, h), 0u);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 32);
+    for (const std::string& bad : {test::fixture("no-such.png"), test::fixture("beep.wav")}) {
+        int bw = -1, bh = -1;
+        EXPECT_EQ(renderer_->loadTexture(bad, bw, bh), 0u) << bad;
+        EXPECT_EQ(bw, -1) << "a failed load leaves the size untouched";
+        EXPECT_EQ(bh, -1);
+    }
+}
+
+// The image's top-left quadrant is red, top-right green, bottom-left blue, bottom-right white.
+// Corners are given in GL coordinates (y up): bottom-left, bottom-right, top-right, top-left.
+struct QuadCase {
+    const char* name;
+    Vec2 corners[4];
+    Rgb topLeft, topRight, bottomLeft, bottomRight; // of the drawn square [16, 48]² on screen
+};
+
+void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
+
+class QuadOrientation : public SoftwareTarget, public ::testing::WithParamInterface<QuadCase> {};
+
+TEST_P(QuadOrientation, LandsWhereItsCornersSay) {
+    const QuadCase& c = GetParam();
+    int w = 0, h = 0;
+    const TextureId id = quadrants(w, h);
+    const Picture p = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), c.corners, {255, 255, 255, 255}); });
+    ASSERT_TRUE(p.ok());
+    // Sample the middle of each quadrant of the square, in GL coordinates.
+    EXPECT_EQ(p.atGl(24, 40), c.topLeft) << c.name;
+    EXPECT_EQ(p.atGl(40, 40), c.topRight) << c.name;
+    EXPECT_EQ(p.atGl(24, 24), c.bottomLeft) << c.name;
+    EXPECT_EQ(p.atGl(40, 24), c.bottomRight) << c.name;
+    EXPECT_EQ(p.atGl(4, 4), kBlack) << "nothing outside the quad";
+    EXPECT_EQ(p.atGl(60, 60), kBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, QuadOrientation,
+    ::testing::Values(
+        QuadCase{"upright", {{16, 16}, {48, 16}, {48, 48}, {16, 48}}, kRed, kGreen, kBlue, kWhite},
+        // Turned 90° clockwise on screen: the image's top-left corner lands top right.
+        QuadCase{"clockwise", {{16, 48}, {16, 16}, {48, 16}, {48, 48}}, kBlue, kRed, kWhite, kGreen},
+        QuadCase{"anticlockwise", {{48, 16}, {48, 48}, {16, 48}, {16, 16}}, kGreen, kWhite, kRed, kBlue},
+        QuadCase{"half_turn", {{48, 48}, {16, 48}, {16, 16}, {48, 16}}, kWhite, kBlue, kGreen, kRed},
+        // Mirrored by a negative x scale, and by a negative y scale.
+        QuadCase{"mirrored", {{48, 16}, {16, 16}, {16, 48}, {48, 48}}, kGreen, kRed, kWhite, kBlue},
+        QuadCase{"flipped", {{16, 48}, {48, 48}, {48, 16}, {16, 16}}, kBlue, kWhite, kRed, kGreen}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoftwareTarget, SourceRectangleIsInImagePixelsFromTheTop) {
+    int w = 0, h = 0;
+    const TextureId id = quadrants(w, h);
+    const Vec2 whole[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const Picture p = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(16, 0, 16, 16), whole, {255, 255, 255, 255}); });
+    for (auto [x, y] : {std::pair{2, 2}, {61, 61}, {32, 32}}) EXPECT_EQ(p.atGl(x, y), kGreen) << x << "," << y;
+}
+
+TEST_F(SoftwareTarget, ColourMultipliesAndAlphaBlends) {
+    int w = 0, h = 0;
+    const TextureId id = quadrants(w, h);
+    const Vec2 whole[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    // Half opacity on black: every channel about halves. ±2 covers the renderer's 8-bit rounding.
+    Picture half = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 128}); });
+    EXPECT_TRUE(test::near(half.atGl(10, 54), {128, 0, 0}, 2)) << half.atGl(10, 54);
+    EXPECT_TRUE(test::near(half.atGl(54, 10), {128, 128, 128}, 2)) << half.atGl(54, 10);
+    // A colour tints: white × (255, 0, 255) is magenta.
+    Picture tinted = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 0, 255, 255}); });
+    EXPECT_EQ(tinted.atGl(54, 10), (Rgb{255, 0, 255}));
+    // Fully transparent draws nothing.
+    Picture none = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0}); });
+    EXPECT_EQ(none.atGl(54, 10), kBlack);
+}
+
+TEST_F(SoftwareTarget, FillRectIsInGlCoordinates) {
+    const Picture p = frame([](RenderBackend& r) {
+        r.fillRect(Rect(0, 0, 64, 8), {0, 0, 255, 255});   // a bar along the bottom
+        r.fillRect(Rect(0, 32, 64, 32), {255, 0, 0, 128}); // the top half, half red
+    });
+    EXPECT_EQ(p.atGl(30, 2), kBlue);
+    EXPECT_EQ(p.atGl(30, 20), kBlack);
+    EXPECT_TRUE(test::near(p.atGl(30, 50), {128, 0, 0}, 2)) << p.atGl(30, 50);
+}
+
+TEST_F(SoftwareTarget, SolidTexturesAndTheirRelease) {
+    const size_t before = renderer_->textureCount();
+    const TextureId id = renderer_->solidTexture(4, 4, {0, 255, 0, 255});
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(renderer_->solidTexture(0, 4, {0, 0, 0, 255}), 0u) << "an empty texture is refused";
+    const Vec2 whole[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const Picture p = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 4, 4), whole, {255, 255, 255, 255}); });
+    EXPECT_EQ(p.atGl(32, 32), kGreen);
+    renderer_->destroyTexture(id);
+    renderer_->destroyTexture(id); // a second release is harmless
+    EXPECT_EQ(renderer_->textureCount(), before);
+    const Picture after = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 4, 4), whole, {255, 255, 255, 255}); });
+    EXPECT_EQ(after.atGl(32, 32), kBlack) << "a released texture draws nothing";
+}
+
+TEST_F(SoftwareTarget, TextIsWhiteOnClear) {
+    int w = 0, h = 0;
+    TextStyle style;
+    style.size = 24;
+    const TextureId id = renderer_->textTexture("Hi", style, w, h);
+    ASSERT_NE(id, 0u);
+    EXPECT_GT(w, 10);
+    EXPECT_GE(h, 24);
+    const Vec2 at[4] = {{0, 0}, {float(w), 0}, {float(w), float(h)}, {0, float(h)}};
+    const Picture p = frame([&](RenderBackend& r) {
+        r.fillRect(Rect(0, 0, 64, 64), {0, 0, 128, 255});
+        r.drawQuad(id, Rect(0, 0, float(w), float(h)), at, {255, 255, 255, 255});
+    });
+    int white = 0, background = 0;
+    for (int y = 0; y < h && y < 64; ++y)
+        for (int x = 0; x < w && x < 64; ++x) {
+            const Rgb c = p.atGl(x, y);
+            white += c == kWhite;
+            background += c == Rgb{0, 0, 128};
+        }
+    EXPECT_GT(white, 10) << "glyphs are drawn in white";
+    EXPECT_GT(background, white) << "between the glyphs the texture is transparent";
+}
+
+TEST_F(SoftwareTarget, SavingNeedsAFinishedFrame) {
+    EXPECT_FALSE(renderer_->saveFrame(dir_.file("none.png")));
+    frame([](RenderBackend&) {});
+    EXPECT_FALSE(renderer_->saveFrame(dir_.file("missing-folder/x.png")));
+}
+
+} // namespace
+} // namespace vk

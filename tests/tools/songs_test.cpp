@@ -1,0 +1,129 @@
+// The twenty songs as built by the pipeline: every score is there, every chart event plays within 1 ms of
+// its note in the music, the music and the melody are the score moved by one amount, and the catalogue
+// lists the songs in order. Nothing is skipped: a missing song fails.
+#include "chart.h"
+#include "midi_song.h"
+#include "music_render.h"
+#include "nel_reader.h"
+#include "tool_test_support.h"
+
+#include "NeL/NeL.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The song list the game ships with.
+constexpr int kSongCount = 20;
+
+struct Song {
+    std::string name;
+    int record = 0;
+};
+
+std::vector<Song> songList() {
+    std::vector<Song> songs;
+    std::ifstream in(std::string(VK_SOURCE_DIR) + "/assets/songs/songs.tsv");
+    std::string line;
+    std::getline(in, line); // column names
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            cells.push_back(line.substr(from, tab - from));
+        cells.push_back(line.substr(from));
+        if (cells.size() >= 5) songs.push_back({cells[1], std::stoi(cells[4])});
+    }
+    return songs;
+}
+
+std::string built(const std::string& file) { return std::string(VK_SONGS_BUILD_DIR) + "/" + file; }
+std::string resource(const std::string& file) { return std::string(VK_RESOURCES_DIR) + "/" + file; }
+
+TEST(Songs, EveryScoreOfTheSongListIsBuilt) {
+    const std::vector<Song> songs = songList();
+    ASSERT_EQ(songs.size(), static_cast<std::size_t>(kSongCount));
+    for (const Song& s : songs) {
+        EXPECT_TRUE(fs::exists(std::string(VK_SOURCE_DIR) + "/assets/songs/" + s.name + ".abc")) << s.name << ".abc";
+        EXPECT_TRUE(fs::exists(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"))) << s.name;
+        EXPECT_TRUE(fs::exists(resource("NeL_Data/" + s.name + "/" + s.name + ".ogg"))) << s.name;
+    }
+}
+
+TEST(Songs, TheCatalogueListsTheSongsInOrder) {
+    const std::vector<Song> songs = songList();
+    vkchart::NeLSession session(VK_RESOURCES_DIR);
+    _nel_record_list::__clear();
+    CNeL().Create(true);
+    const _c_name names = _nel_record_list::GetRecordListNameList();
+    ASSERT_EQ(names.GetCnt(), static_cast<int>(songs.size()));
+    for (int i = 0; i < names.GetCnt(); ++i) {
+        EXPECT_EQ(names[i], songs[static_cast<std::size_t>(i)].name.c_str());
+        EXPECT_EQ(_nel_record_list::GetRecordDataName(names[i], 0), songs[static_cast<std::size_t>(i)].name.c_str());
+    }
+    _nel_record_list::__clear();
+}
+
+// The game plays an event at (bar x beat + tick) x ms per tick after the music starts; the melody file
+// holds the charted notes at their place in the music. Both sorted, they must pair within 1 ms.
+TEST(Songs, EveryEventPlaysWithinAMillisecondOfItsNoteInTheMusic) {
+    for (const Song& s : songList()) {
+        SCOPED_TRACE(s.name);
+        const std::string melodyPath = built(s.name + ".melody.mid");
+        ASSERT_TRUE(fs::exists(melodyPath)) << melodyPath;
+        vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+        const CRecordData* chart = CRecordList::GetRecordData();
+        ASSERT_NE(chart, nullptr);
+        std::vector<double> eventMs;
+        for (int i = 0; i < chart->GetSelCnt(); ++i) {
+            const CSel* e = chart->GetSel(i);
+            eventMs.push_back(vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick));
+        }
+        const vkchart::MidiSong melody = vkchart::loadMidi(melodyPath);
+        std::vector<double> noteMs;
+        for (const auto& t : melody.tracks)
+            for (const auto& n : t.notes) noteMs.push_back(vkchart::secondsAt(melody, n.on) * 1000.0);
+        std::sort(eventMs.begin(), eventMs.end());
+        std::sort(noteMs.begin(), noteMs.end());
+        ASSERT_EQ(eventMs.size(), noteMs.size());
+        ASSERT_FALSE(eventMs.empty());
+        double worst = 0;
+        for (std::size_t i = 0; i < eventMs.size(); ++i) worst = std::max(worst, std::fabs(eventMs[i] - noteMs[i]));
+        EXPECT_LE(worst, 1.0);
+        EXPECT_GE(vkchart::oggSeconds(resource("NeL_Data/" + s.name + "/" + s.name + ".ogg")) * 1000.0, eventMs.back());
+    }
+}
+
+// The music and the melody come from the score by one and the same move in time, so what the player
+// hears and the keys the player hits stay together.
+TEST(Songs, MusicAndMelodyAreTheScoreMovedByOneAmount) {
+    for (const Song& s : songList()) {
+        SCOPED_TRACE(s.name);
+        const vkchart::MidiSong score = vkchart::loadMidi(built(s.name + ".mid"));
+        const vkchart::MidiSong music = vkchart::loadMidi(built(s.name + ".accompaniment.mid"));
+        const vkchart::MidiSong melody = vkchart::loadMidi(built(s.name + ".melody.mid"));
+        std::vector<std::pair<double, int>> heard, written;
+        for (const auto* song : {&music, &melody})
+            for (const auto& t : song->tracks)
+                for (const auto& n : t.notes) heard.push_back({vkchart::secondsAt(*song, n.on), n.key});
+        for (const auto& t : score.tracks)
+            for (const auto& n : t.notes) written.push_back({vkchart::secondsAt(score, n.on), n.key});
+        std::sort(heard.begin(), heard.end());
+        std::sort(written.begin(), written.end());
+        ASSERT_EQ(heard.size(), written.size());
+        ASSERT_FALSE(heard.empty());
+        const double shift = heard.front().first - written.front().first;
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i].second, written[i].second);
+            EXPECT_NEAR(heard[i].first - written[i].first, shift, 0.0015) << "note " << i;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,462 @@
+// Backgrounds and framing pieces: start-up picture, title, options, select deck, result stage, the dimmer,
+// the header light, glass panels, the result rule and the song-information panel.
+#include "painters.h"
+#include "shared_art.h"
+#include "widgets.h"
+
+#include <cmath>
+
+namespace artgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Canvas canvasFor(const Item& item) { return Canvas(item.params.integer("w"), item.params.integer("h")); }
+
+// The room every menu screen sits in: dark warm wall, wood panelling, a light above and scattered bokeh.
+void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, double brightness) {
+    cairo_t* cr = canvas.cr();
+    const double w = canvas.width(), h = canvas.height();
+    woodGrain(cr, 0, 0, w, h, hex(0x1c1210), seed);
+    for (double x = 0; x < w; x += 128) {
+        cairo_rectangle(cr, x, 0, 2, h);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x + 2, 0, 1, h);
+        cairo_set_source_rgba(cr, 1, 0.8, 0.6, 0.04);
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceLinear(cr, 0, 0, 0, h, {{0, hex(0x120b10, 0.55)}, {0.6, hex(0x0a0607, 0.72)}, {1, hex(0x050303, 0.9)}});
+    cairo_fill(cr);
+    lightPool(cr, lightX, lightY, w * 0.55, palette::amber.withAlpha(0.22 * brightness), 0.8);
+    bokeh(canvas, 0, 0, w, h * 0.55, 26, {palette::amber, palette::pink, palette::cyan, palette::gold}, seed + 1,
+          w * 0.03);
+    // Vignette.
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceRadial(cr, w / 2, h / 2, h * 0.45, w * 0.75, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.6}}});
+    cairo_fill(cr);
+}
+
+// Two neon sign lines: the game's name, then a keyboard of tubes.
+void logoPaths(Canvas& canvas, double cx, double cy, double scale, bool lit) {
+    const TextStyle script{Face::Script, 124 * scale, 0};
+    const ShapedText vinyl("Vinyl", script), keys("Keys", script);
+    const double gap = 26 * scale;
+    const double total = vinyl.ink().width + gap + keys.ink().width;
+    const double left = cx - total / 2, textCy = cy - 26 * scale;
+    const auto vinylPath = [&](cairo_t* c) { addTextPathCentered(c, vinyl, left, textCy, Align::Left); };
+    const auto keysPath = [&](cairo_t* c) {
+        addTextPathCentered(c, keys, left + vinyl.ink().width + gap, textCy + 4 * scale, Align::Left);
+    };
+    const double kw = 430 * scale, kh = 44 * scale, kx = cx - kw / 2, ky = cy + 58 * scale;
+    const int whites = 14;
+    const auto keyboardPath = [&](cairo_t* c) {
+        roundedRect(c, kx, ky, kw, kh, 6 * scale);
+        for (int i = 1; i < whites; ++i) {
+            cairo_move_to(c, kx + kw * i / whites, ky + kh * 0.55);
+            cairo_line_to(c, kx + kw * i / whites, ky + kh);
+        }
+        for (int i = 0; i < whites - 1; ++i) {
+            if (i % 7 == 2 || i % 7 == 6) continue;
+            const double bx = kx + kw * (i + 1) / whites - kw / whites * 0.3;
+            roundedRect(c, bx, ky, kw / whites * 0.6, kh * 0.55, 2 * scale);
+        }
+    };
+    cairo_t* cr = canvas.cr();
+    if (lit) {
+        neon(canvas, vinylPath, Neon{palette::pink, 5 * scale, 14 * scale, 1.1, true});
+        neon(canvas, keysPath, Neon{palette::cyan, 5 * scale, 14 * scale, 1.1, true});
+        neon(canvas, keyboardPath, Neon{palette::amber, 3.2 * scale, 8 * scale, 1, false});
+        return;
+    }
+    // Unlit glass tubes: darker than the board around them, with a faint reflection along their top.
+    const std::vector<std::pair<Shape, Rgba>> parts = {
+        {vinylPath, palette::pink}, {keysPath, palette::cyan}};
+    for (const auto& [path, colour] : parts) {
+        dropShadow(canvas, path, 4 * scale, 3 * scale, 0.8);
+        cairo_new_path(cr);
+        path(cr);
+        setSource(cr, colour.mix(hex(0x2c2228), 0.8));
+        cairo_fill_preserve(cr);
+        setSource(cr, colour.mix(hex(0x7a6a70), 0.7).withAlpha(0.7));
+        cairo_set_line_width(cr, 1.6 * scale);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    keyboardPath(cr);
+    setSource(cr, palette::amber.mix(hex(0x4a3a30), 0.75));
+    cairo_set_line_width(cr, 3.2 * scale);
+    cairo_stroke(cr);
+}
+
+} // namespace
+
+void drawLogo(Canvas& canvas, double cx, double cy, double scale, bool lit, bool board) {
+    cairo_t* cr = canvas.cr();
+    if (board) {
+        const double bw = 600 * scale, bh = 270 * scale;
+        const auto plate = [&](cairo_t* c) { roundedRect(c, cx - bw / 2, cy - bh / 2, bw, bh, 26 * scale); };
+        dropShadow(canvas, plate, 8 * scale, 10 * scale, 0.8);
+        cairo_new_path(cr);
+        plate(cr);
+        fillLinear(cr, 0, cy - bh / 2, 0, cy + bh / 2, {{0, hex(0x241a1d)}, {1, hex(0x110c0e)}});
+        setSource(cr, hex(0x4a3a3c));
+        cairo_set_line_width(cr, 2 * scale);
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+            const double sx = cx + (i % 2 ? 1 : -1) * (bw / 2 - 18 * scale);
+            const double sy = cy + (i / 2 ? 1 : -1) * (bh / 2 - 18 * scale);
+            circlePath(cr, sx, sy, 5 * scale);
+            fillRadial(cr, sx - 1.5 * scale, sy - 1.5 * scale, 0, 6 * scale, {{0, hex(0xd8c0a0)}, {1, hex(0x5a4a3c)}});
+            cairo_new_path(cr);
+        }
+    }
+    logoPaths(canvas, cx, cy, scale, lit);
+}
+
+void paintSplash(const Item& item, Outputs& out) {
+    out.expect(1);
+    Canvas canvas = canvasFor(item);
+    const double w = canvas.width(), h = canvas.height();
+    cairo_t* cr = canvas.cr();
+    paintRoom(canvas, w * 0.3, h * 0.35, 11, 1.3);
+    // A record rising behind the sign like a sun.
+    vinylDisc(canvas, w * 0.5, h * 1.02, h * 0.62, Vinyl{palette::amber, palette::pink, 0.3, true, true});
+    cairo_rectangle(cr, 0, h * 0.55, w, h * 0.45);
+    sourceLinear(cr, 0, h * 0.55, 0, h, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.55}}});
+    cairo_fill(cr);
+    drawLogo(canvas, w * 0.5, h * 0.36, 1.05, false, true);
+    drawLogo(canvas, w * 0.5, h * 0.36, 1.05, true, false);
+    drawText(cr, item.params.text("tagline"), {Face::BodyItalic, 28, 0.5}, w * 0.5, h * 0.66, Align::Center,
+             palette::cream);
+    out.save(0, canvas);
+}
+
+void paintTitleBackground(const Item& item, Outputs& out) {
+    out.expect(1);
+    Canvas canvas = canvasFor(item);
+    const double w = canvas.width(), h = canvas.height();
+    cairo_t* cr = canvas.cr();
+    paintRoom(canvas, w * 0.36, h * 0.3, 21, 1.2);
+    // The desk top the record player stands on, with a neon strip along its front edge.
+    const double desk = h * 0.79;
+    woodGrain(cr, 0, desk, w, h - desk, palette::walnut, 22);
+    cairo_rectangle(cr, 0, desk, w, h - desk);
+    sourceLinear(cr, 0, desk, 0, h, {{0, Rgba{1, 0.8, 0.5, 0.10}}, {0.2, Rgba{0, 0, 0, 0.25}}, {1, Rgba{0, 0, 0, 0.7}}});
+    cairo_fill(cr);
+    neon(canvas, [&](cairo_t* c) { cairo_move_to(c, 0, desk); cairo_line_to(c, w, desk); },
+         Neon{palette::pink, 3, 10, 0.9, false});
+    // Record player on the right, cut by the screen edge.
+    const double px = w * 0.69, py = h * 0.43, pw = w * 0.4, ph = h * 0.37;
+    const auto plinth = [&](cairo_t* c) { roundedRect(c, px, py, pw, ph, 24); };
+    dropShadow(canvas, plinth, 14, 16, 0.8);
+    cairo_new_path(cr);
+    woodGrain(cr, px, py, pw, ph, palette::walnutLight.shade(-0.3), 23);
+    plinth(cr);
+    setSource(cr, palette::brass.withAlpha(0.5));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    const double rx = px + pw * 0.42, ry = py + ph * 0.5, rr = ph * 0.44;
+    circlePath(cr, rx, ry, rr * 1.04);
+    fillLinear(cr, rx - rr, ry - rr, rx + rr, ry + rr, {{0, hex(0xb8b0a8)}, {0.5, hex(0x4a4440)}, {1, hex(0x9a928a)}});
+    cairo_new_path(cr);
+    vinylDisc(canvas, rx, ry, rr, Vinyl{palette::pink, palette::violet, 0.33, true, true});
+    // Tonearm resting on the record.
+    const double bx = w - 44, by = py + ph * 0.2;
+    circlePath(cr, bx, by, 22);
+    fillRadial(cr, bx - 6, by - 6, 0, 26, {{0, hex(0xe0d6c8)}, {1, hex(0x6a6258)}});
+    cairo_new_path(cr);
+    cairo_move_to(cr, bx, by);
+    cairo_line_to(cr, bx - 6, by + ph * 0.52);
+    cairo_line_to(cr, rx + rr * 0.55, ry + rr * 0.45);
+    setSource(cr, hex(0xd8d0c4));
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    roundedRect(cr, rx + rr * 0.55 - 14, ry + rr * 0.45 - 8, 28, 20, 4);
+    setSource(cr, hex(0x2a2626));
+    cairo_fill(cr);
+    out.save(0, canvas);
+}
+
+// Outputs: the unlit sign on its board, then the light alone.
+void paintTitleLogo(const Item& item, Outputs& out) {
+    out.expect(2);
+    for (int lit = 0; lit < 2; ++lit) {
+        Canvas canvas = canvasFor(item);
+        const double scale = canvas.width() / 640.0;
+        drawLogo(canvas, canvas.width() / 2.0, canvas.height() / 2.0, scale, lit == 1, lit == 0);
+        out.save(lit, canvas);
+    }
+}
+
+void paintOptionsBackground(const Item& item, Outputs& out) {
+    out.expect(1);
+    const Params& p = item.params;
+    Canvas canvas = canvasFor(item);
+    paintRoom(canvas, canvas.width() * 0.5, canvas.height() * 0.2, 31, 0.8);
+    const std::vector<double> r = p.numbers("panel", 4);
+    paintPanel(canvas, r[0], r[1], r[2], r[3], PanelSpec{hex(0x1a1216, 0.9), palette::amber, 28, 3, 1});
+    out.save(0, canvas);
+}
+
+void paintSelectBackground(const Item& item, Outputs& out) {
+    out.expect(1);
+    const Params& p = item.params;
+    Canvas canvas = canvasFor(item);
+    const double w = canvas.width(), h = canvas.height();
+    cairo_t* cr = canvas.cr();
+    // The deck: walnut plinth with a brushed control plate on the right.
+    woodGrain(cr, 0, 0, w, h, palette::walnut, 41);
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceLinear(cr, 0, 0, w, 0, {{0, Rgba{0, 0, 0, 0.35}}, {0.5, Rgba{0, 0, 0, 0.05}}, {1, Rgba{0, 0, 0, 0.4}}});
+    cairo_fill(cr);
+    const std::vector<double> plate = p.numbers("plate", 4);
+    const auto platePath = [&](cairo_t* c) { roundedRect(c, plate[0], plate[1], plate[2], plate[3], 26); };
+    dropShadow(canvas, platePath, 6, 10, 0.7);
+    cairo_new_path(cr);
+    platePath(cr);
+    fillLinear(cr, 0, plate[1], 0, plate[1] + plate[3], {{0, hex(0x2c2a2e)}, {1, hex(0x151417)}});
+    cairo_new_path(cr);
+    cairo_save(cr);
+    platePath(cr);
+    cairo_clip(cr);
+    Random rnd(42);
+    for (double y = plate[1]; y < plate[1] + plate[3]; y += 1.5) {
+        cairo_rectangle(cr, plate[0], y, plate[2], 0.7);
+        cairo_set_source_rgba(cr, 1, 1, 1, rnd.range(0.0, 0.035));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    platePath(cr);
+    setSource(cr, hex(0x5a5660));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double sx = plate[0] + (i % 2 ? plate[2] - 16 : 16), sy = plate[1] + (i / 2 ? plate[3] - 16 : 16);
+        circlePath(cr, sx, sy, 4.5);
+        fillRadial(cr, sx - 1, sy - 1, 0, 5, {{0, hex(0xcfc8c0)}, {1, hex(0x4a4640)}});
+        cairo_new_path(cr);
+    }
+    // Platter under the record, with its strobe dots.
+    const std::vector<double> platter = p.numbers("platter", 3);
+    const double cx = platter[0], cy = platter[1], pr = platter[2];
+    lightPool(cr, cx + pr * 0.3, cy - pr * 0.2, pr * 1.6, palette::amber.withAlpha(0.18), 1);
+    dropShadow(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, pr); }, 10, 14, 0.8);
+    circlePath(cr, cx, cy, pr);
+    fillLinear(cr, cx - pr, cy - pr, cx + pr, cy + pr, {{0, hex(0xd0c8bc)}, {0.45, hex(0x5a554e)}, {0.55, hex(0x3a3631)}, {1, hex(0xb0a89c)}});
+    cairo_new_path(cr);
+    for (int i = 0; i < 120; ++i) {
+        const double a = i * 2 * kPi / 120;
+        const double r0 = pr * 0.955;
+        cairo_save(cr);
+        cairo_translate(cr, cx + r0 * std::cos(a), cy + r0 * std::sin(a));
+        cairo_rotate(cr, a);
+        cairo_rectangle(cr, -2.5, -1.6, 5, 3.2);
+        cairo_restore(cr);
+        cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.7);
+        cairo_fill(cr);
+    }
+    circlePath(cr, cx, cy, pr * 0.93);
+    fillRadial(cr, cx, cy, 0, pr * 0.93, {{0, hex(0x1c1a1b)}, {1, hex(0x0d0c0d)}});
+    cairo_new_path(cr);
+    for (int i = 1; i < 10; ++i) {
+        circlePath(cr, cx, cy, pr * 0.93 * i / 10);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.03);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // Tonearm at rest beside the record.
+    const std::vector<double> arm = p.numbers("tonearm", 4);
+    const double bx = arm[0], by = arm[1], hx = arm[2], hy = arm[3];
+    circlePath(cr, bx, by, 34);
+    fillRadial(cr, bx - 8, by - 8, 0, 38, {{0, hex(0xe6ddd0)}, {0.7, hex(0x8a8276)}, {1, hex(0x4a443c)}});
+    cairo_new_path(cr);
+    circlePath(cr, bx, by, 14);
+    setSource(cr, hex(0x2a2624));
+    cairo_fill(cr);
+    dropShadow(canvas, [&](cairo_t* c) {
+        cairo_move_to(c, bx, by);
+        cairo_line_to(c, hx, hy);
+        cairo_set_line_width(c, 9);
+        cairo_stroke(c);
+    }, 8, 5, 0.6);
+    cairo_move_to(cr, bx, by);
+    cairo_line_to(cr, hx, hy);
+    setSource(cr, hex(0xd9d1c5));
+    cairo_set_line_width(cr, 8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, hx, hy);
+    cairo_rotate(cr, std::atan2(hy - by, hx - bx));
+    roundedRect(cr, -6, -13, 38, 26, 5);
+    sourceLinear(cr, 0, -13, 0, 13, {{0, hex(0xcfc6b8)}, {1, hex(0x5a544c)}});
+    cairo_fill_preserve(cr);
+    setSource(cr, palette::amber.withAlpha(0.7));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    out.save(0, canvas);
+}
+
+void paintResultBackground(const Item& item, Outputs& out) {
+    out.expect(1);
+    const Params& p = item.params;
+    Canvas canvas = canvasFor(item);
+    const double w = canvas.width();
+    cairo_t* cr = canvas.cr();
+    paintRoom(canvas, w * 0.5, 0, 51, 0.9);
+    // Stage light beams from above and a pool under the rank.
+    const std::vector<double> spot = p.numbers("spot", 2);
+    for (int i = 0; i < 2; ++i) {
+        const double topX = spot[0] + (i ? 120 : -160);
+        cairo_move_to(cr, topX - 30, 0);
+        cairo_line_to(cr, topX + 30, 0);
+        cairo_line_to(cr, spot[0] + (i ? 160 : -160), spot[1] + 80);
+        cairo_line_to(cr, spot[0] + (i ? -40 : 40), spot[1] + 80);
+        cairo_close_path(cr);
+        sourceLinear(cr, 0, 0, 0, spot[1] + 80, {{0, palette::gold.withAlpha(0.12)}, {1, palette::gold.withAlpha(0.0)}});
+        cairo_fill(cr);
+    }
+    lightPool(cr, spot[0], spot[1] + 150, 260, palette::gold.withAlpha(0.2), 0.35);
+    for (int i = 0; i < 3; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, spot[0], spot[1] + 150);
+        cairo_scale(cr, 1, 0.3);
+        circlePath(cr, 0, 0, 120 + 50 * i);
+        cairo_restore(cr);
+        setSource(cr, palette::gold.withAlpha(0.12 - i * 0.03));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    out.save(0, canvas);
+}
+
+void paintDim(const Item& item, Outputs& out) {
+    out.expect(1);
+    Canvas canvas = canvasFor(item);
+    cairo_t* cr = canvas.cr();
+    const double w = canvas.width(), h = canvas.height();
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceRadial(cr, w / 2, h / 2, h * 0.2, w * 0.7,
+                 {{0, hex(0x0a0608, item.params.number("alpha"))}, {1, hex(0x000000, std::min(1.0, item.params.number("alpha") + 0.12))}});
+    cairo_fill(cr);
+    out.save(0, canvas);
+}
+
+// The warm light behind headings and under the selected cover.
+void paintLight(const Item& item, Outputs& out) {
+    out.expect(1);
+    Canvas canvas = canvasFor(item);
+    cairo_t* cr = canvas.cr();
+    const double w = canvas.width(), h = canvas.height();
+    const Rgba colour = item.params.colour("colour", palette::amber);
+    lightPool(cr, w / 2, h / 2, w * 0.5, colour.withAlpha(0.7), h / w);
+    lightPool(cr, w / 2, h / 2, w * 0.3, palette::gold.withAlpha(0.55), h * 0.8 / w);
+    // A faint horizontal flare, brightest in the middle, like light caught in a lens.
+    paintBlurred(canvas, [&](cairo_t* c) {
+        cairo_rectangle(c, w * 0.1, h / 2 - 2, w * 0.8, 4);
+        sourceLinear(c, w * 0.1, 0, w * 0.9, 0,
+                     {{0, Rgba{1, 0.9, 0.75, 0}}, {0.5, Rgba{1, 0.92, 0.8, 0.45}}, {1, Rgba{1, 0.9, 0.75, 0}}});
+        cairo_fill(c);
+    }, 4, CAIRO_OPERATOR_ADD);
+    out.save(0, canvas);
+}
+
+// A glass panel, optionally with lines of text on it ("+ text ..." rows).
+void paintPanelImage(const Item& item, Outputs& out) {
+    out.expect(1);
+    const Params& p = item.params;
+    Canvas canvas = canvasFor(item);
+    const double margin = p.number("margin", 6);
+    const double top = p.number("top", margin);
+    PanelSpec spec;
+    spec.fill = p.colour("fill", spec.fill);
+    spec.accent = p.colour("accent", spec.accent);
+    spec.radius = p.number("radius", spec.radius);
+    paintPanel(canvas, margin, top, canvas.width() - 2 * margin, canvas.height() - top - margin, spec);
+    for (const Params& row : item.rows) {
+        const std::string kind = row.positionalAt(0);
+        if (kind != "text") row.fail("panel rows are '+ text \"...\" y=... size=...'");
+        const TextStyle style{parseFace(row.text("font", "body")), row.number("size", 20), row.number("tracking", 0)};
+        drawParagraph(canvas.cr(), row.positionalAt(1), style, margin + 24, row.number("y"), canvas.width() - 2 * margin - 48,
+                      row.number("line", style.size * 1.3), row.colour("colour", palette::cream), Align::Center);
+    }
+    out.save(0, canvas);
+}
+
+// A neon rule fading out towards both ends.
+void paintRule(const Item& item, Outputs& out) {
+    out.expect(1);
+    Canvas canvas = canvasFor(item);
+    const double w = canvas.width(), h = canvas.height();
+    const Rgba colour = item.params.colour("colour", palette::amber);
+    cairo_t* cr = canvas.cr();
+    cairo_rectangle(cr, 0, h * 0.3, w, h * 0.4);
+    sourceLinear(cr, 0, 0, w, 0, {{0, colour.withAlpha(0)}, {0.2, colour.withAlpha(0.9)}, {0.5, colour.shade(0.5)},
+                                 {0.8, colour.withAlpha(0.9)}, {1, colour.withAlpha(0)}});
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceLinear(cr, 0, 0, w, 0, {{0, colour.withAlpha(0)}, {0.5, colour.withAlpha(0.35)}, {1, colour.withAlpha(0)}});
+    cairo_fill(cr);
+    out.save(0, canvas);
+}
+
+// Outputs: the panel (with the wells the best score and rank sit in), then its light overlay.
+void paintInfoPanel(const Item& item, Outputs& out) {
+    out.expect(2);
+    const Params& p = item.params;
+    const std::vector<double> digits = p.numbers("digits-well", 4);
+    const std::vector<double> rank = p.numbers("rank-well", 3);
+    const double divider = p.number("divider");
+    const Rgba accent = p.colour("accent", palette::cyan);
+    {
+        Canvas canvas = canvasFor(item);
+        cairo_t* cr = canvas.cr();
+        const double w = canvas.width(), h = canvas.height();
+        paintPanel(canvas, 2, 2, w - 4, h - 4, PanelSpec{hex(0x0f1a2e, 0.94), accent, 18, 2.5, 0.9});
+        const auto well = [&](const Shape& path) {
+            cairo_new_path(cr);
+            path(cr);
+            setSource(cr, hex(0x050a14, 0.85));
+            cairo_fill_preserve(cr);
+            setSource(cr, accent.withAlpha(0.35));
+            cairo_set_line_width(cr, 1.2);
+            cairo_stroke(cr);
+        };
+        well([&](cairo_t* c) { roundedRect(c, digits[0], digits[1], digits[2], digits[3], digits[3] / 2); });
+        well([&](cairo_t* c) { circlePath(c, rank[0], rank[1], rank[2]); });
+        cairo_move_to(cr, 14, divider);
+        cairo_line_to(cr, w - 14, divider);
+        setSource(cr, accent.withAlpha(0.3));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        // Beside the cover: a small spinning-record mark and its caption.
+        const std::vector<double> badge = p.numbers("badge", 3);
+        vinylDisc(canvas, badge[0], badge[1], badge[2], Vinyl{palette::pink, palette::violet, 0.36, true, true});
+        drawText(cr, p.text("badge-text"), {Face::Display, 15, 1.5}, badge[0], badge[1] + badge[2] + 14, Align::Center,
+                 accent.shade(0.3));
+        out.save(0, canvas);
+    }
+    {
+        Canvas canvas = canvasFor(item);
+        cairo_t* cr = canvas.cr();
+        const double w = canvas.width(), h = canvas.height();
+        roundedRect(cr, 6, 6, w - 12, h * 0.42, 14);
+        sourceLinear(cr, 0, 6, 0, 6 + h * 0.42, {{0, Rgba{0.8, 0.95, 1, 0.16}}, {1, Rgba{0.8, 0.95, 1, 0}}});
+        cairo_fill(cr);
+        neon(canvas, [&](cairo_t* c) {
+            cairo_move_to(c, 22, 3.5);
+            cairo_line_to(c, w * 0.45, 3.5);
+            cairo_move_to(c, w - 3.5, h * 0.35);
+            cairo_line_to(c, w - 3.5, h - 22);
+        }, Neon{accent, 2.5, 4, 1, false});
+        out.save(1, canvas);
+    }
+}
+
+} // namespace artgen

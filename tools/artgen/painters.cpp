@@ -1,0 +1,207 @@
+// Recipe names to painters, building a whole recipe, and the shared widget families (buttons, labels,
+// headings, digit strips, rank letters, judgment pop-ups) whose recipes are plain tables.
+#include "painters.h"
+
+#include "widgets.h"
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+namespace artgen {
+
+void Outputs::expect(std::size_t n) const {
+    if (count() != n)
+        item_.params.fail(item_.painter + " makes " + std::to_string(n) + " images, the line names " +
+                          std::to_string(count()));
+}
+
+void Outputs::save(std::size_t index, const Canvas& canvas) {
+    const std::filesystem::path path = std::filesystem::path(context_.outDir) / item_.outputs.at(index);
+    std::filesystem::create_directories(path.parent_path());
+    canvas.savePng(path.string());
+    ++written_;
+}
+
+Painter findPainter(const std::string& name, const Params& where) {
+    static const std::map<std::string, Painter> painters = {
+        {"button", paintButtonPair},
+        {"button-single", paintButtonSingle},
+        {"label", paintLabelPair},
+        {"label-single", paintLabelSingle},
+        {"heading", paintHeadingImage},
+        {"digits", paintDigits},
+        {"rank", paintRank},
+        {"judgment", paintJudgment},
+        {"splash", paintSplash},
+        {"title-background", paintTitleBackground},
+        {"title-logo", paintTitleLogo},
+        {"options-background", paintOptionsBackground},
+        {"select-background", paintSelectBackground},
+        {"result-background", paintResultBackground},
+        {"dim", paintDim},
+        {"light", paintLight},
+        {"panel", paintPanelImage},
+        {"rule", paintRule},
+        {"info-panel", paintInfoPanel},
+        {"record", paintRecord},
+        {"dial", paintDial},
+        {"mode-arc", paintModeArc},
+        {"jog", paintJog},
+        {"arrow", paintArrowPair},
+        {"slider-track", paintSliderTrack},
+        {"slider-fill", paintSliderFill},
+        {"knob", paintKnob},
+        {"level-label", paintLevelLabelPair},
+        {"play-background", paintPlayBackground},
+        {"judgment-line", paintJudgmentLine},
+        {"atlas", paintAtlas},
+        {"how-to-play", paintHowToPlay},
+        {"information", paintInformation},
+        {"callout", paintCallout},
+        {"covers", paintCovers},
+    };
+    auto it = painters.find(name);
+    if (it == painters.end()) where.fail("no painter called '" + name + "'");
+    return it->second;
+}
+
+void buildRecipe(const std::string& recipePath, const BuildContext& context) {
+    for (const Item& item : readRecipe(recipePath)) {
+        Outputs outputs(item, context);
+        findPainter(item.painter, item.params)(item, outputs);
+        if (outputs.written() != outputs.count())
+            item.params.fail(item.painter + " wrote " + std::to_string(outputs.written()) + " of " +
+                             std::to_string(outputs.count()) + " images");
+        item.params.checkAllUsed();
+        for (const Params& row : item.rows) row.checkAllUsed();
+    }
+}
+
+namespace {
+
+void sizeFrom(const Params& p, int& w, int& h) {
+    w = p.integer("w");
+    h = p.integer("h");
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) p.fail("image size out of range");
+}
+
+} // namespace
+
+// Outputs: normal (_off), pressed (_on).
+void paintButtonPair(const Item& item, Outputs& out) {
+    out.expect(2);
+    int w, h;
+    sizeFrom(item.params, w, h);
+    const ButtonSpec spec = buttonSpecFrom(item.params);
+    for (int pressed = 0; pressed < 2; ++pressed) {
+        Canvas canvas(w, h);
+        paintButton(canvas, spec, pressed == 1);
+        out.save(pressed, canvas);
+    }
+}
+
+// A button that the game shows in one look only.
+void paintButtonSingle(const Item& item, Outputs& out) {
+    out.expect(1);
+    int w, h;
+    sizeFrom(item.params, w, h);
+    Canvas canvas(w, h);
+    paintButton(canvas, buttonSpecFrom(item.params), false);
+    out.save(0, canvas);
+}
+
+// Outputs: unlit (_off), lit (_on).
+void paintLabelPair(const Item& item, Outputs& out) {
+    out.expect(2);
+    int w, h;
+    sizeFrom(item.params, w, h);
+    const LabelSpec spec = labelSpecFrom(item.params, h);
+    for (int lit = 0; lit < 2; ++lit) {
+        Canvas canvas(w, h);
+        paintLabel(canvas, spec, lit == 1);
+        out.save(lit, canvas);
+    }
+}
+
+void paintLabelSingle(const Item& item, Outputs& out) {
+    out.expect(1);
+    int w, h;
+    sizeFrom(item.params, w, h);
+    const LabelSpec spec = labelSpecFrom(item.params, h);
+    Canvas canvas(w, h);
+    paintLabel(canvas, spec, item.params.integer("lit", 1) == 1);
+    out.save(0, canvas);
+}
+
+void paintHeadingImage(const Item& item, Outputs& out) {
+    out.expect(1);
+    int w, h;
+    const Params& p = item.params;
+    sizeFrom(p, w, h);
+    Canvas canvas(w, h);
+    const Rgba top = p.colour("top", palette::gold), bottom = p.colour("bottom", palette::amber);
+    paintHeading(canvas, p.text("text"), {parseFace(p.text("font", "display")), p.number("size", h * 0.72), p.number("tracking", 3)},
+                 top, bottom, p.colour("glow", palette::pink), w / 2.0, h / 2.0, w * 0.9);
+    canvas.featherEdges(8);
+    out.save(0, canvas);
+}
+
+void paintDigits(const Item& item, Outputs& out) {
+    out.expect(1);
+    int w, h;
+    const Params& p = item.params;
+    sizeFrom(p, w, h);
+    if (w % 10 != 0) p.fail("a digit strip's width must divide into ten cells");
+    DigitSpec spec;
+    spec.style = {parseFace(p.text("font", "display")), p.number("size", h * 0.9), 0};
+    spec.top = p.colour("top", palette::cream);
+    spec.bottom = p.colour("bottom", spec.top);
+    spec.edge = p.colour("edge", hex(0x120a08, 0.85));
+    spec.edgeWidth = p.number("edge-width", 2);
+    spec.glow = p.colour("glow", hex(0, 0));
+    spec.glyphWidth = p.number("glyph-width", 0);
+    spec.stretchY = p.number("stretch-y", 1);
+    Canvas canvas(w, h);
+    paintDigitStrip(canvas, spec);
+    out.save(0, canvas);
+}
+
+void paintRank(const Item& item, Outputs& out) {
+    out.expect(1);
+    int w, h;
+    const Params& p = item.params;
+    sizeFrom(p, w, h);
+    const std::string letter = p.text("letter");
+    if (letter.size() != 1) p.fail("letter= takes one letter");
+    Canvas canvas(w, h);
+    paintRankLetter(canvas, letter[0], w / 2.0, h / 2.0, std::min(w, h) * 0.94, p.integer("ring", 0) == 1);
+    out.save(0, canvas);
+}
+
+// The grade that pops up over the field: neon word, with a starburst behind the best grade.
+void paintJudgment(const Item& item, Outputs& out) {
+    out.expect(1);
+    int w, h;
+    const Params& p = item.params;
+    sizeFrom(p, w, h);
+    Canvas canvas(w, h);
+    const Rgba colour = p.colour("colour");
+    cairo_t* cr = canvas.cr();
+    if (p.integer("burst", 0) == 1) {
+        lightPool(cr, w / 2.0, h / 2.0, w * 0.45, colour.withAlpha(0.45), 0.3);
+        Random rnd(7);
+        for (int i = 0; i < 9; ++i) {
+            const double x = w * (0.08 + 0.84 * i / 8.0), y = h * rnd.range(0.15, 0.85);
+            sparklePath(cr, x, y, h * rnd.range(0.08, 0.16), 0.22);
+            setSource(cr, i % 2 ? palette::cream : colour.shade(0.4));
+            cairo_fill(cr);
+        }
+    }
+    paintHeading(canvas, p.text("text"), {Face::Display, p.number("size", h * 0.78), p.number("tracking", 4)},
+                 colour.shade(0.6), colour, colour, w / 2.0, h / 2.0, w * 0.86);
+    canvas.featherEdges(8);
+    out.save(0, canvas);
+}
+
+} // namespace artgen

@@ -1,0 +1,12 @@
+// Review pictures of the built image set: a contact sheet of every image with its name and size, and
+// mock-ups of the screens composed the way the scenes place the images, to check that sizes fit.
+#pragma once
+
+#include <string>
+
+namespace artgen {
+
+// Writes contact-sheet.png (all images) and mock-*.png into outDir.
+void writeReview(const std::string& resourcesDir, const std::string& outDir);
+
+} // namespace artgen

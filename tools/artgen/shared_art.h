@@ -1,0 +1,33 @@
+// Pictures drawn by one family and shown again by another: the logo, the notes and the fever emblem
+// appear in their own images and on the help pages, drawn by the same code so they always match.
+#pragma once
+
+#include "canvas.h"
+
+#include <string>
+
+namespace artgen {
+
+// The neon sign of the game's name, centred on (cx, cy), about 600 x 260 at scale 1. Unlit shows the dark
+// tubes on their board; lit shows only the light, to lay over the unlit sign.
+void drawLogo(Canvas& canvas, double cx, double cy, double scale, bool lit, bool board);
+
+enum class NoteKind { Tap, Drag, Long };
+// A note of diameter `size` (46 in the atlas). phase 0 is the normal look, 1..3 the fever animation.
+void drawNote(Canvas& canvas, NoteKind kind, double cx, double cy, double size, int phase);
+// The ring on the judgment line that a note of this kind flies into, of diameter `size`.
+void drawTargetRing(Canvas& canvas, NoteKind kind, double cx, double cy, double size);
+// The ribbon trailing a long note, in the rectangle (x, y, w, h), fading out at the top; broken is dimmed.
+void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool broken);
+
+} // namespace artgen
+
+namespace artgen {
+
+// The fever emblem as the play screen shows it, `fill` (0..1) of its ring lit and `label` in its centre
+// ("FEVER" unlit, "x2".."x5" lit); 72 pixels across at scale 1.
+void drawFeverEmblem(Canvas& canvas, double cx, double cy, double scale, double fill, const std::string& label);
+// The life gauge of the play screen, `fraction` of it filled, in the rectangle (x, y, w, h).
+void drawLifeGauge(Canvas& canvas, double x, double y, double w, double h, double fraction);
+
+} // namespace artgen

@@ -1,0 +1,63 @@
+// The record file as vkchart writes it: the record-list name and its charts, each a header of timing
+// numbers, the music file name and the note events. Charts written here carry no sample entries.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vkchart {
+
+// Note type codes the game gives a meaning to; every other value plays as a tap.
+enum NoteType : int {
+    kTap = 1,
+    kChainAStart = 10, kChainAMiddle = 11, kChainAEnd = 12,
+    kChainBStart = 20, kChainBMiddle = 21, kChainBEnd = 22,
+};
+
+bool isDragType(int type);
+
+struct ChartEvent {
+    int bar = 0;
+    int tick = 0;   // within the bar, 0..beat-1
+    int lane = 0;   // 0 = leftmost
+    int sound = 0;  // 128..255: built-in key 255 - sound
+    int length = 0; // in ticks; above 1 the note is held
+    int type = kTap;
+
+    bool isLong() const { return length > 1; }
+};
+
+struct ChartHeader {
+    int bpm = 0;
+    int nodeMaxCnt = 0;
+    int meter = 0;        // beats per bar
+    int beat = 0;         // ticks per bar
+    int meterPerBeat = 0;
+    int beatMaxCnt = 0;
+    int line = 0;         // lanes
+};
+
+struct Chart {
+    std::string name;
+    ChartHeader header;
+    std::string music; // file name inside the song's folder
+    std::vector<ChartEvent> events;
+};
+
+struct RecordFile {
+    std::string listName;
+    std::vector<Chart> charts;
+};
+
+// Milliseconds per tick as the data layer computes it for a loaded chart, and an event's time as the play
+// scene computes it from that: (bar x beat + tick) x ms per tick, in single precision.
+float gameMsPerTick(int bpm, int meter, int beat);
+float gameEventMs(float msPerTick, int beat, int bar, int tick);
+float gameEventMs(const ChartHeader& header, int bar, int tick);
+
+// The built-in piano key a sound code plays, and the code that plays a key.
+constexpr int kFirstKeyCode = 128; // codes below index the chart's own samples
+inline int soundCodeForKey(int key) { return 255 - key; }
+inline int keyForSoundCode(int code) { return 255 - code; }
+
+} // namespace vkchart

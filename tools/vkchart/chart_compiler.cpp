@@ -1,0 +1,499 @@
+// Compiling a melody into a chart, in passes: timing (grid, tempo, holds), drag chains, then lanes.
+// Each pass only reads what the earlier ones decided, so the rules stay independent of each other.
+//
+// Index: limits and tuning; song timing; grouping notes into onsets; holds; chains; lanes; the chart.
+#include "chart_compiler.h"
+
+#include "failure.h"
+#include "names.h"
+
+#include "NeL/RecordData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vkchart {
+
+namespace {
+
+// --- Limits and tuning -------------------------------------------------------------------------
+
+// The slowest note flight of the game lasts 1.3 s; an event earlier than that would arrive late, so a song
+// whose melody starts sooner gets whole bars of silence in front, until its first note is this far in.
+constexpr double kLeadInSeconds = 2.0;
+// A player has two thumbs: at most this many notes are held or hit at once.
+constexpr int kMaxFingers = 2;
+// Notes closer than this follow each other too fast to tap one by one, so a run of them becomes a drag chain.
+constexpr double kRunGapMs = 180.0;
+// A chain needs a start, a middle and an end; two fast notes stay taps.
+constexpr int kMinChainNotes = 3;
+// The first note's lane is judged against the melody's range over this many bars.
+constexpr int kContourWindowBars = 2;
+// An interval this wide (a fourth) or wider is a leap and moves two lanes; closer notes move one.
+constexpr int kLeapSemitones = 5;
+// The game's events may differ from the music by at most this much.
+constexpr double kMaxTimingErrorMs = 1.0;
+// Keys of the built-in piano: 0 (C0) to 119 (B9); codes for higher keys have no sample.
+constexpr int kHighestKey = 119;
+// The game scales long-note strips by ms per tick / 58 on most screens, and by meter-per-beat / beat
+// (an integer division) on 480-pixel-wide ones; see meterPerBeatFor().
+constexpr float kLongStripMsPerScale = 58.0f;
+
+// --- Song timing --------------------------------------------------------------------------------
+
+struct Timing {
+    int ppqn = 0;
+    int usPerQuarter = 0;
+    int meter = 0;         // beats per bar
+    int pulsesPerBeat = 0; // of the meter's beat (the time signature's denominator)
+    int pulsesPerBar = 0;
+    int holdPulses = 0;    // the felt beat: a note this long or longer is held
+
+    double ms(int pulses) const { return pulses * static_cast<double>(usPerQuarter) / ppqn / 1000.0; }
+    // "bar 3, beat 2" of the written music, for messages.
+    std::string where(int pulses, int leadIn) const {
+        const int p = std::max(0, pulses - leadIn);
+        return "bar " + std::to_string(p / pulsesPerBar + 1) + ", beat " +
+               std::to_string(p % pulsesPerBar / pulsesPerBeat + 1);
+    }
+};
+
+Timing songTiming(const MidiSong& song, const std::string& name) {
+    if (song.tempos.size() > 1) {
+        const TempoChange& change = song.tempos[1];
+        fail("%s: the tempo changes at pulse %d (from %.2f to %.2f quarter notes a minute); a record holds one tempo",
+             name.c_str(), change.pulses, 60e6 / song.tempos[0].usPerQuarter, 60e6 / change.usPerQuarter);
+    }
+    Timing t;
+    t.ppqn = song.ppqn;
+    t.usPerQuarter = song.tempos.front().usPerQuarter;
+    t.meter = song.meterNumerator;
+    const int denominator = song.meterDenominator;
+    if (t.usPerQuarter <= 0) fail("%s: the tempo is zero", name.c_str());
+    if (t.meter < 1 || denominator < 1 || (t.ppqn * 4) % denominator != 0)
+        fail("%s: the time signature %d/%d does not fit the file's %d pulses per quarter note", name.c_str(),
+             t.meter, denominator, t.ppqn);
+    t.pulsesPerBeat = t.ppqn * 4 / denominator;
+    t.pulsesPerBar = t.pulsesPerBeat * t.meter;
+    // Compound meters (6/8, 9/8, 12/8, 3/8) are felt in dotted beats of three eighths.
+    const bool compound = denominator >= 8 && t.meter % 3 == 0;
+    t.holdPulses = t.pulsesPerBeat * (compound ? 3 : 1);
+    return t;
+}
+
+// --- Grouping notes into onsets -------------------------------------------------------------------
+
+struct Placed {
+    int note = 0; // index into the melody track's notes
+    int key = 0;
+    int on = 0;   // placed pulses
+    int off = 0;
+    int length = 0; // ticks; 0 for a tap
+    int lane = 0;
+    int type = kTap;
+};
+
+struct Group {
+    int on = 0;   // placed pulses
+    int tick = 0; // absolute tick
+    std::vector<Placed> notes; // highest key first
+    int chain = -1;            // index of the drag chain it belongs to
+    int chainPos = 0;          // 0 start, 1 middle, 2 end
+};
+
+int melodyTrackIndex(const MidiSong& song, const MelodyChoice& choice, const std::string& name) {
+    auto hasNotes = [&](const MidiTrack& track) {
+        return std::any_of(track.notes.begin(), track.notes.end(), [&](const MidiNote& n) {
+            return choice.channel < 0 || n.channel == choice.channel;
+        });
+    };
+    if (choice.track == 0) {
+        for (std::size_t i = 0; i < song.tracks.size(); ++i)
+            if (hasNotes(song.tracks[i])) return static_cast<int>(i);
+        fail("%s: no track has notes", name.c_str());
+    }
+    for (std::size_t i = 0; i < song.tracks.size(); ++i) {
+        if (song.tracks[i].number != choice.track) continue;
+        if (!hasNotes(song.tracks[i])) {
+            if (choice.channel >= 0)
+                fail("%s: track %d has no notes on channel %d", name.c_str(), choice.track, choice.channel + 1);
+            fail("%s: track %d has no notes", name.c_str(), choice.track);
+        }
+        return static_cast<int>(i);
+    }
+    fail("%s: there is no track %d (the file has %zu)", name.c_str(), choice.track, song.tracks.size());
+}
+
+// Notes sounding together form one onset; a chord keeps its highest notes, as many as a player has fingers.
+std::vector<Group> groupOnsets(std::vector<Placed> notes, ChartStats& stats) {
+    std::sort(notes.begin(), notes.end(), [](const Placed& a, const Placed& b) {
+        return a.on != b.on ? a.on < b.on : a.key != b.key ? a.key > b.key : a.note < b.note;
+    });
+    std::vector<Group> groups;
+    for (const Placed& n : notes) {
+        if (groups.empty() || groups.back().on != n.on) groups.push_back(Group{n.on, 0, {}, -1, 0});
+        Group& g = groups.back();
+        const bool sameKey = !g.notes.empty() && g.notes.back().key == n.key;
+        if (sameKey || static_cast<int>(g.notes.size()) == kMaxFingers) {
+            ++stats.droppedChordNotes;
+            continue;
+        }
+        g.notes.push_back(n);
+    }
+    return groups;
+}
+
+// --- Tick grid and tempo ------------------------------------------------------------------------
+
+// The coarsest grid that holds every onset, starting from sixteenth notes.
+int gridPulses(const Timing& t, const std::vector<Group>& groups, int leadIn, const std::string& name) {
+    int grid = t.ppqn % 4 == 0 ? std::gcd(t.pulsesPerBeat, t.ppqn / 4) : t.pulsesPerBeat;
+    if (t.pulsesPerBar / grid > kMaxTicksPerBar)
+        fail("%s: %d beats to the bar need %d ticks per bar, more than the %d a record holds", name.c_str(),
+             t.meter, t.pulsesPerBar / grid, kMaxTicksPerBar);
+    for (const Group& g : groups) {
+        const int finer = std::gcd(grid, g.on);
+        if (t.pulsesPerBar / finer > kMaxTicksPerBar)
+            fail("%s: the note at %s (key %d) is off the tick grid: placing it needs %d ticks per bar, more "
+                 "than the %d a record holds",
+                 name.c_str(), t.where(g.on, leadIn).c_str(), g.notes.front().key, t.pulsesPerBar / finer,
+                 kMaxTicksPerBar);
+        grid = finer;
+    }
+    return grid;
+}
+
+// On 480-pixel-wide screens the game sizes long-note strips by meter-per-beat / beat in whole numbers, on
+// all others by ms per tick / 58: this multiple of the beat makes the two agree as far as whole numbers can.
+int meterPerBeatFor(int beat, float msPerTick) {
+    const long scale = std::lround(msPerTick / kLongStripMsPerScale);
+    return beat * static_cast<int>(std::max(1L, scale));
+}
+
+// --- Holds ---------------------------------------------------------------------------------------
+
+// A note held for a felt beat or more becomes a long note; a hold that would leave a player without a free
+// finger for the next onset ends there.
+void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartStats& stats) {
+    struct Hold {
+        Placed* note;
+        int start; // tick
+    };
+    std::vector<Hold> active;
+    int longCount = 0;
+    for (Group& g : groups) {
+        std::erase_if(active, [&](const Hold& h) { return h.start + h.note->length <= g.tick; });
+        while (!active.empty() && active.size() + g.notes.size() > static_cast<std::size_t>(kMaxFingers)) {
+            Hold cut = active.front();
+            active.erase(active.begin());
+            cut.note->length = g.tick - cut.start;
+            if (cut.note->length < 2) {
+                cut.note->length = 0;
+                --longCount;
+            }
+        }
+        for (Placed& n : g.notes) {
+            const int duration = n.off - n.on;
+            const int ticks = std::min(kMaxLengthTicks, (duration + grid / 2) / grid);
+            if (duration < t.holdPulses || ticks < 2 || longCount >= kMaxLongNotes) continue;
+            n.length = ticks;
+            ++longCount;
+            active.push_back({&n, g.tick});
+        }
+    }
+    stats.longNotes = longCount;
+}
+
+// --- Drag chains ---------------------------------------------------------------------------------
+
+// Runs of single, short notes that follow each other faster than kRunGapMs become chains; consecutive chains
+// alternate between the game's two chain kinds so that one never continues the other.
+void assignChains(std::vector<Group>& groups, const Timing& t, ChartStats& stats) {
+    auto candidate = [](const Group& g) { return g.notes.size() == 1 && g.notes.front().length == 0; };
+    std::size_t i = 0;
+    while (i < groups.size()) {
+        if (!candidate(groups[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < groups.size() && candidate(groups[end]) &&
+               t.ms(groups[end].on - groups[end - 1].on) <= kRunGapMs)
+            ++end;
+        if (end - i >= static_cast<std::size_t>(kMinChainNotes)) {
+            const bool kindB = stats.chains % 2 == 1;
+            for (std::size_t k = i; k < end; ++k) {
+                Group& g = groups[k];
+                g.chain = stats.chains;
+                g.chainPos = k == i ? 0 : k + 1 == end ? 2 : 1;
+                g.notes.front().type = (kindB ? kChainBStart : kChainAStart) + g.chainPos;
+            }
+            stats.dragNotes += static_cast<int>(end - i);
+            ++stats.chains;
+        }
+        i = end;
+    }
+}
+
+// --- Lanes ---------------------------------------------------------------------------------------
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// The first note's lane: where its key lies in the range the melody spans over its first bars.
+int firstLane(const std::vector<Group>& groups, const Timing& t, int lanes) {
+    const int key = groups.front().notes.front().key;
+    int lo = key, hi = key;
+    for (const Group& g : groups) {
+        if (g.on > groups.front().on + kContourWindowBars * t.pulsesPerBar) break;
+        lo = std::min(lo, g.notes.front().key);
+        hi = std::max(hi, g.notes.front().key);
+    }
+    return hi == lo ? (lanes - 1) / 2 : static_cast<int>(std::lround(double(key - lo) * (lanes - 1) / (hi - lo)));
+}
+
+// Lanes for the run of notes that starts at group `first` and keeps moving one way after the anchor (the
+// note before it, already placed): a step moves one lane, a leap two, a repeated key none. When the run
+// needs more lanes than are left towards the edge, leaps shrink to steps and then the moves are spread
+// evenly over the run, so a long scale still walks across the field instead of piling up at its edge.
+// Answers the group after the run.
+std::size_t planRun(const std::vector<Group>& groups, std::size_t first, int anchorLane, int anchorKey, int lanes,
+                    std::vector<int>& planned) {
+    std::vector<int> moves;
+    int direction = 0, previousKey = anchorKey;
+    std::size_t end = first;
+    for (; end < groups.size(); ++end) {
+        const Group& g = groups[end];
+        if (g.chain >= 0 && g.chainPos > 0) break; // chains walk on their own
+        const int key = g.notes.front().key;
+        const int d = sign(key - previousKey);
+        if (d != 0 && direction != 0 && d != direction) break;
+        if (d != 0) direction = d;
+        moves.push_back(d == 0 ? 0 : std::abs(key - previousKey) >= kLeapSemitones ? 2 : 1);
+        previousKey = key;
+    }
+    const int room = direction > 0 ? lanes - 1 - anchorLane : anchorLane;
+    int needed = 0, moving = 0;
+    for (int m : moves) {
+        needed += m;
+        moving += m > 0;
+    }
+    if (needed > room) {
+        for (int& m : moves) m = std::min(m, 1);
+        if (moving > room) {
+            int k = 0;
+            for (int& m : moves) {
+                if (m == 0) continue;
+                // Rounded rather than cut, so the run's first step moves and the rests fall between moves.
+                auto reached = [&](int steps) { return (2 * steps * room + moving) / (2 * moving); };
+                m = reached(k + 1) - reached(k);
+                ++k;
+            }
+        }
+    }
+    int lane = anchorLane;
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        lane += direction * moves[k];
+        planned[first + k] = lane;
+    }
+    return end;
+}
+
+// The first lane of a chain: the lane nearest to where the melody's run puts it from which the chain's
+// one-lane steps stay on the field. The chain's shape is what the player follows, so it wins over the run.
+int chainStartLane(const std::vector<Group>& groups, std::size_t start, int runLane, int lanes) {
+    int offset = 0, lowest = 0, highest = 0;
+    for (std::size_t k = start + 1; k < groups.size() && groups[k].chain == groups[start].chain; ++k) {
+        offset += sign(groups[k].notes.front().key - groups[k - 1].notes.front().key);
+        lowest = std::min(lowest, offset);
+        highest = std::max(highest, offset);
+    }
+    if (highest - lowest > lanes - 1) return runLane; // too long to fit: it turns back at the edge
+    return std::clamp(runLane, -lowest, lanes - 1 - highest);
+}
+
+// Inside a chain the finger slides one lane per note; a run that goes on past the edge turns back.
+int chainStepLane(int prevLane, int prevKey, int key, int lanes) {
+    const int d = sign(key - prevKey);
+    if (d == 0) return prevLane;
+    const int next = prevLane + d;
+    return next < 0 || next >= lanes ? prevLane - d : next;
+}
+
+// The free lane nearest to lane, looking first in the direction the melody moves.
+int freeLaneNear(int lane, int direction, const std::vector<int>& busy, int lanes) {
+    auto isFree = [&](int l) { return l >= 0 && l < lanes && std::find(busy.begin(), busy.end(), l) == busy.end(); };
+    if (isFree(lane)) return lane;
+    const int first = direction >= 0 ? 1 : -1;
+    for (int distance = 1; distance < lanes; ++distance) {
+        if (isFree(lane + first * distance)) return lane + first * distance;
+        if (isFree(lane - first * distance)) return lane - first * distance;
+    }
+    return lane;
+}
+
+// Higher notes go right: each run of the melody is laid out from where the last one ended. A chord's lower
+// note takes the left neighbour of its top note, and no note lands in a lane a long note still holds.
+void assignLanes(std::vector<Group>& groups, const Timing& t, int lanes) {
+    struct Hold {
+        int lane, end;
+    };
+    std::vector<Hold> holds;
+    std::vector<int> planned(groups.size(), -1);
+    int prevLane = -1, prevKey = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        Group& g = groups[i];
+        const int key = g.notes.front().key;
+        std::erase_if(holds, [&](const Hold& h) { return h.end <= g.tick; });
+        int lane;
+        if (g.chain >= 0 && g.chainPos > 0) {
+            lane = chainStepLane(prevLane, prevKey, key, lanes);
+        } else {
+            if (prevLane < 0) planned[i] = firstLane(groups, t, lanes);
+            else if (planned[i] < 0) planRun(groups, i, prevLane, prevKey, lanes, planned);
+            lane = g.chain >= 0 ? chainStartLane(groups, i, planned[i], lanes) : planned[i];
+        }
+        if (g.notes.size() == 2) lane = std::max(lane, 1); // the lower note goes to the left neighbour
+        std::vector<int> busy;
+        for (const Hold& h : holds) busy.push_back(h.lane);
+        const int direction = sign(key - prevKey);
+        for (std::size_t k = 0; k < g.notes.size(); ++k) {
+            Placed& n = g.notes[k];
+            n.lane = freeLaneNear(lane - static_cast<int>(k), direction, busy, lanes);
+            busy.push_back(n.lane);
+            if (n.length > 1) holds.push_back({n.lane, g.tick + n.length});
+        }
+        // A run planned from a lane the note could not take is planned again from where it went.
+        if (g.notes.front().lane != planned[i])
+            std::fill(planned.begin() + static_cast<long>(i) + 1, planned.end(), -1);
+        prevLane = g.notes.front().lane;
+        prevKey = key;
+    }
+}
+
+} // namespace
+
+bool isDragType(int type) {
+    return (type >= kChainAStart && type <= kChainAEnd) || (type >= kChainBStart && type <= kChainBEnd);
+}
+
+float gameMsPerTick(int bpm, int meter, int beat) {
+    // The data layer computes it when a chart is made; a throw-away chart asks it.
+    CRecordInfo* info = new CRecordInfo;
+    info->m_fInfoBpm = static_cast<float>(bpm);
+    info->m_nInfoMeter = meter;
+    info->m_nInfoBeat = beat;
+    const CRecordData chart(CVTString(), CVTString(), info, CVTString());
+    return chart.GetInfoMsPerBeat();
+}
+
+float gameEventMs(float msPerTick, int beat, int bar, int tick) {
+    return static_cast<float>(bar * beat + tick) * msPerTick;
+}
+
+float gameEventMs(const ChartHeader& header, int bar, int tick) {
+    return gameEventMs(gameMsPerTick(header.bpm, header.meter, header.beat), header.beat, bar, tick);
+}
+
+int resolveMelodyTrack(const MidiSong& song, const MelodyChoice& choice) {
+    return melodyTrackIndex(song, choice, "the MIDI file");
+}
+
+int placedPulses(const MidiEvent& event, const CompiledSong& compiled) {
+    if (isMeta(event) && event.pulses == 0) return 0;
+    const int delay = isNoteOff(event) ? 0 : compiled.onsetDelay;
+    return std::max(0, event.pulses - delay) + compiled.leadInPulses;
+}
+
+CompiledSong compileSong(const MidiSong& song, const CompileOptions& options) {
+    const std::string& name = options.listName;
+    requirePlainName(name, "song name");
+    if (options.lanes < kMinLanes || options.lanes > kMaxLanes)
+        fail("%s: %d lanes asked for; a chart has %d to %d", name.c_str(), options.lanes, kMinLanes, kMaxLanes);
+    const Timing t = songTiming(song, name);
+
+    CompiledSong out;
+    out.onsetDelay = options.onsetDelay;
+    out.melodyTrack = melodyTrackIndex(song, options.melody, name);
+    const MidiTrack& track = song.tracks[out.melodyTrack];
+
+    std::vector<Placed> notes;
+    int first = -1;
+    for (std::size_t i = 0; i < track.notes.size(); ++i) {
+        const MidiNote& n = track.notes[i];
+        if (options.melody.channel >= 0 && n.channel != options.melody.channel) continue;
+        const int on = std::max(0, n.on - options.onsetDelay);
+        if (first < 0 || on < first) first = on;
+        notes.push_back(Placed{static_cast<int>(i), n.key, on, std::max(on, n.off), 0, 0, kTap});
+    }
+    const int leadInTarget = static_cast<int>(std::ceil(kLeadInSeconds * 1e6 / t.usPerQuarter * t.ppqn));
+    const int leadInBars = first >= leadInTarget ? 0 : (leadInTarget - first + t.pulsesPerBar - 1) / t.pulsesPerBar;
+    out.leadInPulses = leadInBars * t.pulsesPerBar;
+    for (Placed& n : notes) {
+        n.on += out.leadInPulses;
+        n.off += out.leadInPulses;
+    }
+    for (const MidiTrack& tr : song.tracks)
+        for (const MidiEvent& e : tr.events) out.endPulses = std::max(out.endPulses, placedPulses(e, out));
+
+    std::vector<Group> groups = groupOnsets(std::move(notes), out.stats);
+    for (const Group& g : groups)
+        for (const Placed& n : g.notes)
+            if (n.key > kHighestKey)
+                fail("%s: the note at %s has key %d, above the piano's highest key %d (B9)", name.c_str(),
+                     t.where(n.on, out.leadInPulses).c_str(), n.key, kHighestKey);
+
+    const int grid = gridPulses(t, groups, out.leadInPulses, name);
+    ChartHeader header;
+    const double exactBpm = 60e6 / t.usPerQuarter * t.ppqn / t.pulsesPerBeat;
+    header.bpm = static_cast<int>(std::lround(exactBpm));
+    if (header.bpm < 1) fail("%s: the tempo %.3f beats a minute is slower than one", name.c_str(), exactBpm);
+    header.meter = t.meter;
+    header.beat = t.pulsesPerBar / grid;
+    header.line = options.lanes;
+    for (Group& g : groups) g.tick = g.on / grid;
+
+    for (const Group& g : groups) {
+        const float gameMs = gameEventMs(header, g.tick / header.beat, g.tick % header.beat);
+        const double error = gameMs - t.ms(g.on);
+        if (std::fabs(error) > kMaxTimingErrorMs)
+            fail("%s: at a whole %d beats a minute (the file has %.4f) the note at %s would play %.2f ms off "
+                 "the music; a record holds whole beats a minute only",
+                 name.c_str(), header.bpm, exactBpm, t.where(g.on, out.leadInPulses).c_str(), error);
+    }
+
+    assignHolds(groups, t, grid, out.stats);
+    assignChains(groups, t, out.stats);
+    assignLanes(groups, t, options.lanes);
+
+    Chart chart;
+    chart.name = options.chartName.empty() ? defaultChartName(options.listName) : options.chartName;
+    chart.music = options.musicFile.empty() ? defaultMusicFile(options.listName) : options.musicFile;
+    requirePlainName(chart.name, "chart name");
+    requirePlainName(chart.music, "music file name");
+    for (const Group& g : groups) {
+        std::vector<Placed> byLane = g.notes;
+        std::sort(byLane.begin(), byLane.end(), [](const Placed& a, const Placed& b) { return a.lane < b.lane; });
+        for (const Placed& n : byLane) {
+            chart.events.push_back(
+                ChartEvent{g.tick / header.beat, g.tick % header.beat, n.lane, soundCodeForKey(n.key), n.length, n.type});
+            out.chartedNotes.push_back(n.note);
+        }
+    }
+    std::sort(out.chartedNotes.begin(), out.chartedNotes.end());
+    header.nodeMaxCnt = static_cast<int>(chart.events.size());
+    header.beatMaxCnt = chart.events.empty() ? 0 : chart.events.back().bar + 1;
+    header.meterPerBeat = meterPerBeatFor(header.beat, gameMsPerTick(header.bpm, header.meter, header.beat));
+    chart.header = header;
+
+    out.stats.taps = static_cast<int>(chart.events.size()) - out.stats.longNotes - out.stats.dragNotes;
+    if (!chart.events.empty()) {
+        out.stats.firstMs = gameEventMs(header, chart.events.front().bar, chart.events.front().tick);
+        out.stats.lastMs = gameEventMs(header, chart.events.back().bar, chart.events.back().tick);
+    }
+    out.record.listName = options.listName;
+    out.record.charts.push_back(std::move(chart));
+    return out;
+}
+
+} // namespace vkchart

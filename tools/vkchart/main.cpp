@@ -1,0 +1,73 @@
+// vkchart: the chart compiler and record tools of the song pipeline, one program with subcommands.
+// Every failure ends in one line on stderr and a non-zero exit status; nothing is left half-written.
+#include "args.h"
+#include "commands.h"
+#include "failure.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const vkchart::Words&);
+    const char* usage;
+};
+
+const Command kCommands[] = {
+    {"build", vkchart::runBuild,
+     "build SONG.mid --name NAME -o RECORD.nat [--chart NAME] [--lanes 4..6] [--track N] [--channel N] "
+     "[--onset-delay PULSES]\n      compile a score's MIDI (voice 1 = melody) into a record file"},
+    {"split", vkchart::runSplit,
+     "split SONG.mid --name NAME [--accompaniment OUT.mid] [--melody OUT.mid] [build's options]\n"
+     "      write the music without the charted notes, and the charted notes alone on the piano"},
+    {"music", vkchart::runMusic,
+     "music ACCOMPANIMENT.mid -o MUSIC.ogg [--soundfont FILE.sf2] [--serial N]\n"
+     "      render the music with fluidsynth, trim it and encode it with oggenc"},
+    {"catalogue", vkchart::runCatalogue,
+     "catalogue --resources DIR NAME...\n      write NeL_Data/list.xml, instrument.xml and bgm.xml for these songs"},
+    {"render", vkchart::runRender,
+     "render RECORD.nat -o CHART.png [--chart NAME]\n      draw a chart: lanes across, time down"},
+    {"import", vkchart::runImport,
+     "import SONG.mid --name NAME --track N --resources DIR [--channel N] [--lanes 4..6] [--soundfont FILE.sf2]\n"
+     "      add a song of your own: record file, music and catalogue entries"},
+    {"dump", vkchart::runDump,
+     "dump RECORD.nat\n      print a record file as the game loads it"},
+    {"check", vkchart::runCheck,
+     "check RESOURCES_DIR\n      validate the catalogue, record files, music and samples; one line per problem"},
+};
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage: vkchart COMMAND ...\n");
+    for (const Command& c : kCommands) std::fprintf(to, "  vkchart %s\n", c.usage);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
+        printUsage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    const vkchart::Words words(argv + 2, argv + argc);
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        try {
+            return c.run(words);
+        } catch (const vkchart::UsageError& e) {
+            std::fprintf(stderr, "vkchart %s: %s\nusage: vkchart %s\n", c.name, e.what(), c.usage);
+            return 2;
+        } catch (const vkchart::Failure& e) {
+            std::fprintf(stderr, "vkchart %s: %s\n", c.name, e.what());
+            return 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vkchart %s: %s\n", c.name, e.what());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "vkchart: unknown command \"%s\"\n", argv[1]);
+    printUsage(stderr);
+    return 2;
+}

@@ -1,0 +1,30 @@
+// Rendering a song's music: its MIDI through fluidsynth and the General MIDI soundfont to a WAV file,
+// cut to the song's length with a short fade, then encoded with oggenc under a fixed stream serial.
+#pragma once
+
+#include "midi_song.h"
+
+#include <string>
+
+namespace vkchart {
+
+constexpr const char* kDefaultSoundfont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+// oggenc picks a random stream serial unless told one; a fixed one makes the same MIDI give the same bytes.
+constexpr int kDefaultOggSerial = 1977;
+
+struct MusicOptions {
+    std::string soundfont = kDefaultSoundfont;
+    int serial = kDefaultOggSerial;
+};
+
+// Seconds from the start of the song to a time in pulses, through the song's tempo changes.
+double secondsAt(const MidiSong& song, int pulses);
+// Seconds the rendered music lasts for a MIDI file whose last event is at lastEventSeconds.
+double musicSecondsFor(double lastEventSeconds);
+
+void renderMusic(const std::string& midiPath, const std::string& oggPath, const MusicOptions& options);
+
+// The length of an Ogg Vorbis file in seconds; throws a Failure when it is not one.
+double oggSeconds(const std::string& path);
+
+} // namespace vkchart

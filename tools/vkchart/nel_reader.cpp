@@ -1,0 +1,95 @@
+// The bridge from vkchart to the data layer. The data layer reads relative paths under one resource root
+// and keeps what it loads in class-wide tables, so every use goes through a session that sets the root.
+#include "nel_reader.h"
+
+#include "failure.h"
+#include "output_file.h"
+#include "process.h"
+
+#include "NeL/NeL.h"
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+
+#include <filesystem>
+
+namespace vkchart {
+
+namespace {
+
+std::vector<std::string>& caughtLog() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// The name the copied record file gets under the temporary root.
+constexpr const char* kCopiedListName = "record";
+
+} // namespace
+
+NeLSession::NeLSession(const std::string& resourceRoot) : previousRoot_(vk::Files::shared().resourceRoot()) {
+    vk::Files::shared().setResourceRoot(resourceRoot);
+    caughtLog().clear();
+    previousSink_ = vk::setLogSink([](const std::string& line) { caughtLog().push_back(line); });
+}
+
+NeLSession::~NeLSession() {
+    vk::setLogSink(previousSink_);
+    vk::Files::shared().setResourceRoot(previousRoot_);
+}
+
+std::vector<std::string> NeLSession::takeLog() {
+    std::vector<std::string> lines;
+    lines.swap(caughtLog());
+    return lines;
+}
+
+std::string NeLSession::lastLog(const std::string& fallback) {
+    return caughtLog().empty() ? fallback : caughtLog().back();
+}
+
+void loadRecordFile(const std::string& path, const std::string& chartName) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) fail("%s: no such record file", path.c_str());
+    const TemporaryFolder root;
+    const std::string copy =
+        root.path() + "/NeL_Data/" + kCopiedListName + "/" + kCopiedListName + ".nat";
+    createParentFolders(copy);
+    std::filesystem::copy_file(path, copy, error);
+    if (error) fail("%s: cannot read the record file: %s", path.c_str(), error.message().c_str());
+    NeLSession session(root.path());
+    CNeL nel;
+    if (nel.RecordLoad(CVTString(kCopiedListName), CVTString(chartName.c_str()), CVTString("Piano")) != 0) {
+        std::string why = session.lastLog("the loader refused it");
+        // The loader names the copy; the user knows the file by its own name.
+        const std::string copied = std::string("NeL_Data/") + kCopiedListName + "/" + kCopiedListName + ".nat";
+        for (std::size_t at; (at = why.find(copied)) != std::string::npos;) why.replace(at, copied.size(), "it");
+        fail("%s: not a readable record file (%s)", path.c_str(), why.c_str());
+    }
+}
+
+Chart chartFromLoaded(const CRecordData& data) {
+    Chart chart;
+    chart.name = data.GetDataName().c_str();
+    chart.music = data.GetBgmName().c_str();
+    chart.header.bpm = static_cast<int>(data.GetInfoBpm());
+    chart.header.nodeMaxCnt = data.GetInfoNodeMxCnt();
+    chart.header.meter = data.GetInfoMeter();
+    chart.header.beat = data.GetInfoBeat();
+    chart.header.meterPerBeat = data.GetInfoMeterPerBeat();
+    chart.header.beatMaxCnt = data.GetInfoBeatMxCnt();
+    chart.header.line = data.GetInfoLine();
+    for (int i = 0; i < data.GetSelCnt(); ++i) {
+        const CSel* s = data.GetSel(i);
+        chart.events.push_back(ChartEvent{s->m_nBar, s->m_nTick, s->m_nLane, s->m_nSound, s->m_nLength, s->m_nType});
+    }
+    return chart;
+}
+
+std::string playedSoundPath(const std::string& effPath) {
+    std::string played = effPath;
+    const std::size_t dot = played.find('.', 1);
+    if (dot != std::string::npos && played.size() >= dot + 4) played.replace(dot + 1, 3, "ogg");
+    return played;
+}
+
+} // namespace vkchart
