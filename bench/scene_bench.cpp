@@ -24,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,8 @@ constexpr int kSprites = 500;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kTargetRatio = 1.3f;
+// Medians of several runs: a single run on a shared machine can be off by half.
+constexpr int kRepetitions = 7;
 const std::string kImage = std::string(VK_TEST_DATA_DIR) + "/engine/backend/disc.png";
 
 // Where sprite i starts and goes, how big it is and how fast it turns: the same in both loops.
@@ -73,7 +77,8 @@ struct Target {
             window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
             if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
             SDL_RendererInfo info;
-            if (renderer && (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl")) {
+            if (renderer &&
+                (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl")) {
                 SDL_DestroyRenderer(renderer);
                 renderer = nullptr;
             }
@@ -92,7 +97,9 @@ class BenchBackend : public vk::Backend {
 public:
     explicit BenchBackend(SDL_Renderer* r) : renderer_(r) {}
     vk::Size windowSize() const override { return {float(kWidth), float(kHeight)}; }
-    int64_t nowMicros() const override { return 1'700'000'000'000'000 + std::llround(double(frames_) * kFrame * 1e6); }
+    int64_t nowMicros() const override {
+        return 1'700'000'000'000'000 + std::llround(double(frames_) * kFrame * 1e6);
+    }
     void pollInput(std::vector<vk::InputEvent>&) override {}
     bool wantsDraw() const override { return true; }
     void waitNextFrame(double) override { ++frames_; }
@@ -139,10 +146,10 @@ void engineScene(benchmark::State& state, const std::string& kind) {
             s->setPosition(p.from);
             s->setScale(p.scale);
             layer->addChild(s);
-            s->runAction(vk::RepeatForever::create(
-                vk::Sequence::create({vk::MoveTo::create(p.seconds, p.to), vk::MoveTo::create(p.seconds, p.from)})));
-            s->runAction(vk::RepeatForever::create(
-                vk::Sequence::create({vk::FadeTo::create(p.fadeSeconds, 64), vk::FadeTo::create(p.fadeSeconds, 255)})));
+            s->runAction(vk::RepeatForever::create(vk::Sequence::create(
+                {vk::MoveTo::create(p.seconds, p.to), vk::MoveTo::create(p.seconds, p.from)})));
+            s->runAction(vk::RepeatForever::create(vk::Sequence::create(
+                {vk::FadeTo::create(p.fadeSeconds, 64), vk::FadeTo::create(p.fadeSeconds, 255)})));
         }
         layer->scheduleUpdate();
         director.runWithScene(scene);
@@ -171,11 +178,13 @@ void plainSdl(benchmark::State& state, const std::string& kind) {
         return;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear); // as the engine sets its textures
     std::vector<SpritePlan> plans;
-    for (int i = 0; i < kSprites; ++i) plans.push_back(plan(i));
+    for (int i = 0; i < kSprites; ++i)
+        plans.push_back(plan(i));
     std::vector<float> rotation(kSprites, 0.0f);
     double t = 0;
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    static const int indices[6] = {0, 1, 3, 1, 2, 3}; // the triangles the engine draws
     for (auto _ : state) {
         t += kFrame;
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -194,9 +203,11 @@ void plainSdl(benchmark::State& state, const std::string& kind) {
             const SDL_Color colour{255, 255, 255, alpha};
             auto corner = [&](float dx, float dy, float u, float v) {
                 // Clockwise on screen, y up, then to window coordinates.
-                return SDL_Vertex{{x + dx * c + dy * s, float(kHeight) - (y - dx * s + dy * c)}, colour, {u, v}};
+                return SDL_Vertex{
+                    {x + dx * c + dy * s, float(kHeight) - (y - dx * s + dy * c)}, colour, {u, v}};
             };
-            const SDL_Vertex quad[4] = {corner(-h, -h, 0, 1), corner(h, -h, 1, 1), corner(h, h, 1, 0), corner(-h, h, 0, 0)};
+            const SDL_Vertex quad[4] = {corner(-h, -h, 0, 1), corner(h, -h, 1, 1), corner(h, h, 1, 0),
+                                        corner(-h, h, 0, 0)};
             SDL_RenderGeometry(r, texture, quad, 4, indices, 6);
         }
         SDL_RenderPresent(r);
@@ -205,15 +216,15 @@ void plainSdl(benchmark::State& state, const std::string& kind) {
     SDL_DestroyTexture(texture);
 }
 
-// Keeps Google Benchmark's console output and remembers each run's milliseconds per frame.
+// Keeps Google Benchmark's console output and remembers each benchmark's median milliseconds per frame.
 class Collecting : public benchmark::ConsoleReporter {
 public:
     Collecting() : ConsoleReporter(OO_Tabular) {} // no colour codes: the output goes into reports
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                ms[run.run_name.function_name] = run.real_accumulated_time * 1e3 / double(run.iterations);
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                ms[run.run_name.function_name] = run.GetAdjustedRealTime(); // already in milliseconds
     }
     std::map<std::string, double> ms;
 };
@@ -226,14 +237,21 @@ int main(int argc, char** argv) {
     SDL_Init(SDL_INIT_VIDEO);
     const char* kinds[] = {"software", "opengl"};
     for (const char* kind : kinds) {
-        benchmark::RegisterBenchmark((std::string("engine/") + kind).c_str(), engineScene, std::string(kind))
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("plain_sdl/") + kind).c_str(), plainSdl, std::string(kind))
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        using Loop = void (*)(benchmark::State&, const std::string&);
+        for (auto [name, fn] : {std::pair<const char*, Loop>{"engine/", engineScene},
+                                std::pair<const char*, Loop>{"plain_sdl/", plainSdl}})
+            benchmark::RegisterBenchmark((name + std::string(kind)).c_str(), fn, std::string(kind))
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Repetitions(kRepetitions)
+                ->ReportAggregatesOnly(true);
     }
-    benchmark::Initialize(&argc, argv);
+    // Runs of the two loops take turns, so a busy moment of a shared machine hits both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     Collecting reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -7,7 +7,8 @@ seconds=${1:-30}
 [ -f fuzz/CMakeLists.txt ] || { echo "fuzz: no targets yet"; exit 0; }
 cmake --preset fuzz > build-fuzz-configure.log 2>&1 || { cat build-fuzz-configure.log; exit 1; }
 rm -f build-fuzz-configure.log
-cmake --build --preset fuzz -j "$(nproc)"
+# Only the fuzzers: the fuzz build needs nothing else of the tree.
+cmake --build --preset fuzz -j "$(nproc)" --target vk_fuzzers
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0

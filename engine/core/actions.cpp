@@ -16,10 +16,11 @@ namespace {
 using internal::kTimeEpsilon;
 
 // Exact at the end, so an action that ends sets its final value bit for bit.
-float lerp(float from, float to, float t) { return t >= 1 ? to : from + (to - from) * t; }
+float lerp(float from, float to, float t) {
+    return t >= 1 ? to : from + (to - from) * t;
+}
 
-template <class T>
-T* autoreleased(T* action) {
+template <class T> T* autoreleased(T* action) {
     action->autorelease();
     return action;
 }
@@ -37,13 +38,15 @@ std::vector<FiniteAction*> retainAll(std::initializer_list<FiniteAction*> action
 
 float longest(const std::vector<FiniteAction*>& actions) {
     float d = 0;
-    for (const FiniteAction* a : actions) d = std::max(d, a->duration());
+    for (const FiniteAction* a : actions)
+        d = std::max(d, a->duration());
     return d;
 }
 
 float total(const std::vector<FiniteAction*>& actions) {
     double d = 0;
-    for (const FiniteAction* a : actions) d += a->duration();
+    for (const FiniteAction* a : actions)
+        d += a->duration();
     return float(d);
 }
 
@@ -68,11 +71,15 @@ void FiniteAction::step(float dt) {
     update(fractionOf(elapsed_, duration_));
 }
 
-bool FiniteAction::isDone() const { return !firstStep_ && elapsed_ + kTimeEpsilon >= duration_; }
+bool FiniteAction::isDone() const {
+    return !firstStep_ && elapsed_ + kTimeEpsilon >= duration_;
+}
 
 // ---- MoveTo, BezierTo ----
 
-MoveTo* MoveTo::create(float duration, Vec2 to) { return autoreleased(new MoveTo(duration, to)); }
+MoveTo* MoveTo::create(float duration, Vec2 to) {
+    return autoreleased(new MoveTo(duration, to));
+}
 
 void MoveTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
@@ -106,7 +113,9 @@ void BezierTo::update(float t) {
 
 // ---- ScaleTo, ScaleBy ----
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     return autoreleased(new ScaleTo(duration, scaleX, scaleY));
@@ -122,7 +131,9 @@ void ScaleTo::update(float t) {
     if (target_) target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return create(duration, factor, factor);
+}
 
 ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
     return autoreleased(new ScaleBy(duration, factorX, factorY));
@@ -136,7 +147,9 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---- FadeTo, FadeIn, FadeOut ----
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return autoreleased(new FadeTo(duration, opacity)); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
 
 void FadeTo::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
@@ -149,7 +162,9 @@ void FadeTo::update(float t) {
     target_->setOpacity(uint8_t(std::lround(std::clamp(value, 0.0f, 255.0f))));
 }
 
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration)); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration));
+}
 
 void FadeIn::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
@@ -157,7 +172,9 @@ void FadeIn::startWithTarget(Node* target) {
     target->setOpacity(0);
 }
 
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration)); }
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration));
+}
 
 void FadeOut::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
@@ -167,7 +184,8 @@ void FadeOut::startWithTarget(Node* target) {
 
 // ---- EaseIn, EaseOut ----
 
-EaseIn::EaseIn(FiniteAction* inner, float rate) : FiniteAction(inner->duration()), inner_(inner), rate_(rate) {
+EaseIn::EaseIn(FiniteAction* inner, float rate)
+    : FiniteAction(inner->duration()), inner_(inner), rate_(rate) {
     inner_->retain();
 }
 
@@ -176,14 +194,18 @@ EaseIn* EaseIn::create(FiniteAction* inner, float rate) {
     return inner ? autoreleased(new EaseIn(inner, rate)) : nullptr;
 }
 
-EaseIn::~EaseIn() { inner_->release(); }
+EaseIn::~EaseIn() {
+    inner_->release();
+}
 
 void EaseIn::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     inner_->startWithTarget(target);
 }
 
-void EaseIn::update(float t) { inner_->update(t >= 1 ? 1.0f : std::pow(t, rate_)); }
+void EaseIn::update(float t) {
+    inner_->update(t >= 1 ? 1.0f : std::pow(t, rate_));
+}
 
 void EaseIn::stop() {
     inner_->stop();
@@ -200,14 +222,18 @@ EaseOut* EaseOut::create(FiniteAction* inner, float rate) {
     return inner ? autoreleased(new EaseOut(inner, rate)) : nullptr;
 }
 
-EaseOut::~EaseOut() { inner_->release(); }
+EaseOut::~EaseOut() {
+    inner_->release();
+}
 
 void EaseOut::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     inner_->startWithTarget(target);
 }
 
-void EaseOut::update(float t) { inner_->update(t >= 1 ? 1.0f : std::pow(t, 1 / rate_)); }
+void EaseOut::update(float t) {
+    inner_->update(t >= 1 ? 1.0f : std::pow(t, 1 / rate_));
+}
 
 void EaseOut::stop() {
     inner_->stop();
@@ -224,7 +250,8 @@ Spawn* Spawn::create(std::initializer_list<FiniteAction*> actions) {
 }
 
 Spawn::~Spawn() {
-    for (FiniteAction* a : actions_) a->release();
+    for (FiniteAction* a : actions_)
+        a->release();
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -248,20 +275,23 @@ void Spawn::update(float t) {
 }
 
 void Spawn::stop() {
-    for (FiniteAction* a : actions_) a->stop();
+    for (FiniteAction* a : actions_)
+        a->stop();
     FiniteAction::stop();
 }
 
 // ---- Sequence ----
 
-Sequence::Sequence(std::vector<FiniteAction*> actions) : FiniteAction(total(actions)), actions_(std::move(actions)) {}
+Sequence::Sequence(std::vector<FiniteAction*> actions)
+    : FiniteAction(total(actions)), actions_(std::move(actions)) {}
 
 Sequence* Sequence::create(std::initializer_list<FiniteAction*> actions) {
     return autoreleased(new Sequence(retainAll(actions)));
 }
 
 Sequence::~Sequence() {
-    for (FiniteAction* a : actions_) a->release();
+    for (FiniteAction* a : actions_)
+        a->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -286,20 +316,25 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    for (FiniteAction* a : actions_) a->stop();
+    for (FiniteAction* a : actions_)
+        a->stop();
     FiniteAction::stop();
 }
 
 // ---- RepeatForever ----
 
-RepeatForever::RepeatForever(FiniteAction* inner) : inner_(inner) { inner_->retain(); }
+RepeatForever::RepeatForever(FiniteAction* inner) : inner_(inner) {
+    inner_->retain();
+}
 
 RepeatForever* RepeatForever::create(FiniteAction* inner) {
     assert(inner && "RepeatForever of nothing");
     return inner ? autoreleased(new RepeatForever(inner)) : nullptr;
 }
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -325,7 +360,8 @@ void RepeatForever::stop() {
 
 // ---- Animation, Animate ----
 
-Animation::Animation(std::vector<SpriteFrame*> frames, float delay) : frames_(std::move(frames)), delay_(delay) {
+Animation::Animation(std::vector<SpriteFrame*> frames, float delay)
+    : frames_(std::move(frames)), delay_(delay) {
     for (SpriteFrame* f : frames_)
         if (f) f->retain();
 }
@@ -351,7 +387,9 @@ Animate* Animate::create(Animation* animation) {
     return animation ? autoreleased(new Animate(animation)) : nullptr;
 }
 
-Animate::~Animate() { animation_->release(); }
+Animate::~Animate() {
+    animation_->release();
+}
 
 void Animate::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
@@ -376,7 +414,9 @@ void Animate::update(float t) {
 
 // ---- CallNode ----
 
-CallNode* CallNode::create(std::function<void(Node*)> fn) { return autoreleased(new CallNode(std::move(fn))); }
+CallNode* CallNode::create(std::function<void(Node*)> fn) {
+    return autoreleased(new CallNode(std::move(fn)));
+}
 
 void CallNode::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);

@@ -13,7 +13,8 @@ int runApplication(Application& app, Backend& backend, long maxFrames) {
     director.setApplication(&app);
     int status = 0;
     if (app.onLaunched()) {
-        for (long frame = 0; !director.isEnding() && (maxFrames <= 0 || frame < maxFrames); ++frame) director.step();
+        for (long frame = 0; !director.isEnding() && (maxFrames <= 0 || frame < maxFrames); ++frame)
+            director.step();
     } else {
         status = 1;
     }

@@ -6,10 +6,14 @@
 
 namespace vk {
 namespace {
-std::string full(std::string_view path) { return Files::shared().fullPath(path); }
+std::string full(std::string_view path) {
+    return Files::shared().fullPath(path);
+}
 
 // NaN and anything below 0 are silence; anything above 1 is full volume.
-float clampVolume(float v) { return v >= 0 ? (v <= 1 ? v : 1.0f) : 0.0f; }
+float clampVolume(float v) {
+    return v >= 0 ? (v <= 1 ? v : 1.0f) : 0.0f;
+}
 } // namespace
 
 Audio& Audio::shared() {
@@ -46,7 +50,9 @@ void Audio::preloadEffect(std::string_view path) {
     if (backend_) backend_->loadEffect(full(path));
 }
 
-int Audio::playEffect(std::string_view path, bool loop) { return backend_ ? backend_->playEffect(full(path), loop) : -1; }
+int Audio::playEffect(std::string_view path, bool loop) {
+    return backend_ ? backend_->playEffect(full(path), loop) : -1;
+}
 
 void Audio::pauseAllEffects() {
     if (backend_) backend_->pauseAllEffects();

@@ -54,7 +54,8 @@ public:
     void setEffectsVolume(float volume); // clamped to 0..1
     float effectsVolume() const { return effectsVolume_; }
 
-    // The full stop: music and every effect end and the players are released; later calls start afresh.
+    // The full stop: music and every effect end and the players are released; later calls start
+    // afresh, with the volumes last set (they are the player's settings, not the players').
     void end();
 
 private:

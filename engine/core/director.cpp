@@ -21,15 +21,19 @@ using Kind = InputEvent::Kind;
 // to this far from it; such a frame counts as exactly one interval.
 constexpr double kClockResolutionMicros = 1.0;
 
-bool isTouch(Kind k) { return k == Kind::TouchDown || k == Kind::TouchMove || k == Kind::TouchUp || k == Kind::TouchCancel; }
+bool isTouch(Kind k) {
+    return k == Kind::TouchDown || k == Kind::TouchMove || k == Kind::TouchUp || k == Kind::TouchCancel;
+}
 
 // Every layer (menus included) of a tree, front to back: the reverse of the drawing order.
 void collectLayers(Node* node, std::vector<RefPtr<Layer>>& out) {
     const auto& children = node->children();
     size_t i = children.size();
-    for (; i > 0 && children[i - 1]->zOrder() >= 0; --i) collectLayers(children[i - 1], out);
+    for (; i > 0 && children[i - 1]->zOrder() >= 0; --i)
+        collectLayers(children[i - 1], out);
     if (auto* layer = dynamic_cast<Layer*>(node)) out.emplace_back(layer);
-    for (; i > 0; --i) collectLayers(children[i - 1], out);
+    for (; i > 0; --i)
+        collectLayers(children[i - 1], out);
 }
 
 std::vector<RefPtr<Layer>> layersOf(Scene* scene) {
@@ -40,7 +44,8 @@ std::vector<RefPtr<Layer>> layersOf(Scene* scene) {
 
 void drainAll() {
     // Releasing an object may autorelease others (a destructor dropping its last holder).
-    while (AutoreleasePool::shared().size() > 0) AutoreleasePool::shared().drain();
+    while (AutoreleasePool::shared().size() > 0)
+        AutoreleasePool::shared().drain();
 }
 } // namespace
 
@@ -74,7 +79,9 @@ void Director::runWithScene(Scene* scene) {
     scene->onEnter();
 }
 
-void Director::replaceScene(Scene* scene) { replaceSceneWithFade(0, scene); }
+void Director::replaceScene(Scene* scene) {
+    replaceSceneWithFade(0, scene);
+}
 
 void Director::replaceSceneWithFade(float duration, Scene* scene, Color3 colour) {
     if (!scene) return;
@@ -125,17 +132,24 @@ void Director::swapTo(Scene* scene) {
 void Director::advanceFade(double dt) {
     if (!fading_) return;
     fadeElapsed_ += dt;
-    if (incoming_ && fadeElapsed_ + internal::kTimeEpsilon >= fadeDuration_ / 2) swapTo(std::exchange(incoming_, nullptr));
+    if (incoming_ && fadeElapsed_ + internal::kTimeEpsilon >= fadeDuration_ / 2)
+        swapTo(std::exchange(incoming_, nullptr));
     if (fadeElapsed_ + internal::kTimeEpsilon >= fadeDuration_) fading_ = false;
 }
 
 // ---- display ----
 
-Size Director::winSize() const { return backend_ ? backend_->windowSize() : Size(); }
+Size Director::winSize() const {
+    return backend_ ? backend_->windowSize() : Size();
+}
 
-float Director::contentScaleFactor() const { return backend_ ? backend_->contentScaleFactor() : 1.0f; }
+float Director::contentScaleFactor() const {
+    return backend_ ? backend_->contentScaleFactor() : 1.0f;
+}
 
-Vec2 Director::convertToGL(Vec2 window) const { return {window.x, winSize().height - window.y}; }
+Vec2 Director::convertToGL(Vec2 window) const {
+    return {window.x, winSize().height - window.y};
+}
 
 // ---- input ----
 
@@ -155,22 +169,28 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
     };
     for (const InputEvent& e : events) {
         if (isTouch(e.kind)) {
-            const bool repeats = std::any_of(run.begin(), run.end(), [&](const InputEvent* r) { return r->touchId == e.touchId; });
+            const bool repeats = std::any_of(run.begin(), run.end(),
+                                             [&](const InputEvent* r) { return r->touchId == e.touchId; });
             if (!run.empty() && (run.front()->kind != e.kind || repeats)) flush();
             run.push_back(&e);
             continue;
         }
         flush();
         switch (e.kind) {
-        case Kind::Back: deliverBack(); break;
+        case Kind::Back:
+            deliverBack();
+            break;
         case Kind::Suspend:
             if (app_) app_->onBackground();
             break;
         case Kind::Resume:
             if (app_) app_->onForeground();
             break;
-        case Kind::Quit: quit(); break;
-        default: break;
+        case Kind::Quit:
+            quit();
+            break;
+        default:
+            break;
         }
         if (ending_) return; // the rest of the input is for a program that has ended
     }
@@ -191,7 +211,8 @@ void Director::dispatchTouches(Kind kind, const std::vector<const InputEvent*>& 
 
         std::vector<RefPtr<Layer>> layers = deliverable ? layersOf(running_) : std::vector<RefPtr<Layer>>();
         for (const InputEvent* e : run) {
-            TouchRecord record{Touch::create(e->touchId, e->window), nullptr, deliverable ? running_ : nullptr};
+            TouchRecord record{Touch::create(e->touchId, e->window), nullptr,
+                               deliverable ? running_ : nullptr};
             for (const RefPtr<Layer>& layer : layers) {
                 auto* menu = dynamic_cast<Menu*>(layer.get());
                 if (menu && menu->touchBegan(record.touch.get())) {
@@ -235,10 +256,18 @@ void Director::deliverToLayers(Kind kind, const TouchSet& touches) {
     for (const RefPtr<Layer>& layer : layersOf(running_)) {
         if (dynamic_cast<Menu*>(layer.get()) || !layer->isRunning() || !layer->isTouchEnabled()) continue;
         switch (kind) {
-        case Kind::TouchDown: layer->ccTouchesBegan(touches, nullptr); break;
-        case Kind::TouchMove: layer->ccTouchesMoved(touches, nullptr); break;
-        case Kind::TouchUp: layer->ccTouchesEnded(touches, nullptr); break;
-        default: layer->ccTouchesCancelled(touches, nullptr); break;
+        case Kind::TouchDown:
+            layer->ccTouchesBegan(touches, nullptr);
+            break;
+        case Kind::TouchMove:
+            layer->ccTouchesMoved(touches, nullptr);
+            break;
+        case Kind::TouchUp:
+            layer->ccTouchesEnded(touches, nullptr);
+            break;
+        default:
+            layer->ccTouchesCancelled(touches, nullptr);
+            break;
         }
     }
 }

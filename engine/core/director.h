@@ -56,8 +56,8 @@ public:
     Application* application() const { return app_; }
 
     // ---- scenes ----
-    void runWithScene(Scene* scene);   // the first scene, no transition, entered at once
-    void replaceScene(Scene* scene);   // immediately (at the end of this frame's updates)
+    void runWithScene(Scene* scene); // the first scene, no transition, entered at once
+    void replaceScene(Scene* scene); // immediately (at the end of this frame's updates)
     // Replaces the running scene with a fade through `colour`: the old scene fades out over the
     // first half, the new one enters and fades in over the second.
     void replaceSceneWithFade(float duration, Scene* scene, Color3 colour = {0, 0, 0});
@@ -100,8 +100,8 @@ private:
 
     struct TouchRecord {
         RefPtr<Touch> touch;
-        RefPtr<Menu> menu;   // the menu that claimed it, if any
-        Scene* scene;        // the scene it began in (compared only, never used); null: undelivered
+        RefPtr<Menu> menu; // the menu that claimed it, if any
+        Scene* scene;      // the scene it began in (compared only, never used); null: undelivered
     };
     enum class Change { None, Replace, Fade };
 

@@ -14,8 +14,7 @@ namespace vk::internal {
 inline constexpr double kTimeEpsilon = 1e-5;
 
 // The shape of every create(): run init, delete the object when it fails, else autorelease it.
-template <class T>
-T* initAndAutorelease(T* object) {
+template <class T> T* initAndAutorelease(T* object) {
     if (!object->init()) {
         delete object;
         return nullptr;

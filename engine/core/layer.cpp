@@ -13,9 +13,13 @@ Touch* Touch::create(int id, Vec2 window) {
     return t;
 }
 
-Vec2 Touch::location() const { return Director::shared().convertToGL(window_); }
+Vec2 Touch::location() const {
+    return Director::shared().convertToGL(window_);
+}
 
-Layer* Layer::create() { return internal::initAndAutorelease(new Layer); }
+Layer* Layer::create() {
+    return internal::initAndAutorelease(new Layer);
+}
 
 bool Layer::init() {
     if (!Node::init()) return false;
@@ -23,7 +27,9 @@ bool Layer::init() {
     return true;
 }
 
-Scene* Scene::create() { return internal::initAndAutorelease(new Scene); }
+Scene* Scene::create() {
+    return internal::initAndAutorelease(new Scene);
+}
 
 bool Scene::init() {
     if (!Node::init()) return false;

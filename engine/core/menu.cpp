@@ -37,8 +37,10 @@ bool MenuItemImage::initWithSprites(Sprite* normal, Sprite* selected, Callback f
     }
     normal_ = normal;
     selected_image_ = selected;
-    if (normal_) setContentSize(normal_->contentSize());
-    else if (selected_image_) setContentSize(selected_image_->contentSize());
+    if (normal_)
+        setContentSize(normal_->contentSize());
+    else if (selected_image_)
+        setContentSize(selected_image_->contentSize());
     setSelected(false);
     return true;
 }
@@ -71,7 +73,9 @@ Menu* Menu::create(std::initializer_list<MenuItemImage*> items) {
     return menu;
 }
 
-Menu* Menu::create() { return internal::initAndAutorelease(new Menu); }
+Menu* Menu::create() {
+    return internal::initAndAutorelease(new Menu);
+}
 
 bool Menu::init() {
     if (!Layer::init()) return false;
@@ -123,7 +127,8 @@ void Menu::touchEnded(Touch* touch) {
     trackedTouch_ = -1;
     if (!item) return;
     item->setSelected(false);
-    if (acceptsTouches() && item->parent() == this && itemAt(touch->location()) == item.get()) item->activate();
+    if (acceptsTouches() && item->parent() == this && itemAt(touch->location()) == item.get())
+        item->activate();
 }
 
 void Menu::touchCancelled(Touch* touch) {

@@ -1,4 +1,5 @@
-// The engine's message box, shown by the backend (recorded headless).
+// The engine's message box, shown by the backend (recorded headless). With no backend the message
+// goes to the log.
 #pragma once
 
 #include <string>

@@ -24,8 +24,12 @@ NativeCalls& noNativeCalls() {
     return none;
 }
 
-NativeCalls& nativeCalls() { return installed() ? *installed() : noNativeCalls(); }
+NativeCalls& nativeCalls() {
+    return installed() ? *installed() : noNativeCalls();
+}
 
-void setNativeCalls(NativeCalls* calls) { installed() = calls; }
+void setNativeCalls(NativeCalls* calls) {
+    installed() = calls;
+}
 
 } // namespace vk

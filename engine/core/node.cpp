@@ -31,7 +31,9 @@ using internal::Scheduler;
 
 Node::Node() = default;
 
-Node* Node::create() { return internal::initAndAutorelease(new Node); }
+Node* Node::create() {
+    return internal::initAndAutorelease(new Node);
+}
 
 Node::~Node() {
     for (Node* child : children_) {
@@ -52,9 +54,13 @@ void Node::insertChild(Node* child) {
     children_.insert(at, child);
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->z_ : 0, child ? child->tag_ : kNoTag);
+}
 
-void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child, int z) {
+    addChild(child, z, child ? child->tag_ : kNoTag);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
     assert(child && "addChild(null)");
@@ -91,7 +97,8 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Node*> children;
     children.swap(children_);
-    for (Node* child : children) detachChild(child, cleanup);
+    for (Node* child : children)
+        detachChild(child, cleanup);
 }
 
 void Node::removeFromParent(bool cleanup) {
@@ -122,13 +129,18 @@ Affine Node::nodeToParentTransform() const {
 
 Affine Node::nodeToWorldTransform() const {
     Affine t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->nodeToParentTransform() * t;
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverse().apply(world); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return nodeToWorldTransform().inverse().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 Rect Node::boundingBox() const {
     const Affine t = nodeToParentTransform();
@@ -151,31 +163,51 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { ActionManager::shared().remove(this, action); }
+void Node::stopAction(Action* action) {
+    ActionManager::shared().remove(this, action);
+}
 
-void Node::stopAllActions() { ActionManager::shared().removeAll(this); }
+void Node::stopAllActions() {
+    ActionManager::shared().removeAll(this);
+}
 
-size_t Node::runningActionCount() const { return ActionManager::shared().count(this); }
+size_t Node::runningActionCount() const {
+    return ActionManager::shared().count(this);
+}
 
 // ---- scheduling ----
 
-void Node::scheduleUpdate() { Scheduler::shared().scheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Scheduler::shared().scheduleUpdate(this);
+}
 
-void Node::unscheduleUpdate() { Scheduler::shared().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Scheduler::shared().unscheduleUpdate(this);
+}
 
-bool Node::isUpdateScheduled() const { return Scheduler::shared().isUpdateScheduled(this); }
+bool Node::isUpdateScheduled() const {
+    return Scheduler::shared().isUpdateScheduled(this);
+}
 
 void Node::schedule(const std::string& key, Callback fn, float interval) {
     Scheduler::shared().schedule(this, key, std::move(fn), interval);
 }
 
-void Node::unschedule(const std::string& key) { Scheduler::shared().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Scheduler::shared().unschedule(this, key);
+}
 
-bool Node::isScheduled(const std::string& key) const { return Scheduler::shared().isScheduled(this, key); }
+bool Node::isScheduled(const std::string& key) const {
+    return Scheduler::shared().isScheduled(this, key);
+}
 
-void Node::unscheduleAll() { Scheduler::shared().unscheduleAll(this); }
+void Node::unscheduleAll() {
+    Scheduler::shared().unscheduleAll(this);
+}
 
-void Node::pause() { paused_ = true; }
+void Node::pause() {
+    paused_ = true;
+}
 
 void Node::resume() {
     if (!paused_) return;
@@ -227,15 +259,21 @@ void Node::visit() {
         child->visit();
     };
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(children_[i]);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i)
+        visitChild(children_[i]);
     g_visit = mine;
     draw();
-    for (; i < children_.size(); ++i) visitChild(children_[i]);
+    for (; i < children_.size(); ++i)
+        visitChild(children_[i]);
     g_visit = saved;
 }
 
-const Affine& Node::currentTransform() { return g_visit.transform; }
+const Affine& Node::currentTransform() {
+    return g_visit.transform;
+}
 
-float Node::currentOpacity() { return g_visit.opacity; }
+float Node::currentOpacity() {
+    return g_visit.opacity;
+}
 
 } // namespace vk

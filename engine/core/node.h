@@ -103,7 +103,10 @@ public:
     // An interval callback: fn(elapsed) runs whenever the time accumulated since its last call
     // reaches interval; the remainder is kept, so six 0.1 s ticks take 0.6 s at any frame rate (a
     // long frame runs it several times; the first of those calls receives the whole elapsed time,
-    // the others 0). Interval 0 means every frame. Re-scheduling the same key changes the interval.
+    // the others 0). So the n-th call runs in the first frame at least n × interval after the frame
+    // it was scheduled in (at 7 fps the sixth 0.1 s call runs at 5/7 s, the first frame past 0.6 s).
+    // Interval 0 means every frame. Re-scheduling the same key changes the interval and the
+    // function, and keeps the key's place and the time it has gathered.
     using Callback = std::function<void(float)>;
     void schedule(const std::string& key, Callback fn, float interval);
     void unschedule(const std::string& key); // safe from inside the callback itself

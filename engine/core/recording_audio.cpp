@@ -112,7 +112,9 @@ void RecordingAudio::resumeAllEffects() {
     record(call("resumeAllEffects"));
 }
 
-void RecordingAudio::stopAllEffects() { record(call("stopAllEffects")); }
+void RecordingAudio::stopAllEffects() {
+    record(call("stopAllEffects"));
+}
 
 void RecordingAudio::setEffectsVolume(float volume) {
     effectsVolume_ = volume;
@@ -143,7 +145,8 @@ std::vector<AudioCall> RecordingAudio::callsNamed(const std::string& name) const
 bool RecordingAudio::writeLog(const std::string& path) const {
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return false;
-    for (const AudioCall& c : calls_) std::fprintf(f, "%s\n", c.line().c_str());
+    for (const AudioCall& c : calls_)
+        std::fprintf(f, "%s\n", c.line().c_str());
     return std::fclose(f) == 0;
 }
 

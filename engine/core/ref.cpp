@@ -31,7 +31,8 @@ AutoreleasePool& AutoreleasePool::shared() {
 void AutoreleasePool::drain() {
     std::vector<Ref*> objects;
     objects.swap(objects_);
-    for (Ref* object : objects) object->release();
+    for (Ref* object : objects)
+        object->release();
 }
 
 } // namespace vk

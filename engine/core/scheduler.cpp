@@ -11,10 +11,18 @@
 
 namespace vk::internal {
 namespace {
-template <class Entries>
-void eraseDead(Entries& entries) {
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const auto& e) { return !e->alive; }),
-                  entries.end());
+// Moves the dead entries out, keeping the order of the living; the caller destroys them later.
+template <class Entries> Entries takeDead(Entries& entries) {
+    Entries dead;
+    auto keep = entries.begin();
+    for (auto& e : entries) {
+        if (e->alive)
+            *keep++ = std::move(e);
+        else
+            dead.push_back(std::move(e));
+    }
+    entries.erase(keep, entries.end());
+    return dead;
 }
 
 void dropOne(std::unordered_map<const Node*, uint32_t>& counts, const Node* node) {
@@ -35,7 +43,7 @@ bool Scheduler::eligible(const Node* node, uint64_t armed) const {
 }
 
 void Scheduler::tick(double dt) {
-    ticking_ = true;
+    ++busy_;
     for (size_t i = 0, n = updates_.size(); i < n; ++i) {
         Update& u = *updates_[i];
         if (!u.alive || !eligible(u.node, u.armed)) continue;
@@ -49,29 +57,36 @@ void Scheduler::tick(double dt) {
         t->accumulated += dt;
         t->sinceCall += dt;
         if (t->interval <= 0) {
-            float elapsed = float(t->sinceCall);
-            t->sinceCall = t->accumulated = 0;
-            t->fn(elapsed);
+            t->accumulated = 0;
+            call(*t);
             continue;
         }
         // A long frame catches up with several calls; the interval is re-read because a callback
         // may re-schedule its own key with another one.
         while (t->alive && t->accumulated + kTimeEpsilon >= t->interval) {
             t->accumulated -= t->interval;
-            float elapsed = float(t->sinceCall);
-            t->sinceCall = 0;
-            t->fn(elapsed);
+            call(*t);
         }
     }
-    ticking_ = false;
-    retired_.clear();
+    --busy_;
     sweep();
 }
 
+void Scheduler::call(Timer& t) {
+    const float elapsed = float(t.sinceCall);
+    t.sinceCall = 0;
+    // The function runs from here, so a callback that re-schedules its own key replaces the entry's
+    // function without destroying the one that is running.
+    Node::Callback fn = std::move(t.fn);
+    t.fn = nullptr;
+    fn(elapsed);
+    if (!t.fn) t.fn = std::move(fn);
+}
+
 void Scheduler::sweep() {
-    if (ticking_) return;
-    eraseDead(updates_);
-    eraseDead(timers_);
+    if (busy_) return;
+    auto deadUpdates = takeDead(updates_);
+    auto deadTimers = takeDead(timers_); // destroyed here, with the lists already consistent
 }
 
 void Scheduler::scheduleUpdate(Node* node) {
@@ -108,11 +123,9 @@ void Scheduler::schedule(Node* node, const std::string& key, Node::Callback fn, 
     assert(fn && "schedule() needs a callback");
     if (!fn) return;
     if (Timer* t = findTimer(node, key)) {
-        // Keeps its place and its accumulated time. The old function may be the one running right
-        // now, so it is parked until the pass ends instead of being destroyed under its own feet.
+        // Keeps its place and its accumulated time.
         t->interval = interval;
-        t->fn.swap(fn);
-        if (ticking_) retired_.push_back(std::move(fn));
+        t->fn = std::move(fn);
         return;
     }
     timers_.push_back(std::make_unique<Timer>(Timer{node, key, std::move(fn), interval, 0, 0, frame_}));
@@ -150,7 +163,9 @@ void Scheduler::activate(const Node* node) {
 }
 
 void Scheduler::clear() {
-    assert(!ticking_ && "the scheduler cannot be cleared from inside a callback");
+    assert(!busy_ && "the scheduler cannot be cleared from inside a callback");
+    auto updates = std::move(updates_);
+    auto timers = std::move(timers_);
     updates_.clear();
     timers_.clear();
     entriesPerNode_.clear();
@@ -165,7 +180,7 @@ ActionManager& ActionManager::shared() {
 }
 
 void ActionManager::tick(double dt) {
-    ticking_ = true;
+    ++busy_;
     const uint64_t frame = Scheduler::shared().frame();
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry* e = entries_[i].get();
@@ -175,7 +190,7 @@ void ActionManager::tick(double dt) {
         e->action->step(float(dt));
         if (e->alive && e->action->isDone()) kill(*e);
     }
-    ticking_ = false;
+    --busy_;
     sweep();
 }
 
@@ -188,7 +203,7 @@ void ActionManager::kill(Entry& e) {
 }
 
 void ActionManager::sweep() {
-    if (!ticking_) eraseDead(entries_);
+    if (!busy_) takeDead(entries_); // the actions were released when they died
 }
 
 void ActionManager::add(Node* node, Action* action) {
@@ -201,21 +216,25 @@ void ActionManager::add(Node* node, Action* action) {
 
 void ActionManager::remove(Node* node, Action* action) {
     if (!livePerNode_.count(node)) return;
+    ++busy_;
     for (auto& e : entries_) {
         if (e->alive && e->node == node && e->action == action) {
             kill(*e);
             break;
         }
     }
+    --busy_;
     sweep();
 }
 
 void ActionManager::removeAll(Node* node) {
     if (!livePerNode_.count(node)) return;
+    ++busy_;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (e.alive && e.node == node) kill(e);
     }
+    --busy_;
     sweep();
 }
 
@@ -232,11 +251,16 @@ void ActionManager::activate(const Node* node) {
 }
 
 void ActionManager::clear() {
-    assert(!ticking_ && "actions cannot be cleared from inside an action");
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i]->alive) kill(*entries_[i]);
+    assert(!busy_ && "actions cannot be cleared from inside an action");
+    auto entries = std::move(entries_);
     entries_.clear();
     livePerNode_.clear();
+    for (auto& e : entries) {
+        if (!e->alive) continue;
+        e->alive = false;
+        e->action->stop();
+        e->action->release();
+    }
 }
 
 } // namespace vk::internal

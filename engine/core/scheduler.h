@@ -7,7 +7,9 @@
 //   shows its value for T + t at the first frame whose clock reaches T + t.
 // - Only nodes that are running and not paused are advanced; a waiting node's time does not count.
 // - Entries removed while a pass runs are only marked dead and swept after the pass, so unscheduling
-//   or stopping from inside a callback (even the node's own removal with cleanup) is safe.
+//   or stopping from inside a callback (even the node's own removal with cleanup) is safe. Dead
+//   entries are destroyed only once the lists are consistent again, because destroying a callback
+//   (or releasing an action) may destroy a node, which comes back here to drop its own entries.
 #pragma once
 
 #include "engine/core/node.h"
@@ -65,14 +67,14 @@ private:
         bool alive = true;
     };
     bool eligible(const Node* node, uint64_t armed) const;
+    void call(Timer& t);
     Timer* findTimer(const Node* node, const std::string& key) const;
     void sweep();
 
     uint64_t frame_ = 0;
-    bool ticking_ = false;
+    int busy_ = 0; // passes under way: no sweep until they end
     std::vector<std::unique_ptr<Update>> updates_;
     std::vector<std::unique_ptr<Timer>> timers_;
-    std::vector<Node::Callback> retired_; // functions replaced while a pass was running
     std::unordered_map<const Node*, uint32_t> entriesPerNode_; // live updates + timers
 };
 
@@ -102,7 +104,7 @@ private:
     void kill(Entry& e);
     void sweep();
 
-    bool ticking_ = false;
+    int busy_ = 0; // passes and removal loops under way: no sweep until they end
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, uint32_t> livePerNode_;
 };

@@ -9,7 +9,8 @@
 
 namespace vk {
 namespace {
-void drawRect(RenderBackend& r, const Affine& m, TextureId id, const Rect& src, const Rect& local, Color4 colour) {
+void drawRect(RenderBackend& r, const Affine& m, TextureId id, const Rect& src, const Rect& local,
+              Color4 colour) {
     const Vec2 corners[4] = {m.apply({local.minX(), local.minY()}), m.apply({local.maxX(), local.minY()}),
                              m.apply({local.maxX(), local.maxY()}), m.apply({local.minX(), local.maxY()})};
     r.drawQuad(id, src, corners, colour);
@@ -20,12 +21,16 @@ bool within(const Rect& rect, const Texture& t) {
            rect.maxY() <= float(t.height());
 }
 
-Rect wholeOf(const Texture* t) { return t ? Rect(0, 0, float(t->width()), float(t->height())) : Rect(); }
+Rect wholeOf(const Texture* t) {
+    return t ? Rect(0, 0, float(t->width()), float(t->height())) : Rect();
+}
 } // namespace
 
 // ---- Sprite ----
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 Sprite::~Sprite() {
     if (texture_) texture_->release();
@@ -35,7 +40,9 @@ Sprite* Sprite::create(const std::string& imagePath) {
     return createWithTexture(TextureCache::shared().add(imagePath));
 }
 
-Sprite* Sprite::createWithTexture(Texture* texture) { return createWithTexture(texture, wholeOf(texture)); }
+Sprite* Sprite::createWithTexture(Texture* texture) {
+    return createWithTexture(texture, wholeOf(texture));
+}
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
     auto* s = new Sprite;
@@ -162,8 +169,8 @@ void Label::render() {
     int w = 0, h = 0;
     const TextureId id = r && !text_.empty() ? r->textTexture(text_, style_, w, h) : 0;
     if (id == 0 && r && !text_.empty())
-        log("no font for label \"%s\" (font %s, size %g): drawing nothing", text_.c_str(), style_.font.c_str(),
-            double(style_.size));
+        log("no font for label \"%s\" (font %s, size %g): drawing nothing", text_.c_str(),
+            style_.font.c_str(), double(style_.size));
     Texture* texture = id ? Texture::create(id, w, h, "text:" + text_) : nullptr;
     setTexture(texture);
     setTextureRect(wholeOf(texture));

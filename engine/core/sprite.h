@@ -55,7 +55,8 @@ private:
     int capacity_ = 0;
 };
 
-// Text in a named system font and size, drawn as a sprite of a texture the backend renders.
+// Text in a named system font and size, drawn as a sprite of a texture the backend renders. When no
+// font can be found it logs one line naming the text and shows nothing (content size 0 × 0).
 class Label : public Sprite {
 public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);

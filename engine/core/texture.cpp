@@ -59,7 +59,8 @@ Texture* TextureCache::find(const std::string& path) const {
 void TextureCache::removeAll() {
     auto textures = std::move(textures_);
     textures_.clear();
-    for (auto& [path, t] : textures) t->release();
+    for (auto& [path, t] : textures)
+        t->release();
 }
 
 SpriteFrame::SpriteFrame(Texture* texture, const Rect& rect) : texture_(texture), rect_(rect) {
@@ -99,7 +100,8 @@ SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
 void SpriteFrameCache::removeAll() {
     auto frames = std::move(frames_);
     frames_.clear();
-    for (auto& [name, f] : frames) f->release();
+    for (auto& [name, f] : frames)
+        f->release();
 }
 
 } // namespace vk

@@ -6,5 +6,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return vk::runProgram(argc, argv, [] { return std::make_unique<AppDelegate>(); }, std::cout, std::cerr);
+    return vk::runProgram(
+        argc, argv, [] { return std::make_unique<AppDelegate>(); }, std::cout, std::cerr);
 }

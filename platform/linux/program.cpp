@@ -48,7 +48,8 @@ bool parseShotList(std::string_view text, std::vector<int64_t>& times) {
     while (true) {
         const size_t comma = text.find(',', start);
         int64_t t = 0;
-        if (!parseSeconds(text.substr(start, comma == std::string_view::npos ? comma : comma - start), t)) return false;
+        if (!parseSeconds(text.substr(start, comma == std::string_view::npos ? comma : comma - start), t))
+            return false;
         parsed.push_back(t);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
@@ -167,7 +168,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             if (!parseInt(value, o.frames) || o.frames < 1) return bad("a whole number of frames, 1 or more");
         } else if (name == "--shot") {
             if (!take("T[,T...]")) return false;
-            if (!parseShotList(value, o.shotTimesMicros)) return bad("seconds such as 1.5, separated by commas");
+            if (!parseShotList(value, o.shotTimesMicros))
+                return bad("seconds such as 1.5, separated by commas");
         } else if (name == "--resources") {
             if (!take("DIR")) return false;
             std::error_code ec;
@@ -259,7 +261,8 @@ int runProgram(int argc, const char* const* argv, const ApplicationFactory& make
             err << "vinylkeys: " << error << "\n";
             return kExitUsage;
         }
-        installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass, headlessServices());
+        installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
+                            headlessServices());
         const int status = runOn(*backend, options, makeApp);
         if (!backend->finish(error)) {
             err << "vinylkeys: " << error << "\n";
@@ -280,7 +283,8 @@ int runProgram(int argc, const char* const* argv, const ApplicationFactory& make
             << "  vinylkeys --headless --frames 600 --shot 1.0,2.5 --shots shots\n";
         return kExitFailure;
     }
-    installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass, desktopServices(*backend));
+    installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
+                        desktopServices(*backend));
     return runOn(*backend, options, makeApp);
 }
 

@@ -15,7 +15,7 @@ namespace vk {
 
 // Exit statuses besides the application's own.
 inline constexpr int kExitFailure = 1; // no window could be opened, or an output could not be written
-inline constexpr int kExitUsage = 2;     // a bad option or input script
+inline constexpr int kExitUsage = 2;   // a bad option or input script
 
 // No display is larger, and a captured frame of this size still fits in memory (16384² × 3 bytes).
 inline constexpr int kMaxWindowSide = 16384;

@@ -105,9 +105,10 @@ TEST_F(SoundsManifest, EffectsAreShortCleanAndBelowFullScale) {
         {"sound/knob.ogg", 0.1, 0.6},       // a dial turn of a few detents
         {"sound/neon.ogg", 1.0, 3.0},       // follows the neon flicker, lit for good after 0.85 s
         {"sound/title_menu.ogg", 0.3, 3.0}, // a chime
-        {"sound/rank_s_a.ogg", 1.0, 8.0},   // result fanfares
-        {"sound/rank_b_c.ogg", 1.0, 8.0},   {"sound/rank_d_f.ogg", 1.0, 8.0},
-        {"sound/FeverBtn.ogg", 0.5, 3.0}, // a swell as the fever starts
+        {"sound/rank_s_a.ogg", 1.0, 8.0},   // result fanfares: bright,
+        {"sound/rank_b_c.ogg", 1.0, 8.0},   // neutral,
+        {"sound/rank_d_f.ogg", 1.0, 8.0},   // sad
+        {"sound/FeverBtn.ogg", 0.5, 3.0},   // a swell as the fever starts
     };
     for (const Effect& e : effects) {
         SCOPED_TRACE(e.path);

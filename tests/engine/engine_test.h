@@ -44,7 +44,8 @@ public:
     std::vector<Vec2> beganAt; // GL locations of every touch that began here
     void ccTouchesBegan(const TouchSet& t, TouchEvent*) override {
         record("began", t);
-        for (Touch* touch : t) beganAt.push_back(touch->location());
+        for (Touch* touch : t)
+            beganAt.push_back(touch->location());
     }
     void ccTouchesMoved(const TouchSet& t, TouchEvent*) override { record("moved", t); }
     void ccTouchesEnded(const TouchSet& t, TouchEvent*) override { record("ended", t); }
@@ -54,7 +55,8 @@ public:
 private:
     void record(const char* what, const TouchSet& touches) {
         std::string e = what;
-        for (size_t i = 0; i < touches.size(); ++i) e += (i ? "," : " ") + std::to_string(touches[i]->id());
+        for (size_t i = 0; i < touches.size(); ++i)
+            e += (i ? "," : " ") + std::to_string(touches[i]->id());
         events.push_back(e);
     }
 };

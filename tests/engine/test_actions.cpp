@@ -39,29 +39,84 @@ TEST_F(ActionTest, EachActionHasItsValueAtTheChosenFrame) {
         int frames;
         State expected;
     } cases[] = {
-        {"move to, a quarter", [] { return MoveTo::create(1, {60, 30}); }, {}, 15, {{15, 7.5f}}},
-        {"move to, the end", [] { return MoveTo::create(1, {60, 30}); }, {{5, 5}}, 60, {{60, 30}}},
-        {"Bezier to, half way", [] { return BezierTo::create(1, {0, 100}, {100, 100}, {100, 0}); }, {}, 30,
+        {"move to, a quarter",
+         [] {
+             return MoveTo::create(1, {60, 30});
+         },
+         {},
+         15,
+         {{15, 7.5f}}},
+        {"move to, the end",
+         [] {
+             return MoveTo::create(1, {60, 30});
+         },
+         {{5, 5}},
+         60,
+         {{60, 30}}},
+        {"Bezier to, half way",
+         [] {
+             return BezierTo::create(1, {0, 100}, {100, 100}, {100, 0});
+         },
+         {},
+         30,
          {{50, 75}}},
-        {"Bezier to, a quarter", [] { return BezierTo::create(1, {0, 100}, {100, 100}, {100, 0}); }, {}, 15,
+        {"Bezier to, a quarter",
+         [] {
+             return BezierTo::create(1, {0, 100}, {100, 100}, {100, 0});
+         },
+         {},
+         15,
          {{15.625f, 56.25f}}},
         {"scale to", [] { return ScaleTo::create(1, 4); }, {{}, 2, 2}, 15, {{}, 2.5f, 2.5f}},
         {"scale to per axis", [] { return ScaleTo::create(1, 3, 5); }, {}, 30, {{}, 2, 3}},
         {"scale by multiplies the start", [] { return ScaleBy::create(1, 3); }, {{}, 2, 2}, 30, {{}, 4, 4}},
-        {"scale by per axis, the end", [] { return ScaleBy::create(1, 2, 0.5f); }, {{}, 1, 4}, 60, {{}, 2, 2}},
+        {"scale by per axis, the end",
+         [] { return ScaleBy::create(1, 2, 0.5f); },
+         {{}, 1, 4},
+         60,
+         {{}, 2, 2}},
         {"fade in starts from 0", [] { return FadeIn::create(1); }, {{}, 1, 1, 200}, 15, {{}, 1, 1, 64}},
         {"fade out starts from 255", [] { return FadeOut::create(1); }, {{}, 1, 1, 20}, 15, {{}, 1, 1, 191}},
         {"fade to", [] { return FadeTo::create(1, 55); }, {}, 15, {{}, 1, 1, 205}},
-        {"ease in, rate 2", [] { return EaseIn::create(MoveTo::create(1, {100, 0}), 2); }, {}, 30, {{25, 0}}},
-        {"ease in, rate 1.5", [] { return EaseIn::create(MoveTo::create(1, {100, 0}), 1.5f); }, {}, 30,
+        {"ease in, rate 2",
+         [] {
+             return EaseIn::create(MoveTo::create(1, {100, 0}), 2);
+         },
+         {},
+         30,
+         {{25, 0}}},
+        {"ease in, rate 1.5",
+         [] {
+             return EaseIn::create(MoveTo::create(1, {100, 0}), 1.5f);
+         },
+         {},
+         30,
          {{35.355339f, 0}}},
-        {"ease out, rate 2", [] { return EaseOut::create(MoveTo::create(1, {100, 0}), 2); }, {}, 15, {{50, 0}}},
-        {"ease out, rate 3", [] { return EaseOut::create(MoveTo::create(1, {100, 0}), 3); }, {}, 30,
+        {"ease out, rate 2",
+         [] {
+             return EaseOut::create(MoveTo::create(1, {100, 0}), 2);
+         },
+         {},
+         15,
+         {{50, 0}}},
+        {"ease out, rate 3",
+         [] {
+             return EaseOut::create(MoveTo::create(1, {100, 0}), 3);
+         },
+         {},
+         30,
          {{79.370053f, 0}}},
         {"ease in of a spawn eases both parts",
-         [] { return EaseIn::create(Spawn::create({MoveTo::create(1, {100, 0}), ScaleBy::create(1, 8)}), 1.5f); },
-         {}, 30, {{35.355339f, 0}, 3.4748737f, 3.4748737f}},
-        {"ease in, rate 0, jumps to the end", [] { return EaseIn::create(FadeIn::create(0.3f), 0); }, {}, 1,
+         [] {
+             return EaseIn::create(Spawn::create({MoveTo::create(1, {100, 0}), ScaleBy::create(1, 8)}), 1.5f);
+         },
+         {},
+         30,
+         {{35.355339f, 0}, 3.4748737f, 3.4748737f}},
+        {"ease in, rate 0, jumps to the end",
+         [] { return EaseIn::create(FadeIn::create(0.3f), 0); },
+         {},
+         1,
          {{}, 1, 1, 255}},
     };
     for (const Case& c : cases) {
@@ -128,11 +183,11 @@ TEST_F(ActionTest, SequenceRunsPartsInTurnAndCallsBackOnceAtTheFrameTheyEnd) {
     Sprite* s = runningSprite();
     std::vector<int> calledAt;
     int frame = 0;
-    s->runAction(Sequence::create({MoveTo::create(0.5f, {30, 0}), MoveTo::create(0.5f, {30, 60}),
-                                   CallNode::create([&](Node* n) {
-                                       calledAt.push_back(frame);
-                                       EXPECT_EQ(n->position(), (Vec2{30, 60})) << "after the last move ended";
-                                   })}));
+    s->runAction(Sequence::create(
+        {MoveTo::create(0.5f, {30, 0}), MoveTo::create(0.5f, {30, 60}), CallNode::create([&](Node* n) {
+             calledAt.push_back(frame);
+             EXPECT_EQ(n->position(), (Vec2{30, 60})) << "after the last move ended";
+         })}));
     const std::pair<int, Vec2> checks[] = {{15, {15, 0}}, {30, {30, 0}}, {45, {30, 30}}, {60, {30, 60}}};
     for (auto [at, where] : checks) {
         while (frame < at) {
@@ -211,7 +266,8 @@ TEST_F(ActionTest, AnimateShowsEachFrameForItsDelayThenKeepsTheLast) {
 TEST_F(ActionTest, AnEmptyAnimationFrameShowsNothing) {
     Texture* t = TextureCache::shared().add("image/strip.png");
     Sprite* s = runningSprite();
-    s->runAction(Animate::create(Animation::create({SpriteFrame::create(t, {0, 0, 10, 10}), nullptr}, 0.05f)));
+    s->runAction(
+        Animate::create(Animation::create({SpriteFrame::create(t, {0, 0, 10, 10}), nullptr}, 0.05f)));
     frames(2);
     EXPECT_EQ(engine.renderer().quadsOf("image/strip.png").size(), 1u);
     frames(1);
@@ -263,10 +319,11 @@ TEST_F(ActionTest, ACallBackMayStopEveryActionOfItsNode) {
     Sprite* s = runningSprite();
     int calls = 0;
     s->runAction(FadeTo::create(1, 55));
-    s->runAction(RepeatForever::create(Sequence::create({MoveTo::create(0.1f, {10, 0}), CallNode::create([&](Node* n) {
-        ++calls;
-        n->stopAllActions();
-    })})));
+    s->runAction(
+        RepeatForever::create(Sequence::create({MoveTo::create(0.1f, {10, 0}), CallNode::create([&](Node* n) {
+                                                    ++calls;
+                                                    n->stopAllActions();
+                                                })})));
     frames(30);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(s->runningActionCount(), 0u);

@@ -127,7 +127,9 @@ TEST(NativeCallsTest, TheDefaultFindsNothingAndAnInstalledOneIsUsed) {
         bool findStaticMethod(StaticMethod&, const char*, const char*, const char*) override { return true; }
         NativeObject newStringUTF(const char*) override { return nullptr; }
         void callStaticVoid(const StaticMethod&, std::initializer_list<NativeObject>) override {}
-        int64_t callStaticLong(const StaticMethod&, std::initializer_list<NativeObject>) override { return 42; }
+        int64_t callStaticLong(const StaticMethod&, std::initializer_list<NativeObject>) override {
+            return 42;
+        }
         void deleteLocalRef(NativeObject) override {}
     } found;
     setNativeCalls(&found);

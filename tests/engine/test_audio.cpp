@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("vk-audio-test-" + std::to_string(getpid()));
         fs::create_directories(root / "sound");
-        for (const char* name : {"sound/button.ogg", "sound/bgm.ogg"}) std::ofstream(root / name) << "stand-in";
+        for (const char* name : {"sound/button.ogg", "sound/bgm.ogg"})
+            std::ofstream(root / name) << "stand-in";
         savedRoot = Files::shared().resourceRoot();
         Files::shared().setResourceRoot(root.string());
     }
@@ -51,16 +52,19 @@ TEST_F(AudioTest, TheFrontResolvesResourcePathsAndForwardsEachCall) {
     a.resumeAllEffects();
     a.stopAllEffects();
     std::vector<std::string> lines;
-    for (const AudioCall& c : audio().calls()) lines.push_back(c.name + " " + c.path + (c.loop ? " loop" : ""));
+    for (const AudioCall& c : audio().calls())
+        lines.push_back(c.name + " " + c.path + (c.loop ? " loop" : ""));
     const std::string bgm = full("sound/bgm.ogg"), button = full("sound/button.ogg");
-    EXPECT_EQ(lines, (std::vector<std::string>{"loadMusic " + bgm, "playMusic " + bgm + " loop", "pauseMusic ",
-                                               "resumeMusic ", "stopMusic ", "loadEffect " + button,
-                                               "playEffect " + button, "playEffect " + button + " loop",
-                                               "pauseAllEffects ", "resumeAllEffects ", "stopAllEffects "}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"loadMusic " + bgm, "playMusic " + bgm + " loop", "pauseMusic ",
+                                        "resumeMusic ", "stopMusic ", "loadEffect " + button,
+                                        "playEffect " + button, "playEffect " + button + " loop",
+                                        "pauseAllEffects ", "resumeAllEffects ", "stopAllEffects "}));
 }
 
 TEST_F(AudioTest, VolumesAreClampedToZeroToOne) {
-    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {-1, 0}, {2, 1}, {0, 0}, {1, 1}, {std::nanf(""), 0}};
+    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {-1, 0}, {2, 1},
+                                             {0, 0},       {1, 1},  {std::nanf(""), 0}};
     for (auto [given, kept] : cases) {
         SCOPED_TRACE(given);
         Audio::shared().setMusicVolume(given);
@@ -107,19 +111,22 @@ TEST_F(AudioTest, CallsAreStampedWithTheVirtualClock) {
 
 TEST_F(AudioTest, AMissingFileLogsOneLineAndPlaysNothing) {
     testing::LogCapture log;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Audio::shared().playEffect("sound/gone.ogg"), -1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Audio::shared().playEffect("sound/gone.ogg"), -1);
     Audio::shared().preloadMusic("sound/gone_bgm.ogg");
     Audio::shared().playMusic("sound/gone_bgm.ogg", true);
     EXPECT_FALSE(audio().isMusicPlaying());
     EXPECT_EQ(log.count("sound/gone.ogg"), 1u);
     EXPECT_EQ(log.count("sound/gone_bgm.ogg"), 1u);
     EXPECT_EQ(log.lines().size(), 2u);
-    for (const AudioCall& c : audio().calls()) EXPECT_FALSE(c.ok) << c.line();
+    for (const AudioCall& c : audio().calls())
+        EXPECT_FALSE(c.ok) << c.line();
     EXPECT_EQ(audio().calls().back().line().substr(audio().calls().back().line().size() - 7), "missing");
 }
 
 TEST_F(AudioTest, EachEffectIsDecodedOnceHoweverOftenItIsLoaded) {
-    for (int i = 0; i < 1000; ++i) Audio::shared().preloadEffect("sound/button.ogg");
+    for (int i = 0; i < 1000; ++i)
+        Audio::shared().preloadEffect("sound/button.ogg");
     Audio::shared().playEffect("sound/button.ogg");
     EXPECT_EQ(audio().decodedEffects(), 1u);
     audio().unloadAllEffects();

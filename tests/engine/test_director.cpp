@@ -48,7 +48,7 @@ protected:
         oldScene->addChild(oldLayer);
         Director::shared().runWithScene(oldScene);
         newScene = WatchedScene::create(log, "new");
-        keepNew = newScene; // some cases run frames before they hand it to the director
+        keepNew = newScene;      // some cases run frames before they hand it to the director
         keepOldLayer = oldLayer; // read after its scene is gone
         newLayer = RecordingLayer::create();
         newScene->addChild(newLayer);
@@ -95,7 +95,8 @@ TEST_F(DirectorTest, AFadeShowsTheOldSceneForTheFirstHalfAndTheNewOneForTheSecon
 
     engine.frames(1); // k = 18: the swap
     EXPECT_EQ(director().runningScene(), newScene);
-    EXPECT_EQ(log, (std::vector<std::string>{"exit old", "cleanup old", "destroy old (running: new)", "enter new"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"exit old", "cleanup old", "destroy old (running: new)",
+                                             "enter new"}));
     EXPECT_EQ(overlay(), 255);
     EXPECT_FLOAT_EQ(mover->position().x, 0) << "the new scene's actions count from the next frame";
 
@@ -141,7 +142,8 @@ TEST_F(DirectorTest, ReplaceSceneSwapsAtTheEndOfTheFramesUpdates) {
     EXPECT_EQ(director().runningScene(), newScene);
     EXPECT_FALSE(director().isInTransition());
     EXPECT_EQ(oldLayer->events, (std::vector<std::string>{"began 0"})) << "input comes before the swap";
-    EXPECT_EQ(log, (std::vector<std::string>{"exit old", "cleanup old", "destroy old (running: new)", "enter new"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"exit old", "cleanup old", "destroy old (running: new)",
+                                             "enter new"}));
     engine.frames(3);
     EXPECT_NEAR(mover->position().x, 5, kPixelTolerance) << "three frames of a 100 px/s move";
 }

@@ -1,4 +1,5 @@
 // The affine transform: clockwise rotation in a y-up space, composition order and inversion.
+// Node transforms are built from these, so a sign error here would turn every sprite the wrong way.
 #include "engine/core/geometry.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,10 @@ TEST(AffineTest, PositiveRotationTurnsClockwiseWithYUp) {
         float degrees;
         Vec2 in, out;
     } cases[] = {
-        {90, {1, 0}, {0, -1}},  // east turns to south
-        {90, {0, 1}, {1, 0}},   // north turns to east
+        {90, {1, 0}, {0, -1}}, // east turns to south
+        {90, {0, 1}, {1, 0}},  // north turns to east
         {180, {1, 2}, {-1, -2}},
-        {-90, {1, 0}, {0, 1}},  // negative turns counter-clockwise
+        {-90, {1, 0}, {0, 1}}, // negative turns counter-clockwise
         {45, {1, 0}, {0.70710678f, -0.70710678f}},
         {0, {3, 4}, {3, 4}},
     };

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<int> tagsOf(const Node* parent) {
     std::vector<int> tags;
-    for (const Node* c : parent->children()) tags.push_back(c->tag());
+    for (const Node* c : parent->children())
+        tags.push_back(c->tag());
     return tags;
 }
 
@@ -35,11 +36,13 @@ protected:
 TEST_F(NodeTest, ChildrenKeepZOrderWithInsertionOrderTies) {
     Node* parent = Node::create();
     const std::pair<int, int> added[] = {{1, 10}, {0, 20}, {1, 30}, {-1, 40}, {0, 50}}; // (z, tag)
-    for (auto [z, tag] : added) parent->addChild(Node::create(), z, tag);
+    for (auto [z, tag] : added)
+        parent->addChild(Node::create(), z, tag);
     EXPECT_EQ(tagsOf(parent), (std::vector<int>{40, 20, 50, 10, 30}));
 
     parent->reorderChild(parent->childByTag(20), 1);
-    EXPECT_EQ(tagsOf(parent), (std::vector<int>{40, 50, 10, 30, 20})) << "a reordered child goes last in its new z";
+    EXPECT_EQ(tagsOf(parent), (std::vector<int>{40, 50, 10, 30, 20}))
+        << "a reordered child goes last in its new z";
     EXPECT_EQ(parent->childByTag(20)->zOrder(), 1);
 }
 
@@ -50,7 +53,8 @@ TEST_F(NodeTest, NegativeZDrawsBeforeTheParentAndTheRestAfter) {
     scene->addChild(parent);
     frames(1);
     std::vector<std::string> order;
-    for (const auto& q : engine.renderer().quads()) order.push_back(q.source.substr(q.source.rfind('/') + 1));
+    for (const auto& q : engine.renderer().quads())
+        order.push_back(q.source.substr(q.source.rfind('/') + 1));
     EXPECT_EQ(order, (std::vector<std::string>{"a.png", "box.png", "b.png"}));
 }
 
@@ -83,11 +87,24 @@ TEST_F(NodeTest, AnchorScaleAndClockwiseRotationPlaceTheCorners) {
     } cases[] = {
         {"anchor at the bottom left", {0, 0}, 1, 1, 0, {{200, 300}, {300, 300}, {300, 350}, {200, 350}}},
         {"anchor in the middle", {0.5f, 0.5f}, 1, 1, 0, {{150, 275}, {250, 275}, {250, 325}, {150, 325}}},
-        {"per-axis scale about the bottom-right anchor", {1, 0}, 2, 3, 0,
+        {"per-axis scale about the bottom-right anchor",
+         {1, 0},
+         2,
+         3,
+         0,
          {{0, 300}, {200, 300}, {200, 450}, {0, 450}}},
         // Turned a quarter clockwise: the bottom edge now points down the screen.
-        {"a quarter turn clockwise", {0.5f, 0.5f}, 2, 1, 90, {{175, 400}, {175, 200}, {225, 200}, {225, 400}}},
-        {"30 degrees clockwise", {0, 0}, 1, 1, 30,
+        {"a quarter turn clockwise",
+         {0.5f, 0.5f},
+         2,
+         1,
+         90,
+         {{175, 400}, {175, 200}, {225, 200}, {225, 400}}},
+        {"30 degrees clockwise",
+         {0, 0},
+         1,
+         1,
+         30,
          {{200, 300}, {286.60254f, 250}, {311.60254f, 293.30127f}, {225, 343.30127f}}},
     };
     for (const Case& c : cases) {
@@ -163,14 +180,14 @@ TEST_F(NodeTest, OpacityIsInheritedWhereCascadingIsOn) {
         uint8_t drawn;
     } cases[] = {
         {true, 128, 255, 255, true, 128},
-        {false, 128, 255, 255, true, 255},   // the parent keeps its opacity to itself
-        {true, 128, 128, 255, true, 64},     // 255 × 128/255 × 128/255 = 64.25
-        {true, 128, 255, 255, false, 255},   // a non-cascading middle node starts its children afresh
+        {false, 128, 255, 255, true, 255}, // the parent keeps its opacity to itself
+        {true, 128, 128, 255, true, 64},   // 255 × 128/255 × 128/255 = 64.25
+        {true, 128, 255, 255, false, 255}, // a non-cascading middle node starts its children afresh
         {true, 0, 255, 255, true, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "cascade " << c.cascade << " parent " << int(c.parent) << " middle "
-                                        << int(c.middle));
+        SCOPED_TRACE(::testing::Message() << "cascade " << c.cascade << " parent " << int(c.parent)
+                                          << " middle " << int(c.middle));
         Node* parent = Node::create();
         Node* middle = Node::create();
         Sprite* child = Sprite::create("image/box.png");
@@ -251,7 +268,8 @@ TEST_F(NodeTest, CleanupStopsActionsAndCallbacksButPlainRemovalKeepsThem) {
         scene->addChild(n);
         n->runAction(MoveTo::create(1, {60, 0}));
         int calls = 0;
-        n->schedule("tick", [&](float) { ++calls; }, 0);
+        n->schedule(
+            "tick", [&](float) { ++calls; }, 0);
         frames(30);
         EXPECT_EQ(calls, 30);
 
@@ -272,7 +290,8 @@ TEST_F(NodeTest, RemovingEveryChildReleasesThem) {
     CountedNode::alive = 0;
     Node* parent = Node::create();
     scene->addChild(parent);
-    for (int i = 0; i < 3; ++i) parent->addChild(CountedNode::create());
+    for (int i = 0; i < 3; ++i)
+        parent->addChild(CountedNode::create());
     frames(1);
     EXPECT_EQ(CountedNode::alive, 3);
     parent->removeAllChildren();

@@ -27,8 +27,7 @@ TEST_F(SchedulerTest, SixTenthSecondTicksEndAtTheFirstFrameAtOrAfterSixTenths) {
         int endFrame;
         std::vector<int> ticksPerFrame; // calls in frames 1, 2, …
     } cases[] = {
-        {60, 36, {}},
-        {7, 5, {1, 1, 2, 1, 1}}, // frame 3 (0.43 s) catches up with two calls
+        {60, 36, {}}, {7, 5, {1, 1, 2, 1, 1}}, // frame 3 (0.43 s) catches up with two calls
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fps);
@@ -38,13 +37,16 @@ TEST_F(SchedulerTest, SixTenthSecondTicksEndAtTheFirstFrameAtOrAfterSixTenths) {
         double argSum = 0;
         std::vector<int> perFrame;
         int endFrame = 0;
-        n->schedule("ready", [&](float elapsed) {
-            argSum += elapsed;
-            if (++ticks == 6) {
-                n->unschedule("ready");
-                endFrame = int(perFrame.size()) + 1;
-            }
-        }, 0.1f);
+        n->schedule(
+            "ready",
+            [&](float elapsed) {
+                argSum += elapsed;
+                if (++ticks == 6) {
+                    n->unschedule("ready");
+                    endFrame = int(perFrame.size()) + 1;
+                }
+            },
+            0.1f);
         for (int frame = 1; frame <= 60; ++frame) {
             const int before = ticks;
             frames(1);
@@ -65,7 +67,8 @@ TEST_F(SchedulerTest, ALongFrameGivesTheFirstCatchUpCallAllTheTimeAndTheRestZero
     director().setAnimationInterval(0.25);
     Node* n = runningNode();
     std::vector<float> args;
-    n->schedule("t", [&](float e) { args.push_back(e); }, 0.1f);
+    n->schedule(
+        "t", [&](float e) { args.push_back(e); }, 0.1f);
     frames(2); // 0.25 s: two calls, remainder 0.05; 0.5 s: three more (0.3 s since the last call)
     ASSERT_EQ(args.size(), 5u);
     EXPECT_NEAR(args[0], 0.25f, 1e-6f);
@@ -87,7 +90,8 @@ TEST_F(SchedulerTest, IntervalZeroAndTheUpdateRunEveryFrameWithDt) {
     u->scheduleUpdate();
     u->scheduleUpdate(); // a second call changes nothing
     std::vector<float> args;
-    n->schedule("every", [&](float e) { args.push_back(e); }, 0);
+    n->schedule(
+        "every", [&](float e) { args.push_back(e); }, 0);
     frames(3);
     EXPECT_EQ(u->dts, (std::vector<float>(3, float(1.0 / 60))));
     EXPECT_EQ(args, (std::vector<float>(3, float(1.0 / 60))));
@@ -115,8 +119,10 @@ TEST_F(SchedulerTest, OneFrameRunsUpdatesThenTimersThenActionsEachInTheOrderStar
     Updating* a = make("update a");
     Updating* b = make("update b");
     a->runAction(CallNode::create([&](Node*) { order.push_back("action a"); }));
-    b->schedule("t", [&](float) { order.push_back("timer b"); }, 0);
-    a->schedule("t", [&](float) { order.push_back("timer a"); }, 0);
+    b->schedule(
+        "t", [&](float) { order.push_back("timer b"); }, 0);
+    a->schedule(
+        "t", [&](float) { order.push_back("timer a"); }, 0);
     b->scheduleUpdate();
     a->scheduleUpdate();
     b->runAction(CallNode::create([&](Node*) { order.push_back("action b"); }));
@@ -128,10 +134,14 @@ TEST_F(SchedulerTest, OneFrameRunsUpdatesThenTimersThenActionsEachInTheOrderStar
 TEST_F(SchedulerTest, WorkAddedDuringAFrameStartsCountingInTheNextFrame) {
     Node* n = runningNode();
     int late = 0;
-    n->schedule("first", [&](float) {
-        n->unschedule("first");
-        n->schedule("late", [&](float) { ++late; }, 0);
-    }, 0);
+    n->schedule(
+        "first",
+        [&](float) {
+            n->unschedule("first");
+            n->schedule(
+                "late", [&](float) { ++late; }, 0);
+        },
+        0);
     frames(1);
     EXPECT_EQ(late, 0) << "scheduled during the timer pass";
     frames(1);
@@ -142,12 +152,16 @@ TEST_F(SchedulerTest, UnschedulingFromInsideACallbackIsSafe) {
     Node* n = runningNode();
     Node* other = runningNode();
     std::vector<std::string> calls;
-    n->schedule("self", [&](float) {
-        calls.push_back("self");
-        n->unschedule("self");
-        other->unschedule("later"); // scheduled after this one: it must not run in this frame either
-    }, 0);
-    other->schedule("later", [&](float) { calls.push_back("later"); }, 0);
+    n->schedule(
+        "self",
+        [&](float) {
+            calls.push_back("self");
+            n->unschedule("self");
+            other->unschedule("later"); // scheduled after this one: it must not run in this frame either
+        },
+        0);
+    other->schedule(
+        "later", [&](float) { calls.push_back("later"); }, 0);
     frames(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"self"}));
     EXPECT_FALSE(n->isScheduled("self"));
@@ -158,11 +172,14 @@ TEST_F(SchedulerTest, ACallbackMayRemoveItsOwnNodeWithCleanup) {
     CountedNode* n = CountedNode::create();
     scene->addChild(n);
     int calls = 0;
-    n->schedule("bye", [&](float) {
-        ++calls;
-        n->removeFromParent(true);
-        EXPECT_EQ(CountedNode::alive, 1) << "kept alive until its callback returns";
-    }, 0.1f);
+    n->schedule(
+        "bye",
+        [&](float) {
+            ++calls;
+            n->removeFromParent(true);
+            EXPECT_EQ(CountedNode::alive, 1) << "kept alive until its callback returns";
+        },
+        0.1f);
     frames(60);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(CountedNode::alive, 0);
@@ -172,12 +189,36 @@ TEST_F(SchedulerTest, ReschedulingAKeyChangesItsIntervalAndKeepsItsTime) {
     Node* n = runningNode();
     std::vector<int> callFrames;
     int frame = 0;
-    n->schedule("k", [&](float) { callFrames.push_back(frame); }, 0.5f);
-    for (frame = 1; frame <= 12; ++frame) frames(1); // 0.2 s towards the 0.5 s interval
-    n->schedule("k", [&](float) { callFrames.push_back(frame); }, 0.25f);
-    for (; frame <= 40; ++frame) frames(1);
+    n->schedule(
+        "k", [&](float) { callFrames.push_back(frame); }, 0.5f);
+    for (frame = 1; frame <= 12; ++frame)
+        frames(1); // 0.2 s towards the 0.5 s interval
+    n->schedule(
+        "k", [&](float) { callFrames.push_back(frame); }, 0.25f);
+    for (; frame <= 40; ++frame)
+        frames(1);
     EXPECT_EQ(callFrames, (std::vector<int>{15, 30})) << "0.25 s from the start, then every 0.25 s";
     EXPECT_TRUE(n->isScheduled("k"));
+}
+
+TEST_F(SchedulerTest, ACallbackMayRescheduleItsOwnKeyWithAnotherFunction) {
+    struct Context {
+        Node* node;
+        std::vector<int> calls;
+    } ctx{runningNode(), {}};
+    std::vector<int>& calls = ctx.calls;
+    // Closures this small live inside the function object: replacing it under the running one
+    // would make the running code read the new closure's captures.
+    ctx.node->schedule(
+        "k",
+        [c = &ctx, id = 1](float) {
+            c->node->schedule(
+                "k", [c, id = 2](float) { c->calls.push_back(id); }, 0);
+            c->calls.push_back(id);
+        },
+        0);
+    frames(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
 }
 
 TEST_F(SchedulerTest, MemberFunctionsScheduleUnderTheirOwnKey) {
@@ -206,9 +247,12 @@ TEST_F(SchedulerTest, PausingOneNodeStopsItsCallbacksAndActionsOnly) {
     Node* child = Node::create();
     paused->addChild(child);
     int pausedTicks = 0, siblingTicks = 0, childTicks = 0;
-    paused->schedule("t", [&](float) { ++pausedTicks; }, 0.1f);
-    sibling->schedule("t", [&](float) { ++siblingTicks; }, 0.1f);
-    child->schedule("t", [&](float) { ++childTicks; }, 0.1f);
+    paused->schedule(
+        "t", [&](float) { ++pausedTicks; }, 0.1f);
+    sibling->schedule(
+        "t", [&](float) { ++siblingTicks; }, 0.1f);
+    child->schedule(
+        "t", [&](float) { ++childTicks; }, 0.1f);
     paused->runAction(MoveTo::create(1, {60, 0}));
 
     frames(30);
@@ -230,7 +274,8 @@ TEST_F(SchedulerTest, CallbacksOfANodeNotYetRunningWaitForOnEnter) {
     Node* n = Node::create();
     n->retain();
     int ticks = 0;
-    n->schedule("t", [&](float) { ++ticks; }, 0.1f);
+    n->schedule(
+        "t", [&](float) { ++ticks; }, 0.1f);
     frames(30);
     EXPECT_EQ(ticks, 0);
     scene->addChild(n);
@@ -249,8 +294,10 @@ TEST_F(SchedulerTest, UnscheduleAllStopsTheUpdateAndEveryKey) {
     scene->addChild(u);
     int ticks = 0;
     u->scheduleUpdate();
-    u->schedule("a", [&](float) { ++ticks; }, 0);
-    u->schedule("b", [&](float) { ++ticks; }, 0);
+    u->schedule(
+        "a", [&](float) { ++ticks; }, 0);
+    u->schedule(
+        "b", [&](float) { ++ticks; }, 0);
     frames(1);
     u->unscheduleAll();
     frames(2);

@@ -163,7 +163,8 @@ TEST_F(TextureTest, ResetFreesTheSceneTheCachesAndThePool) {
     Texture* t = TextureCache::shared().add("image/box.png");
     SpriteFrameCache::shared().add("f", SpriteFrame::create(t, {0, 0, 1, 1}));
     Sprite* s = Sprite::create("image/big.png");
-    s->runAction(RepeatForever::create(Animate::create(Animation::create({SpriteFrame::create(t, {0, 0, 2, 2})}, 1))));
+    s->runAction(
+        RepeatForever::create(Animate::create(Animation::create({SpriteFrame::create(t, {0, 0, 2, 2})}, 1))));
     s->addChild(CountedNode::create());
     scene->addChild(s);
     frames(1);

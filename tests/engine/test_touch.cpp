@@ -10,7 +10,7 @@ namespace {
 using Kind = InputEvent::Kind;
 
 // A 1024 × 768 window; the button is 100 × 50, centred at GL (500, 400).
-constexpr Vec2 kOnButton{500, 768 - 400};  // window coordinates
+constexpr Vec2 kOnButton{500, 768 - 400}; // window coordinates
 constexpr Vec2 kOffButton{100, 768 - 100};
 
 class TouchTest : public EngineTest {
@@ -21,9 +21,8 @@ protected:
         engine.renderer().addImage("image/btn_on.png", 100, 50);
         layer = RecordingLayer::create();
         scene->addChild(layer, 0);
-        item = MenuItemImage::create("image/btn_off.png", "image/btn_on.png", [this](Ref* sender) {
-            pressedBy.push_back(sender);
-        });
+        item = MenuItemImage::create("image/btn_off.png", "image/btn_on.png",
+                                     [this](Ref* sender) { pressedBy.push_back(sender); });
         item->setPosition(500, 400);
         menu = Menu::create({item});
         menu->setPosition(0, 0);
@@ -45,7 +44,8 @@ protected:
 TEST_F(TouchTest, WindowPositionsConvertToGLWithYUp) {
     const std::pair<Vec2, Vec2> cases[] = {
         {{0, 0}, {0, 768}}, {{10, 768}, {10, 0}}, {{100.5f, 300}, {100.5f, 468}}};
-    for (auto [window, gl] : cases) EXPECT_EQ(director().convertToGL(window), gl);
+    for (auto [window, gl] : cases)
+        EXPECT_EQ(director().convertToGL(window), gl);
     engine.backend().touchDown(3, {12, 34});
     frames(1);
     ASSERT_EQ(layer->beganAt.size(), 1u);
@@ -89,20 +89,21 @@ TEST_P(MenuOutOfReachTest, PassesTheTouchOnToTheLayer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, MenuOutOfReachTest,
-    ::testing::Values(OutOfReach{"DisabledItem", [](Scene*, Menu*, MenuItemImage* i) { i->setEnabled(false); }},
-                      OutOfReach{"DisabledMenu", [](Scene*, Menu* m, MenuItemImage*) { m->setEnabled(false); }},
-                      OutOfReach{"HiddenItem", [](Scene*, Menu*, MenuItemImage* i) { i->setVisible(false); }},
-                      OutOfReach{"HiddenMenu", [](Scene*, Menu* m, MenuItemImage*) { m->setVisible(false); }},
-                      OutOfReach{"InsideAHiddenLayer",
-                                 [](Scene* scene, Menu* m, MenuItemImage*) {
-                                     m->retain();
-                                     scene->removeChild(m);
-                                     Layer* hidden = Layer::create();
-                                     hidden->setVisible(false);
-                                     hidden->addChild(m);
-                                     m->release();
-                                     scene->addChild(hidden, 1);
-                                 }}),
+    ::testing::Values(
+        OutOfReach{"DisabledItem", [](Scene*, Menu*, MenuItemImage* i) { i->setEnabled(false); }},
+        OutOfReach{"DisabledMenu", [](Scene*, Menu* m, MenuItemImage*) { m->setEnabled(false); }},
+        OutOfReach{"HiddenItem", [](Scene*, Menu*, MenuItemImage* i) { i->setVisible(false); }},
+        OutOfReach{"HiddenMenu", [](Scene*, Menu* m, MenuItemImage*) { m->setVisible(false); }},
+        OutOfReach{"InsideAHiddenLayer",
+                   [](Scene* scene, Menu* m, MenuItemImage*) {
+                       m->retain();
+                       scene->removeChild(m);
+                       Layer* hidden = Layer::create();
+                       hidden->setVisible(false);
+                       hidden->addChild(m);
+                       m->release();
+                       scene->addChild(hidden, 1);
+                   }}),
     [](const ::testing::TestParamInfo<OutOfReach>& info) { return std::string(info.param.name); });
 
 TEST_F(TouchTest, ReleasingOffTheItemCallsNothingAndMovingBackOnRearmsIt) {
@@ -149,8 +150,7 @@ TEST_F(TouchTest, TouchesOfOneFrameArriveAsSetsInDeliveryOrder) {
     engine.backend().touchUp(1, kOffButton);
     engine.backend().touchUp(2, kOffButton);
     frames(1);
-    EXPECT_EQ(layer->events,
-              (std::vector<std::string>{"began 2,1", "moved 2", "moved 2", "ended 1,2"}));
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began 2,1", "moved 2", "moved 2", "ended 1,2"}));
     EXPECT_EQ(pressedBy.size(), 1u);
 }
 
@@ -205,7 +205,8 @@ TEST_F(TouchTest, EveryTouchEnabledLayerGetsTheSetFrontToBack) {
 
 TEST_F(TouchTest, TheFrontMostMenuClaimsATouchOnOverlappingItems) {
     std::vector<std::string> pressed;
-    MenuItemImage* front = MenuItemImage::create("image/btn_off.png", "", [&](Ref*) { pressed.push_back("front"); });
+    MenuItemImage* front =
+        MenuItemImage::create("image/btn_off.png", "", [&](Ref*) { pressed.push_back("front"); });
     front->setPosition(500, 400);
     scene->addChild(Menu::create({front}), 2);
     tap(kOnButton);

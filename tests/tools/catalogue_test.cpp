@@ -25,7 +25,8 @@ TEST(Catalogue, WritesTheGoldenFiles) {
     vkchart::writeCatalogue(root.path(), kSongs);
     for (const char* file : {"list.xml", "instrument.xml", "bgm.xml"}) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(readText(root.path() + "/NeL_Data/" + file), readText(fixture(std::string("catalogue/") + file)));
+        EXPECT_EQ(readText(root.path() + "/NeL_Data/" + file),
+                  readText(fixture(std::string("catalogue/") + file)));
     }
 }
 
@@ -43,7 +44,8 @@ TEST(Catalogue, TheGamesLoaderReadsBackWhatWasWritten) {
     EXPECT_EQ(_nel_record_list::GetRecordDataName(names[1], 1), "easy");
     EXPECT_EQ(_nel_record_list::GetRecordDataName(names[1], 2), "");
     EXPECT_EQ(_nel_record_list::GetRecordDataBgmFileName(names[1], CVTString("easy")), "twinkle_easy.ogg");
-    EXPECT_EQ(_nel_record_list::GetRecordDataBgmFileName(names[0], CVTString("ode_to_joy")), "ode_to_joy.ogg");
+    EXPECT_EQ(_nel_record_list::GetRecordDataBgmFileName(names[0], CVTString("ode_to_joy")),
+              "ode_to_joy.ogg");
     const _c_name instruments = _nel_record_list::GetInstrumentListName();
     ASSERT_EQ(instruments.GetCnt(), 1);
     EXPECT_EQ(instruments[0], "Piano");
@@ -61,15 +63,29 @@ TEST(Catalogue, RefusesWhatItCannotWriteAndKeepsTheOldFiles) {
         {{"song", {{"has space", "a.ogg"}}}},
         {{"../song", {{"a", "a.ogg"}}}},
     };
-    for (const auto& songs : bad) EXPECT_THROW(vkchart::writeCatalogue(root.path(), songs), vkchart::Failure);
+    for (const auto& songs : bad)
+        EXPECT_THROW(vkchart::writeCatalogue(root.path(), songs), vkchart::Failure);
     EXPECT_EQ(readText(root.path() + "/NeL_Data/list.xml"), before);
 }
 
 TEST(PlainNames, OnlyNamesThatStayOnePathElementAndMakeAnXmlName) {
-    const std::vector<std::string> good = {"ode_to_joy", "Song-2", "a", "v1.2", std::string(vkchart::kMaxNameBytes, 'x')};
-    for (const std::string& name : good) EXPECT_NO_THROW(vkchart::requirePlainName(name, "song name")) << name;
-    const std::vector<std::string> bad = {"",      ".",       "..",  "a/b",  "../etc",       "a..b", ".hidden",
-                                          "-option", "a b", "a\\b", "caf\xc3\xa9", "a\"b", "a<b",
+    const std::vector<std::string> good = {"ode_to_joy", "Song-2", "a", "v1.2",
+                                           std::string(vkchart::kMaxNameBytes, 'x')};
+    for (const std::string& name : good)
+        EXPECT_NO_THROW(vkchart::requirePlainName(name, "song name")) << name;
+    const std::vector<std::string> bad = {"",
+                                          ".",
+                                          "..",
+                                          "a/b",
+                                          "../etc",
+                                          "a..b",
+                                          ".hidden",
+                                          "-option",
+                                          "a b",
+                                          "a\\b",
+                                          "caf\xc3\xa9",
+                                          "a\"b",
+                                          "a<b",
                                           std::string(vkchart::kMaxNameBytes + 1, 'x')};
     for (const std::string& name : bad)
         EXPECT_THROW(vkchart::requirePlainName(name, "song name"), vkchart::Failure) << name;

@@ -39,20 +39,23 @@ SongSpec melody(const std::vector<int>& keys, double length, int usPerQuarter = 
     SongSpec spec;
     spec.usPerQuarter = usPerQuarter;
     std::vector<NoteSpec> notes;
-    for (std::size_t i = 0; i < keys.size(); ++i) notes.push_back({keys[i], 8 + i * length, length});
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        notes.push_back({keys[i], 8 + i * length, length});
     spec.tracks = {notes};
     return spec;
 }
 
 std::vector<int> lanesOf(const Compiled& c) {
     std::vector<int> lanes;
-    for (const ChartEvent& e : c.events()) lanes.push_back(e.lane);
+    for (const ChartEvent& e : c.events())
+        lanes.push_back(e.lane);
     return lanes;
 }
 
 std::vector<int> typesOf(const Compiled& c) {
     std::vector<int> types;
-    for (const ChartEvent& e : c.events()) types.push_back(e.type);
+    for (const ChartEvent& e : c.events())
+        types.push_back(e.type);
     return types;
 }
 
@@ -96,9 +99,11 @@ TEST(ChartCompilerRefuses, WhatARecordCannotHold) {
 TEST(ChartCompilerTiming, EveryEventPlaysWithinAMillisecondOfItsNote) {
     const struct {
         int usPerQuarter, numerator, denominator;
-    } meters[] = {{600000, 4, 4}, {545454, 4, 4}, {454545, 3, 4}, {800000, 6, 8}, {1000000, 2, 2}, {652173, 4, 4}};
+    } meters[] = {{600000, 4, 4}, {545454, 4, 4},  {454545, 3, 4},
+                  {800000, 6, 8}, {1000000, 2, 2}, {652173, 4, 4}};
     for (const auto& m : meters) {
-        SCOPED_TRACE(testing::Message() << m.usPerQuarter << " us a quarter, " << m.numerator << "/" << m.denominator);
+        SCOPED_TRACE(testing::Message()
+                     << m.usPerQuarter << " us a quarter, " << m.numerator << "/" << m.denominator);
         SongSpec spec;
         spec.usPerQuarter = m.usPerQuarter;
         spec.numerator = m.numerator;
@@ -114,7 +119,8 @@ TEST(ChartCompilerTiming, EveryEventPlaysWithinAMillisecondOfItsNote) {
         const Compiled c = compile(spec);
         const double msPerPulse = m.usPerQuarter / 1000.0 / tool_test::kPpqn;
         std::vector<double> noteMs;
-        for (const NoteSpec& n : notes) noteMs.push_back((tool_test::pulses(n.start) + c.song.leadInPulses) * msPerPulse);
+        for (const NoteSpec& n : notes)
+            noteMs.push_back((tool_test::pulses(n.start) + c.song.leadInPulses) * msPerPulse);
         ASSERT_EQ(c.events().size(), noteMs.size());
         for (std::size_t i = 0; i < noteMs.size(); ++i)
             EXPECT_NEAR(c.ms(c.events()[i]), noteMs[i], 1.0) << "event " << i;
@@ -193,10 +199,10 @@ TEST(ChartCompilerHeader, NumbersThePlaySceneReads) {
 TEST(ChartCompilerLanes, FollowTheMelodysContour) {
     const std::vector<std::vector<int>> melodies = {
         {64, 64, 65, 67, 67, 65, 64, 62, 60, 60, 62, 64, 64, 62, 62}, // ode to joy
-        {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84, 83, 81, 79, 77, 76, 74, 72, 71, 69, 67, 65, 64,
-         62, 60}, // two octaves up and down
-        {60, 67, 60, 67, 72, 60, 55, 72, 48},  // leaps
-        {60, 60, 60, 61, 61, 60, 59, 59, 59}, // nearly flat
+        {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84,
+         83, 81, 79, 77, 76, 74, 72, 71, 69, 67, 65, 64, 62, 60}, // two octaves up and down
+        {60, 67, 60, 67, 72, 60, 55, 72, 48},                     // leaps
+        {60, 60, 60, 61, 61, 60, 59, 59, 59},                     // nearly flat
     };
     for (const auto& keys : melodies) {
         for (int lanes : {4, 5, 6}) {
@@ -221,7 +227,8 @@ TEST(ChartCompilerLanes, FollowTheMelodysContour) {
 
 TEST(ChartCompilerLanes, ALongScaleWalksAcrossTheFieldInsteadOfPilingUpAtTheEdge) {
     std::vector<int> up;
-    for (int k : {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84}) up.push_back(k);
+    for (int k : {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84})
+        up.push_back(k);
     const Compiled c = compile(melody(up, 1), 5);
     const std::vector<int> got = lanesOf(c);
     EXPECT_EQ(*std::min_element(got.begin(), got.end()), 0);
@@ -254,7 +261,8 @@ TEST(ChartCompilerLanes, ChordsSpreadOverNeighbouringLanesLowerKeyLeft) {
             const ChartEvent& b = c.events()[first + 1];
             EXPECT_EQ(a.bar * 16 + a.tick, b.bar * 16 + b.tick);
             EXPECT_EQ(b.lane - a.lane, 1);
-            EXPECT_LT(vkchart::keyForSoundCode(a.sound), vkchart::keyForSoundCode(b.sound)) << "lower key left";
+            EXPECT_LT(vkchart::keyForSoundCode(a.sound), vkchart::keyForSoundCode(b.sound))
+                << "lower key left";
         }
     }
 }
@@ -265,29 +273,53 @@ TEST(ChartCompilerLanes, NoNoteLandsInALaneALongNoteHolds) {
     const Compiled c = compile(spec);
     ASSERT_EQ(c.events().size(), 5u);
     ASSERT_TRUE(c.events()[0].isLong());
-    for (std::size_t i = 1; i < 5; ++i) EXPECT_NE(c.events()[i].lane, c.events()[0].lane) << "event " << i;
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_NE(c.events()[i].lane, c.events()[0].lane) << "event " << i;
 }
 
-TEST(ChartCompilerHolds, NotesOfABeatOrMoreAreHeld) {
+// Among eighth notes, a note is held when it lasts a felt beat or more.
+TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
     const struct {
         const char* what;
         int numerator, denominator;
         double quarters;
         int length; // ticks; 0 = tap
     } cases[] = {
-        {"half note in 4/4", 4, 4, 2, 8},      {"quarter in 4/4", 4, 4, 1, 4},
-        {"eighth in 4/4", 4, 4, 0.5, 0},       {"dotted quarter in 6/8", 6, 8, 1.5, 6},
-        {"quarter in 6/8", 6, 8, 1, 0},        {"half note in 2/2", 2, 2, 2, 8},
-        {"quarter in 2/2", 2, 2, 1, 0},        {"70 quarters", 4, 4, 70, vkchart::kMaxLengthTicks},
+        {"half note in 4/4", 4, 4, 2, 8}, {"quarter in 4/4", 4, 4, 1, 4},
+        {"eighth in 4/4", 4, 4, 0.5, 0},  {"dotted quarter in 6/8", 6, 8, 1.5, 6},
+        {"quarter in 6/8", 6, 8, 1, 0},   {"half note in 2/2", 2, 2, 2, 8},
+        {"quarter in 2/2", 2, 2, 1, 0},   {"70 quarters", 4, 4, 70, vkchart::kMaxLengthTicks},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SongSpec spec = melody({60, 62}, c.quarters);
+        SongSpec spec;
         spec.numerator = c.numerator;
         spec.denominator = c.denominator;
+        std::vector<NoteSpec> notes;
+        for (int i = 0; i < 6; ++i)
+            notes.push_back({60 + i, 8 + i * 0.5, 0.5});
+        notes.push_back({72, 11, c.quarters});
+        for (int i = 0; i < 6; ++i)
+            notes.push_back({60 + i, 11 + c.quarters + i * 0.5, 0.5});
+        spec.tracks = {notes};
         const Compiled compiled = compile(spec);
-        EXPECT_EQ(compiled.events()[0].length, c.length);
+        EXPECT_EQ(compiled.events()[6].length, c.length);
+        EXPECT_EQ(compiled.events()[5].length, 0);
     }
+}
+
+// Where every note is a beat long, the melody does not hold on any of them: they stay taps, and only the
+// notes that outlast them, or ring for more than a second, are held.
+TEST(ChartCompilerHolds, ATuneOfQuarterNotesHoldsOnlyItsLongNotes) {
+    SongSpec tune = melody({60, 60, 67, 67, 69, 69}, 1);
+    tune.tracks[0].push_back({67, 14, 2});
+    const Compiled c = compile(tune);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(c.events()[static_cast<std::size_t>(i)].length, 0) << i;
+    EXPECT_EQ(c.events()[6].length, 8);
+    const Compiled slow = compile(melody({60, 60, 67, 67}, 1, 1500000)); // 40 a minute: 1.5 s a quarter
+    for (const ChartEvent& e : slow.events())
+        EXPECT_EQ(e.length, 4);
 }
 
 TEST(ChartCompilerHolds, AHoldEndsWhereItWouldTakeAThirdFinger) {
@@ -307,9 +339,10 @@ TEST(ChartCompilerHolds, AHoldEndsWhereItWouldTakeAThirdFinger) {
 }
 
 TEST(ChartCompilerHolds, NoMoreLongNotesThanTheGameHasSlotsFor) {
-    const Compiled c = compile(melody(std::vector<int>(vkchart::kMaxLongNotes + 20, 60), 2));
+    const Compiled c = compile(melody(std::vector<int>(vkchart::kMaxLongNotes + 20, 60), 4)); // 2 s each
     int held = 0;
-    for (const ChartEvent& e : c.events()) held += e.isLong();
+    for (const ChartEvent& e : c.events())
+        held += e.isLong();
     EXPECT_EQ(held, vkchart::kMaxLongNotes);
     EXPECT_FALSE(c.events().back().isLong());
 }
@@ -318,9 +351,11 @@ TEST(ChartCompilerChains, FastRunsBecomeDragChainsOfAlternatingKinds) {
     SongSpec spec; // two runs of sixteenths at 120 (125 ms apart) with a quarter between them
     std::vector<NoteSpec> notes;
     double at = 8;
-    for (int k : {60, 62, 64, 65, 67, 65, 64, 62}) notes.push_back({k, at, 0.25}), at += 0.25;
+    for (int k : {60, 62, 64, 65, 67, 65, 64, 62})
+        notes.push_back({k, at, 0.25}), at += 0.25;
     notes.push_back({60, at, 1}), at += 1;
-    for (int k : {72, 71, 69, 67}) notes.push_back({k, at, 0.25}), at += 0.25;
+    for (int k : {72, 71, 69, 67})
+        notes.push_back({k, at, 0.25}), at += 0.25;
     notes.push_back({65, at + 1, 1});
     spec.tracks = {notes};
     const Compiled c = compile(spec);
@@ -340,9 +375,15 @@ TEST(ChartCompilerChains, SlowRunsPairsAndChordsStayTaps) {
         std::vector<NoteSpec> notes;
         int usPerQuarter;
     } cases[] = {
-        {"sixteenths at 60 a minute (250 ms)", {{60, 8, .25}, {62, 8.25, .25}, {64, 8.5, .25}, {65, 8.75, .25}}, 1000000},
+        {"sixteenths at 60 a minute (250 ms)",
+         {{60, 8, .25}, {62, 8.25, .25}, {64, 8.5, .25}, {65, 8.75, .25}},
+         1000000},
         {"two fast notes", {{60, 8, .25}, {62, 8.25, .25}, {64, 9, 1}}, 500000},
-        {"a chord in the middle", {{60, 8, .25}, {62, 8.25, .25}, {64, 8.5, .25}, {67, 8.5, .25}, {65, 8.75, .25}},
+        {"a chord in the middle",
+         {{60, 8, .25}, {62, 8.25, .25}, {64, 8.5, .25}, {67, 8.5, .25}, {65, 8.75, .25}},
+         500000},
+        {"a fast repeated key",
+         {{64, 8, .25}, {64, 8.25, .25}, {64, 8.5, .5}, {64, 9, .25}, {64, 9.25, .25}},
          500000},
     };
     for (const auto& c : cases) {
@@ -350,7 +391,8 @@ TEST(ChartCompilerChains, SlowRunsPairsAndChordsStayTaps) {
         SongSpec spec;
         spec.usPerQuarter = c.usPerQuarter;
         spec.tracks = {c.notes};
-        for (int type : typesOf(compile(spec))) EXPECT_EQ(type, vkchart::kTap);
+        for (int type : typesOf(compile(spec)))
+            EXPECT_EQ(type, vkchart::kTap);
     }
 }
 
@@ -369,7 +411,8 @@ TEST(ChartCompilerSplit, TheMusicKeepsEveryNoteThePlayerDoesNotPlay) {
     auto keysOf = [](const vkchart::MidiSong& s) {
         std::vector<std::pair<int, int>> keys; // (onset, key)
         for (const auto& t : s.tracks)
-            for (const auto& n : t.notes) keys.push_back({n.on, n.key});
+            for (const auto& n : t.notes)
+                keys.push_back({n.on, n.key});
         std::sort(keys.begin(), keys.end());
         return keys;
     };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -20,8 +21,8 @@ public:
     int height() const { return cairo_image_surface_get_height(surface_); }
     std::uint32_t at(double x, double y) const {
         cairo_surface_flush(surface_);
-        const unsigned char* row =
-            cairo_image_surface_get_data(surface_) + static_cast<int>(y) * cairo_image_surface_get_stride(surface_);
+        const unsigned char* row = cairo_image_surface_get_data(surface_) +
+                                   static_cast<int>(y) * cairo_image_surface_get_stride(surface_);
         std::uint32_t pixel;
         std::memcpy(&pixel, row + static_cast<int>(x) * 4, 4);
         return pixel & 0xffffff;
@@ -68,13 +69,47 @@ TEST(ChartRender, EachNoteKindInItsOwnColourWhereTheLayoutPutsIt) {
     EXPECT_EQ(colourOf(e[1]), vkchart::kLongHeadColour);
     EXPECT_EQ(colourOf(e[1], 4), vkchart::kLongBodyColour) << "the body halfway along the hold";
     EXPECT_EQ(colourOf(e[1], 7), vkchart::kLongBodyColour) << "the body near its end";
-    for (int i : {2, 3, 4}) EXPECT_EQ(colourOf(e[i]), vkchart::kChainAColour) << i;
-    for (int i : {5, 6, 7}) EXPECT_EQ(colourOf(e[i]), vkchart::kChainBColour) << i;
+    for (int i : {2, 3, 4})
+        EXPECT_EQ(colourOf(e[i]), vkchart::kChainAColour) << i;
+    for (int i : {5, 6, 7})
+        EXPECT_EQ(colourOf(e[i]), vkchart::kChainBColour) << i;
     EXPECT_EQ(colourOf(e[8]), vkchart::kTapColour);
     // Where nothing is, no note colour.
     const float empty = vkchart::gameEventMs(chart.header, 1, 12);
     for (std::uint32_t c : {vkchart::kTapColour, vkchart::kLongHeadColour, vkchart::kLongBodyColour})
         EXPECT_NE(picture.at(layout.x(empty, 4), layout.y(empty)), c);
+}
+
+// A long note and a chain link that run past the bottom of a column go on at the top of the next one.
+TEST(ChartRender, WhatRunsPastAColumnGoesOnInTheNext) {
+    const vkchart::TemporaryFolder folder;
+    vkchart::Chart chart = sampleChart();
+    chart.events.push_back({40, 0, 0, 195, 0, vkchart::kTap}); // long enough for full columns
+    const vkchart::ChartLayout before(chart);
+    const int columnBars = static_cast<int>(std::lround(before.columnMs() / before.barMs()));
+    ASSERT_LT(2 * columnBars, 40);
+    const std::vector<vkchart::ChartEvent> crossing = {
+        {columnBars - 1, 8, 1, 195, 16, vkchart::kTap}, // half a bar before the break, a bar long
+        {2 * columnBars - 1, 15, 0, 195, 0, vkchart::kChainAStart},
+        {2 * columnBars, 1, 1, 193, 0, vkchart::kChainAMiddle},
+        {2 * columnBars, 2, 2, 191, 0, vkchart::kChainAEnd},
+    };
+    chart.events.insert(chart.events.end() - 1, crossing.begin(), crossing.end());
+    vkchart::renderChart(chart, "Breaks", folder.file("breaks.png"));
+    const Picture picture(folder.file("breaks.png"));
+    ASSERT_TRUE(picture.ok());
+    const vkchart::ChartLayout layout(chart);
+    const float bodyInNextColumn = vkchart::gameEventMs(chart.header, columnBars, 4);
+    ASSERT_EQ(layout.column(bodyInNextColumn), 1);
+    EXPECT_EQ(picture.at(layout.x(bodyInNextColumn, 1), layout.y(bodyInNextColumn)),
+              vkchart::kLongBodyColour);
+    const float linkTop = vkchart::gameEventMs(chart.header, 2 * columnBars, 0) + 1.0f;
+    ASSERT_EQ(layout.column(linkTop), 2);
+    // The link is a thin, antialiased line: its colour, give or take the blending at its edge.
+    const std::uint32_t link = picture.at(layout.x(linkTop, 0.5), layout.y(linkTop) + 1);
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>((link >> shift) & 0xff),
+                    static_cast<int>((vkchart::kChainAColour >> shift) & 0xff), 8);
 }
 
 TEST(ChartRender, AChartFarLongerThanASongStillFitsOnePicture) {

@@ -10,25 +10,32 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using tool_test::fixture;
-using tool_test::runVkchart;
 using tool_test::RunResult;
+using tool_test::runVkchart;
+
+// Byte offsets in golden.nat: "golden" list name (7), chart count (1), "golden" chart name (7), seven
+// header numbers of 4 bytes, "golden.ogg" (11), sample count (1), event count (4), then 9 bytes an event.
+constexpr std::size_t kLaneCountAt = 15 + 6 * 4;
+constexpr std::size_t kFirstEventAt = 15 + 7 * 4 + 11 + 1 + 4;
+constexpr std::size_t kEventBytes = 9;
 
 TEST(Cli, UsageErrorsExitWithStatus2) {
     const vkchart::TemporaryFolder folder;
     const std::vector<std::vector<std::string>> lines = {
         {},
         {"unknown"},
-        {"build", fixture("golden.mid"), "-o", folder.file("x.nat")},                          // no --name
+        {"build", fixture("golden.mid"), "-o", folder.file("x.nat")}, // no --name
         {"build", fixture("golden.mid"), "--name", "x", "-o", folder.file("x.nat"), "--lanes", "9"},
         {"build", fixture("golden.mid"), "--name", "x", "--colour", "red"},
         {"dump"},
-        {"import", fixture("golden.mid"), "--name", "x", "--resources", folder.path()},    // no --track
+        {"import", fixture("golden.mid"), "--name", "x", "--resources", folder.path()}, // no --track
     };
     for (const auto& line : lines) {
         const RunResult run = runVkchart(line);
@@ -39,7 +46,8 @@ TEST(Cli, UsageErrorsExitWithStatus2) {
 
 TEST(Cli, BadInputGivesOneLineAndStatus1) {
     const vkchart::TemporaryFolder folder;
-    tool_test::writeBytes(folder.file("bad.mid"), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 9, 1, 224, 'M', 'T'});
+    tool_test::writeBytes(folder.file("bad.mid"),
+                          {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 9, 1, 224, 'M', 'T'});
     auto golden = tool_test::readBytes(fixture("golden.nat"));
     golden.resize(golden.size() / 2);
     tool_test::writeBytes(folder.file("cut.nat"), golden);
@@ -47,7 +55,8 @@ TEST(Cli, BadInputGivesOneLineAndStatus1) {
         std::vector<std::string> line;
         const char* message;
     } cases[] = {
-        {{"build", folder.file("bad.mid"), "--name", "x", "-o", folder.file("x.nat")}, "not a readable MIDI file"},
+        {{"build", folder.file("bad.mid"), "--name", "x", "-o", folder.file("x.nat")},
+         "not a readable MIDI file"},
         {{"build", folder.file("none.mid"), "--name", "x", "-o", folder.file("x.nat")}, "cannot open"},
         {{"build", fixture("golden.mid"), "--name", "../x", "-o", folder.file("x.nat")}, "not a plain name"},
         {{"build", fixture("golden.mid"), "--name", "x", "--onset-delay", "0", "-o", folder.file("x.nat")},
@@ -63,6 +72,51 @@ TEST(Cli, BadInputGivesOneLineAndStatus1) {
         EXPECT_THAT(run.err, HasSubstr(c.message));
         EXPECT_FALSE(fs::exists(folder.file("x.nat")));
         EXPECT_FALSE(fs::exists(folder.file("x.png")));
+    }
+}
+
+// Damaged record files that still load (the loader only checks that the counts fit the bytes): dump shows
+// them, render and check refuse them with a message, and nothing ever stops on a signal.
+TEST(Cli, DamagedRecordFilesNeverStopTheProgram) {
+    const vkchart::TemporaryFolder folder;
+    const std::vector<unsigned char> good = tool_test::readBytes(fixture("golden.nat"));
+    std::mt19937 random(1977); // fixed seed: the same variants every run
+    for (int variant = 0; variant < 60; ++variant) {
+        std::vector<unsigned char> bytes = good;
+        for (int k = 0; k < 1 + variant % 5; ++k)
+            bytes[random() % bytes.size()] = static_cast<unsigned char>(random());
+        if (variant % 4 == 0) bytes.resize(random() % bytes.size());
+        const std::string path = folder.file("variant.nat");
+        tool_test::writeBytes(path, bytes);
+        for (const std::vector<std::string>& line :
+             {std::vector<std::string>{"dump", path}, {"render", path, "-o", folder.file("variant.png")}}) {
+            const RunResult run = runVkchart(line);
+            EXPECT_TRUE(run.status == 0 || run.status == 1)
+                << line[0] << " variant " << variant << ": " << run.status;
+            EXPECT_LE(tool_test::lineCount(run.err), 1) << run.err;
+        }
+    }
+    std::vector<unsigned char> farBar = good;
+    farBar[kFirstEventAt + 3] = 0x40; // the first event a billion bars in
+    tool_test::writeBytes(folder.file("far.nat"), farBar);
+    std::vector<unsigned char> noTempo = good;
+    std::fill(noTempo.begin() + 15, noTempo.begin() + 19, 0); // bpm 0
+    tool_test::writeBytes(folder.file("still.nat"), noTempo);
+    const struct {
+        std::vector<std::string> line;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"render", folder.file("far.nat"), "-o", folder.file("x.png")},
+         1,
+         "render draws charts up to 2 hours"},
+        {{"render", folder.file("still.nat"), "-o", folder.file("x.png")}, 1, "bpm 0 is outside 1 to 1000"},
+        {{"dump", folder.file("still.nat")}, 0, "(cannot be timed)"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = runVkchart(c.line);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_THAT(run.out + run.err, HasSubstr(c.says));
     }
 }
 
@@ -119,11 +173,13 @@ vkchart::TemporaryFolder* ResourcesTree::folder_ = nullptr;
 TEST_F(ResourcesTree, MusicRendersToTheSameBytesAndTheSongsLength) {
     const RunResult again = runVkchart({"music", work("golden.mid"), "-o", work("again.ogg")});
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(tool_test::readBytes(work("again.ogg")), tool_test::readBytes(tree() + "/NeL_Data/golden/golden.ogg"));
+    EXPECT_EQ(tool_test::readBytes(work("again.ogg")),
+              tool_test::readBytes(tree() + "/NeL_Data/golden/golden.ogg"));
     const vkchart::MidiSong accompaniment = vkchart::loadMidi(work("golden.mid"));
     int last = 0;
     for (const auto& t : accompaniment.tracks)
-        for (const auto& e : t.events) last = std::max(last, e.pulses);
+        for (const auto& e : t.events)
+            last = std::max(last, e.pulses);
     EXPECT_NEAR(vkchart::oggSeconds(work("again.ogg")),
                 vkchart::musicSecondsFor(vkchart::secondsAt(accompaniment, last)), 1.0 / 44100);
 }
@@ -141,12 +197,6 @@ void setByte(const std::string& path, std::size_t at, unsigned char value) {
     tool_test::writeBytes(path, bytes);
 }
 
-// Byte offsets in golden.nat: "golden" list name (7), chart count (1), "golden" chart name (7), seven
-// header numbers of 4 bytes, "golden.ogg" (11), sample count (1), event count (4), then 9 bytes an event.
-constexpr std::size_t kLaneCountAt = 15 + 6 * 4;
-constexpr std::size_t kFirstEventAt = 15 + 7 * 4 + 11 + 1 + 4;
-constexpr std::size_t kEventBytes = 9;
-
 TEST_F(ResourcesTree, CheckFindsEachWayATreeCanBreak) {
     const std::string record = "/NeL_Data/golden/golden.nat", music = "/NeL_Data/golden/golden.ogg";
     const struct {
@@ -155,23 +205,32 @@ TEST_F(ResourcesTree, CheckFindsEachWayATreeCanBreak) {
         const char* line;
         int lines;
     } cases[] = {
-        {"a missing sample", [](const std::string& r) { fs::remove(r + "/NeL_Data/built_in/Piano/Piano_067_G5.ogg"); },
+        {"a missing sample",
+         [](const std::string& r) { fs::remove(r + "/NeL_Data/built_in/Piano/Piano_067_G5.ogg"); },
          "NeL_Data/built_in/Piano/Piano_067_G5.ogg: missing (the sound of 6 events of golden)", 1},
         {"missing music", [&](const std::string& r) { fs::remove(r + music); },
          "NeL_Data/golden/golden.ogg: missing", 1},
-        {"music that is no Ogg file", [&](const std::string& r) { tool_test::writeBytes(r + music, {'n', 'o'}); },
+        {"music that is no Ogg file",
+         [&](const std::string& r) {
+             tool_test::writeBytes(r + music, {'n', 'o'});
+         },
          "NeL_Data/golden/golden.ogg: not an Ogg Vorbis file", 1},
-        {"music shorter than the chart", [&](const std::string& r) { fs::copy_file(work("short.ogg"), r + music,
-                                                                                      fs::copy_options::overwrite_existing); },
+        {"music shorter than the chart",
+         [&](const std::string& r) {
+             fs::copy_file(work("short.ogg"), r + music, fs::copy_options::overwrite_existing);
+         },
          "after the music", 1},
-        {"a missing record file", [&](const std::string& r) { fs::remove(r + record); }, "cannot read the record file",
-         1},
+        {"a missing record file", [&](const std::string& r) { fs::remove(r + record); },
+         "cannot read the record file", 1},
         {"a record file cut short", [&](const std::string& r) { fs::resize_file(r + record, 200); },
          "ends before its counts say", 1},
         {"an empty list.xml",
-         [](const std::string& r) { tool_test::writeBytes(r + "/NeL_Data/list.xml", std::vector<unsigned char>{}); },
+         [](const std::string& r) {
+             tool_test::writeBytes(r + "/NeL_Data/list.xml", std::vector<unsigned char>{});
+         },
          "NeL_Data/list.xml: no songs", 1},
-        {"nine lanes", [&](const std::string& r) { setByte(r + record, kLaneCountAt, 9); }, "9 lanes, not 4 to 6", 1},
+        {"nine lanes", [&](const std::string& r) { setByte(r + record, kLaneCountAt, 9); },
+         "9 lanes, not 4 to 6", 1},
         {"events out of order",
          [&](const std::string& r) {
              auto bytes = tool_test::readBytes(r + record);
@@ -180,7 +239,8 @@ TEST_F(ResourcesTree, CheckFindsEachWayATreeCanBreak) {
              tool_test::writeBytes(r + record, bytes);
          },
          "event 1 comes before event 0", 1},
-        {"a drag chain broken in the middle", [&](const std::string& r) { setByte(r + record, kFirstEventAt + 7 * kEventBytes + 8, 1); },
+        {"a drag chain broken in the middle",
+         [&](const std::string& r) { setByte(r + record, kFirstEventAt + 7 * kEventBytes + 8, 1); },
          "does not go on in the next event", 2},
         {"bgm.xml naming other music",
          [](const std::string& r) {
@@ -208,8 +268,9 @@ TEST_F(ResourcesTree, CheckFindsEachWayATreeCanBreak) {
 
 TEST_F(ResourcesTree, ImportAddsAPlayersSongThatChecksClean) {
     const std::string root = copyOfTree();
-    const std::vector<std::string> import = {"import",  fixture("golden.mid"), "--name",      "mine", "--track", "2",
-                                             "--onset-delay", "1",          "--resources", root};
+    const std::vector<std::string> import = {
+        "import", fixture("golden.mid"), "--name", "mine",        "--track",
+        "2",      "--onset-delay",       "1",      "--resources", root};
     const RunResult run = runVkchart(import);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(root + "/NeL_Data/mine/mine.nat"));
@@ -219,7 +280,8 @@ TEST_F(ResourcesTree, ImportAddsAPlayersSongThatChecksClean) {
     EXPECT_THAT(check.out, HasSubstr("ok: 2 songs"));
     EXPECT_THAT(tool_test::readText(root + "/NeL_Data/list.xml"),
                 HasSubstr("<record p1=\"golden\">golden</record>\n    <record p1=\"mine\">mine</record>"));
-    EXPECT_THAT(tool_test::readText(root + "/NeL_Data/bgm.xml"), HasSubstr("<list pmine=\"mine.ogg\">mine</list>"));
+    EXPECT_THAT(tool_test::readText(root + "/NeL_Data/bgm.xml"),
+                HasSubstr("<list pmine=\"mine.ogg\">mine</list>"));
 
     const std::string listBefore = tool_test::readText(root + "/NeL_Data/list.xml");
     const struct {
@@ -227,9 +289,12 @@ TEST_F(ResourcesTree, ImportAddsAPlayersSongThatChecksClean) {
         const char* message;
     } refused[] = {
         {import, "already in the catalogue"},
-        {{"import", fixture("golden.mid"), "--name", "../evil", "--track", "2", "--resources", root}, "not a plain name"},
-        {{"import", fixture("golden.mid"), "--name", "other", "--track", "9", "--resources", root}, "no track 9"},
-        {{"import", fixture("golden.mid"), "--name", "other", "--track", "2", "--resources", root}, "off the tick grid"},
+        {{"import", fixture("golden.mid"), "--name", "../evil", "--track", "2", "--resources", root},
+         "not a plain name"},
+        {{"import", fixture("golden.mid"), "--name", "other", "--track", "9", "--resources", root},
+         "no track 9"},
+        {{"import", fixture("golden.mid"), "--name", "other", "--track", "2", "--resources", root},
+         "off the tick grid"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.message);
@@ -242,7 +307,8 @@ TEST_F(ResourcesTree, ImportAddsAPlayersSongThatChecksClean) {
     EXPECT_FALSE(fs::exists(root + "/NeL_Data/other"));
     EXPECT_FALSE(fs::exists(root + "/evil"));
     for (const auto& entry : fs::directory_iterator(root + "/NeL_Data"))
-        EXPECT_NE(entry.path().filename().string().rfind(".import", 0), 0u) << "a staging folder was left behind";
+        EXPECT_NE(entry.path().filename().string().rfind(".import", 0), 0u)
+            << "a staging folder was left behind";
 }
 
 } // namespace

@@ -50,7 +50,8 @@ TEST(Golden, AccompanimentAndMelodyTogetherAreTheScoreMovedByOneAmount) {
     auto notes = [](const vkchart::MidiSong& s, int shift) {
         std::vector<std::tuple<int, int, int>> all; // onset, key, release
         for (const auto& t : s.tracks)
-            for (const auto& n : t.notes) all.emplace_back(n.on + shift, n.key, n.off);
+            for (const auto& n : t.notes)
+                all.emplace_back(n.on + shift, n.key, n.off);
         std::sort(all.begin(), all.end());
         return all;
     };
@@ -59,7 +60,8 @@ TEST(Golden, AccompanimentAndMelodyTogetherAreTheScoreMovedByOneAmount) {
     together.insert(together.end(), melody.begin(), melody.end());
     std::sort(together.begin(), together.end());
     auto score = notes(song, compiled.leadInPulses - vkchart::kAbc2midiOnsetDelay);
-    for (auto& [on, key, off] : score) off += compiled.leadInPulses;
+    for (auto& [on, key, off] : score)
+        off += compiled.leadInPulses;
     EXPECT_EQ(together, score);
 }
 
@@ -87,7 +89,8 @@ TEST(Golden, RecordFileLoadsBackThroughTheGamesLoaderAsCompiled) {
                   std::tie(y.bar, y.tick, y.lane, y.sound, y.length, y.type))
             << "event " << i;
     }
-    EXPECT_FLOAT_EQ(CRecordList::GetRecordData()->GetInfoMsPerBeat(), vkchart::gameMsPerTick(b.bpm, b.meter, b.beat));
+    EXPECT_FLOAT_EQ(CRecordList::GetRecordData()->GetInfoMsPerBeat(),
+                    vkchart::gameMsPerTick(b.bpm, b.meter, b.beat));
 }
 
 TEST(Golden, DumpShowsTheRecordFileAsTheGameLoadsIt) {

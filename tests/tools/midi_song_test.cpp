@@ -34,7 +34,8 @@ TEST(MidiSong, DamagedFilesGiveOneClearMessage) {
     const std::string text = "this is not a MIDI file at all";
     expectOneClearMessage({text.begin(), text.end()}, "text");
     for (std::size_t cut : {10u, 14u, 22u, 30u, 60u})
-        expectOneClearMessage({good.begin(), good.begin() + static_cast<long>(cut)}, "cut at " + std::to_string(cut));
+        expectOneClearMessage({good.begin(), good.begin() + static_cast<long>(cut)},
+                              "cut at " + std::to_string(cut));
     std::vector<unsigned char> hugeTrack = good;
     hugeTrack[18] = 0x7f; // the first track claims far more bytes than the file has
     expectOneClearMessage(hugeTrack, "a track longer than the file");
@@ -54,7 +55,8 @@ TEST(MidiSong, RandomDamageNeverStopsTheProgram) {
         if (variant % 3 == 0) {
             bytes.resize(random() % bytes.size());
         } else {
-            for (int k = 0; k < 1 + variant % 4; ++k) bytes[random() % bytes.size()] = static_cast<unsigned char>(random());
+            for (int k = 0; k < 1 + variant % 4; ++k)
+                bytes[random() % bytes.size()] = static_cast<unsigned char>(random());
         }
         try {
             vkchart::loadMidiBytes(bytes, "variant.mid");

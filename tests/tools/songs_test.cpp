@@ -43,14 +43,19 @@ std::vector<Song> songList() {
     return songs;
 }
 
-std::string built(const std::string& file) { return std::string(VK_SONGS_BUILD_DIR) + "/" + file; }
-std::string resource(const std::string& file) { return std::string(VK_RESOURCES_DIR) + "/" + file; }
+std::string built(const std::string& file) {
+    return std::string(VK_SONGS_BUILD_DIR) + "/" + file;
+}
+std::string resource(const std::string& file) {
+    return std::string(VK_RESOURCES_DIR) + "/" + file;
+}
 
 TEST(Songs, EveryScoreOfTheSongListIsBuilt) {
     const std::vector<Song> songs = songList();
     ASSERT_EQ(songs.size(), static_cast<std::size_t>(kSongCount));
     for (const Song& s : songs) {
-        EXPECT_TRUE(fs::exists(std::string(VK_SOURCE_DIR) + "/assets/songs/" + s.name + ".abc")) << s.name << ".abc";
+        EXPECT_TRUE(fs::exists(std::string(VK_SOURCE_DIR) + "/assets/songs/" + s.name + ".abc"))
+            << s.name << ".abc";
         EXPECT_TRUE(fs::exists(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"))) << s.name;
         EXPECT_TRUE(fs::exists(resource("NeL_Data/" + s.name + "/" + s.name + ".ogg"))) << s.name;
     }
@@ -65,7 +70,8 @@ TEST(Songs, TheCatalogueListsTheSongsInOrder) {
     ASSERT_EQ(names.GetCnt(), static_cast<int>(songs.size()));
     for (int i = 0; i < names.GetCnt(); ++i) {
         EXPECT_EQ(names[i], songs[static_cast<std::size_t>(i)].name.c_str());
-        EXPECT_EQ(_nel_record_list::GetRecordDataName(names[i], 0), songs[static_cast<std::size_t>(i)].name.c_str());
+        EXPECT_EQ(_nel_record_list::GetRecordDataName(names[i], 0),
+                  songs[static_cast<std::size_t>(i)].name.c_str());
     }
     _nel_record_list::__clear();
 }
@@ -83,20 +89,24 @@ TEST(Songs, EveryEventPlaysWithinAMillisecondOfItsNoteInTheMusic) {
         std::vector<double> eventMs;
         for (int i = 0; i < chart->GetSelCnt(); ++i) {
             const CSel* e = chart->GetSel(i);
-            eventMs.push_back(vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick));
+            eventMs.push_back(
+                vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick));
         }
         const vkchart::MidiSong melody = vkchart::loadMidi(melodyPath);
         std::vector<double> noteMs;
         for (const auto& t : melody.tracks)
-            for (const auto& n : t.notes) noteMs.push_back(vkchart::secondsAt(melody, n.on) * 1000.0);
+            for (const auto& n : t.notes)
+                noteMs.push_back(vkchart::secondsAt(melody, n.on) * 1000.0);
         std::sort(eventMs.begin(), eventMs.end());
         std::sort(noteMs.begin(), noteMs.end());
         ASSERT_EQ(eventMs.size(), noteMs.size());
         ASSERT_FALSE(eventMs.empty());
         double worst = 0;
-        for (std::size_t i = 0; i < eventMs.size(); ++i) worst = std::max(worst, std::fabs(eventMs[i] - noteMs[i]));
+        for (std::size_t i = 0; i < eventMs.size(); ++i)
+            worst = std::max(worst, std::fabs(eventMs[i] - noteMs[i]));
         EXPECT_LE(worst, 1.0);
-        EXPECT_GE(vkchart::oggSeconds(resource("NeL_Data/" + s.name + "/" + s.name + ".ogg")) * 1000.0, eventMs.back());
+        EXPECT_GE(vkchart::oggSeconds(resource("NeL_Data/" + s.name + "/" + s.name + ".ogg")) * 1000.0,
+                  eventMs.back());
     }
 }
 
@@ -111,9 +121,11 @@ TEST(Songs, MusicAndMelodyAreTheScoreMovedByOneAmount) {
         std::vector<std::pair<double, int>> heard, written;
         for (const auto* song : {&music, &melody})
             for (const auto& t : song->tracks)
-                for (const auto& n : t.notes) heard.push_back({vkchart::secondsAt(*song, n.on), n.key});
+                for (const auto& n : t.notes)
+                    heard.push_back({vkchart::secondsAt(*song, n.on), n.key});
         for (const auto& t : score.tracks)
-            for (const auto& n : t.notes) written.push_back({vkchart::secondsAt(score, n.on), n.key});
+            for (const auto& n : t.notes)
+                written.push_back({vkchart::secondsAt(score, n.on), n.key});
         std::sort(heard.begin(), heard.end());
         std::sort(written.begin(), written.end());
         ASSERT_EQ(heard.size(), written.size());

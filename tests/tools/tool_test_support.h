@@ -24,7 +24,9 @@ namespace tool_test {
 
 constexpr int kPpqn = 480;
 
-inline std::string fixture(const std::string& name) { return std::string(VK_TEST_DATA_DIR) + "/tools/" + name; }
+inline std::string fixture(const std::string& name) {
+    return std::string(VK_TEST_DATA_DIR) + "/tools/" + name;
+}
 
 inline std::vector<unsigned char> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,10 +60,12 @@ struct SongSpec {
     int denominator = 4;
     std::vector<std::vector<NoteSpec>> tracks;
     std::vector<std::pair<double, int>> tempoChanges; // (quarter notes, microseconds per quarter)
-    int onsetDelay = 0; // pulses added to every note-on, as abc2midi does
+    int onsetDelay = 0;                               // pulses added to every note-on, as abc2midi does
 };
 
-inline int pulses(double quarters) { return static_cast<int>(quarters * kPpqn + 0.5); }
+inline int pulses(double quarters) {
+    return static_cast<int>(quarters * kPpqn + 0.5);
+}
 
 // Writes the song as a MIDI file and reads it back, so the tests see exactly what vkchart would.
 inline vkchart::MidiSong makeSong(const SongSpec& spec, const vkchart::TemporaryFolder& folder,
@@ -70,22 +74,27 @@ inline vkchart::MidiSong makeSong(const SongSpec& spec, const vkchart::Temporary
     std::vector<std::vector<MidiEvent>> tracks;
     std::vector<MidiEvent> conductor;
     const int us = spec.usPerQuarter;
-    conductor.push_back({0, {0xFF, 0x51, 0x03, static_cast<unsigned char>(us >> 16), static_cast<unsigned char>(us >> 8),
-                             static_cast<unsigned char>(us)}});
+    conductor.push_back({0,
+                         {0xFF, 0x51, 0x03, static_cast<unsigned char>(us >> 16),
+                          static_cast<unsigned char>(us >> 8), static_cast<unsigned char>(us)}});
     int log2 = 0;
-    while ((1 << log2) < spec.denominator) ++log2;
-    conductor.push_back({0, {0xFF, 0x58, 0x04, static_cast<unsigned char>(spec.numerator),
-                             static_cast<unsigned char>(log2), 24, 8}});
+    while ((1 << log2) < spec.denominator)
+        ++log2;
+    conductor.push_back({0,
+                         {0xFF, 0x58, 0x04, static_cast<unsigned char>(spec.numerator),
+                          static_cast<unsigned char>(log2), 24, 8}});
     for (const auto& [at, change] : spec.tempoChanges)
-        conductor.push_back({pulses(at), {0xFF, 0x51, 0x03, static_cast<unsigned char>(change >> 16),
-                                          static_cast<unsigned char>(change >> 8), static_cast<unsigned char>(change)}});
+        conductor.push_back({pulses(at),
+                             {0xFF, 0x51, 0x03, static_cast<unsigned char>(change >> 16),
+                              static_cast<unsigned char>(change >> 8), static_cast<unsigned char>(change)}});
     tracks.push_back(conductor);
     for (const auto& notes : spec.tracks) {
         std::vector<MidiEvent> events;
         for (const NoteSpec& n : notes) {
             const auto ch = static_cast<unsigned char>(n.channel);
             const auto key = static_cast<unsigned char>(n.key);
-            events.push_back({pulses(n.start) + spec.onsetDelay, {static_cast<unsigned char>(0x90 | ch), key, 90}});
+            events.push_back(
+                {pulses(n.start) + spec.onsetDelay, {static_cast<unsigned char>(0x90 | ch), key, 90}});
             events.push_back({pulses(n.start + n.length), {static_cast<unsigned char>(0x80 | ch), key, 0}});
         }
         std::stable_sort(events.begin(), events.end(),
@@ -110,13 +119,16 @@ inline RunResult runVkchart(const std::vector<std::string>& arguments) {
     std::vector<std::string> words = {VKCHART_EXE};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     RunResult result;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {

@@ -31,22 +31,28 @@ Rgba hsv(double hue, double s, double v, double alpha) {
     const double f = hue - sector;
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (sector) {
-    case 0: return {v, t, p, alpha};
-    case 1: return {q, v, p, alpha};
-    case 2: return {p, v, t, alpha};
-    case 3: return {p, q, v, alpha};
-    case 4: return {t, p, v, alpha};
-    default: return {v, p, q, alpha};
+    case 0:
+        return {v, t, p, alpha};
+    case 1:
+        return {q, v, p, alpha};
+    case 2:
+        return {p, v, t, alpha};
+    case 3:
+        return {p, q, v, alpha};
+    case 4:
+        return {t, p, v, alpha};
+    default:
+        return {v, p, q, alpha};
     }
 }
 
 Rgba parseColour(const std::string& text) {
     static const std::map<std::string, Rgba> names = {
-        {"ink", palette::ink},     {"night", palette::night},   {"walnut", palette::walnut},
-        {"brass", palette::brass}, {"cream", palette::cream},   {"amber", palette::amber},
-        {"gold", palette::gold},   {"pink", palette::pink},     {"cyan", palette::cyan},
+        {"ink", palette::ink},       {"night", palette::night}, {"walnut", palette::walnut},
+        {"brass", palette::brass},   {"cream", palette::cream}, {"amber", palette::amber},
+        {"gold", palette::gold},     {"pink", palette::pink},   {"cyan", palette::cyan},
         {"violet", palette::violet}, {"mint", palette::mint},   {"red", palette::red},
-        {"dim", palette::dim},     {"vinyl", palette::vinyl},   {"walnutLight", palette::walnutLight}};
+        {"dim", palette::dim},       {"vinyl", palette::vinyl}, {"walnutLight", palette::walnutLight}};
     if (auto it = names.find(text); it != names.end()) return it->second;
     if (!text.empty() && text[0] == '#' && (text.size() == 7 || text.size() == 9)) {
         const std::uint32_t v = static_cast<std::uint32_t>(std::stoul(text.substr(1, 6), nullptr, 16));
@@ -56,7 +62,9 @@ Rgba parseColour(const std::string& text) {
     throw std::runtime_error("not a colour: '" + text + "'");
 }
 
-void setSource(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setSource(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height),
@@ -81,10 +89,12 @@ std::vector<int> boxRadii(double sigma) {
     int lower = static_cast<int>(std::floor(ideal));
     if (lower % 2 == 0) --lower;
     const int upper = lower + 2;
-    const double m = (12 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4);
+    const double m =
+        (12 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4);
     const int count = static_cast<int>(std::lround(m));
     std::vector<int> radii;
-    for (int i = 0; i < n; ++i) radii.push_back(((i < count ? lower : upper) - 1) / 2);
+    for (int i = 0; i < n; ++i)
+        radii.push_back(((i < count ? lower : upper) - 1) / 2);
     return radii;
 }
 
@@ -92,13 +102,17 @@ std::vector<int> boxRadii(double sigma) {
 void boxLine(std::uint32_t* line, int count, int stride, int radius, std::vector<std::uint32_t>& scratch) {
     if (radius <= 0 || count == 0) return;
     scratch.resize(count);
-    for (int i = 0; i < count; ++i) scratch[i] = line[i * stride];
+    for (int i = 0; i < count; ++i)
+        scratch[i] = line[i * stride];
     const int window = 2 * radius + 1;
     for (int shift = 0; shift < 32; shift += 8) {
         // Outside the image counts as transparent, so glows fade out at the edges instead of smearing.
-        auto at = [&](int i) -> std::uint32_t { return (i < 0 || i >= count) ? 0u : (scratch[i] >> shift) & 0xffu; };
+        auto at = [&](int i) -> std::uint32_t {
+            return (i < 0 || i >= count) ? 0u : (scratch[i] >> shift) & 0xffu;
+        };
         std::uint32_t sum = 0;
-        for (int i = -radius; i <= radius; ++i) sum += at(i);
+        for (int i = -radius; i <= radius; ++i)
+            sum += at(i);
         for (int i = 0; i < count; ++i) {
             const std::uint32_t value = (sum + window / 2) / window;
             std::uint32_t& px = line[i * stride];
@@ -118,8 +132,10 @@ void Canvas::blur(double sigma) {
     const int stride = cairo_image_surface_get_stride(surface_) / 4;
     std::vector<std::uint32_t> scratch;
     for (int radius : boxRadii(sigma)) {
-        for (int y = 0; y < height_; ++y) boxLine(data + y * stride, width_, 1, radius, scratch);
-        for (int x = 0; x < width_; ++x) boxLine(data + x, height_, stride, radius, scratch);
+        for (int y = 0; y < height_; ++y)
+            boxLine(data + y * stride, width_, 1, radius, scratch);
+        for (int x = 0; x < width_; ++x)
+            boxLine(data + x, height_, stride, radius, scratch);
     }
     cairo_surface_mark_dirty(surface_);
 }
@@ -141,7 +157,8 @@ void Canvas::featherEdges(double width) {
             if (f == 256u) continue;
             std::uint32_t& px = data[y * stride + x];
             std::uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) out |= ((((px >> shift) & 0xffu) * f) >> 8) << shift;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= ((((px >> shift) & 0xffu) * f) >> 8) << shift;
             px = out;
         }
     }

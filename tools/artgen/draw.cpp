@@ -11,7 +11,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 void addStops(cairo_pattern_t* p, const Stops& stops) {
-    for (const auto& [offset, c] : stops) cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
+    for (const auto& [offset, c] : stops)
+        cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
 }
 } // namespace
 
@@ -82,10 +83,12 @@ void neon(Canvas& canvas, const Shape& path, const Neon& style) {
         }
     };
     // Wide faint halo and a tighter bright one: neon light falls off fast near the tube and lingers.
-    paintBlurred(canvas, [&](cairo_t* c) { tube(c, style.colour, style.width * 2.2); }, style.glow * 1.8,
-                 CAIRO_OPERATOR_OVER, 0.55 * style.intensity);
-    paintBlurred(canvas, [&](cairo_t* c) { tube(c, style.colour, style.width * 1.4); }, style.glow * 0.6,
-                 CAIRO_OPERATOR_OVER, 0.9 * style.intensity);
+    paintBlurred(
+        canvas, [&](cairo_t* c) { tube(c, style.colour, style.width * 2.2); }, style.glow * 1.8,
+        CAIRO_OPERATOR_OVER, 0.55 * style.intensity);
+    paintBlurred(
+        canvas, [&](cairo_t* c) { tube(c, style.colour, style.width * 1.4); }, style.glow * 0.6,
+        CAIRO_OPERATOR_OVER, 0.9 * style.intensity);
     if (style.fill) {
         // Pale centre with the colour strongest at the letter edges, the way a filled neon sign glows.
         tube(cr, style.colour.shade(0.6), 0);
@@ -123,8 +126,9 @@ void vinylDisc(Canvas& canvas, double cx, double cy, double r, const Vinyl& styl
     cairo_t* cr = canvas.cr();
     cairo_save(cr);
     circlePath(cr, cx, cy, r);
-    fillRadial(cr, cx, cy, 0, r,
-               {{0, palette::vinyl.shade(0.06)}, {0.9, palette::vinyl}, {0.97, hex(0x222022)}, {1, hex(0x050405)}});
+    fillRadial(
+        cr, cx, cy, 0, r,
+        {{0, palette::vinyl.shade(0.06)}, {0.9, palette::vinyl}, {0.97, hex(0x222022)}, {1, hex(0x050405)}});
     cairo_clip(cr);
     cairo_new_path(cr);
     if (style.grooves) {
@@ -148,18 +152,22 @@ void vinylDisc(Canvas& canvas, double cx, double cy, double r, const Vinyl& styl
     }
     if (style.sheen) {
         // Light caught by the grooves: two opposite soft wedges, warm on one side and cool on the other.
-        paintBlurred(canvas, [&](cairo_t* c) {
-            for (int side = 0; side < 2; ++side) {
-                const double a0 = (side ? kPi : 0) - kPi / 2 - 0.5 - 0.3, a1 = a0 + 0.6;
-                cairo_move_to(c, cx, cy);
-                cairo_arc(c, cx, cy, r, a0, a1);
-                cairo_close_path(c);
-                const Rgba tint = side ? palette::cyan : palette::amber;
-                sourceRadial(c, cx, cy, r * 0.3, r,
-                             {{0, tint.withAlpha(0)}, {0.6, tint.withAlpha(0.09)}, {1, tint.withAlpha(0.03)}});
-                cairo_fill(c);
-            }
-        }, std::max(1.0, r * 0.06), CAIRO_OPERATOR_ADD);
+        paintBlurred(
+            canvas,
+            [&](cairo_t* c) {
+                for (int side = 0; side < 2; ++side) {
+                    const double a0 = (side ? kPi : 0) - kPi / 2 - 0.5 - 0.3, a1 = a0 + 0.6;
+                    cairo_move_to(c, cx, cy);
+                    cairo_arc(c, cx, cy, r, a0, a1);
+                    cairo_close_path(c);
+                    const Rgba tint = side ? palette::cyan : palette::amber;
+                    sourceRadial(
+                        c, cx, cy, r * 0.3, r,
+                        {{0, tint.withAlpha(0)}, {0.6, tint.withAlpha(0.09)}, {1, tint.withAlpha(0.03)}});
+                    cairo_fill(c);
+                }
+            },
+            std::max(1.0, r * 0.06), CAIRO_OPERATOR_ADD);
     }
     // Label, its rim and the spindle hole.
     const double lr = r * style.labelRatio;
@@ -191,7 +199,8 @@ void woodGrain(cairo_t* cr, double x, double y, double w, double h, const Rgba& 
     for (double yy = y; yy < y + h; yy += rnd.range(2.0, 6.0)) {
         const double amp = rnd.range(0.5, 3.0), phase = rnd.range(0, 6.28), freq = rnd.range(0.002, 0.01);
         cairo_move_to(cr, x, yy);
-        for (double xx = x; xx <= x + w; xx += 8) cairo_line_to(cr, xx, yy + amp * std::sin(phase + xx * freq));
+        for (double xx = x; xx <= x + w; xx += 8)
+            cairo_line_to(cr, xx, yy + amp * std::sin(phase + xx * freq));
         const bool light = rnd.next() < 0.5;
         cairo_set_source_rgba(cr, light ? 1 : 0, light ? 0.85 : 0, light ? 0.6 : 0, rnd.range(0.02, 0.07));
         cairo_set_line_width(cr, rnd.range(0.6, 2.2));
@@ -207,8 +216,8 @@ double Random::next() {
     return (state_ & 0xffffff) / double(0x1000000);
 }
 
-void bokeh(Canvas& canvas, double x, double y, double w, double h, int count, const std::vector<Rgba>& colours,
-           unsigned seed, double maxRadius) {
+void bokeh(Canvas& canvas, double x, double y, double w, double h, int count,
+           const std::vector<Rgba>& colours, unsigned seed, double maxRadius) {
     Random rnd(seed);
     paintBlurred(
         canvas,
@@ -216,7 +225,8 @@ void bokeh(Canvas& canvas, double x, double y, double w, double h, int count, co
             for (int i = 0; i < count; ++i) {
                 const double cx = rnd.range(x, x + w), cy = rnd.range(y, y + h);
                 const double r = rnd.range(maxRadius * 0.3, maxRadius);
-                const Rgba colour = colours[static_cast<std::size_t>(rnd.next() * colours.size()) % colours.size()];
+                const Rgba colour =
+                    colours[static_cast<std::size_t>(rnd.next() * colours.size()) % colours.size()];
                 circlePath(c, cx, cy, r);
                 setSource(c, colour.withAlpha(rnd.range(0.12, 0.35)));
                 cairo_fill_preserve(c);
@@ -341,7 +351,8 @@ void drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
     } else if (name == "bin") {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         roundedRect(cr, 24, 30, 52, 62, 7);
-        for (double x : {38.0, 50.0, 62.0}) roundedRect(cr, x - 3, 40, 6, 42, 3);
+        for (double x : {38.0, 50.0, 62.0})
+            roundedRect(cr, x - 3, 40, 6, 42, 3);
         cairo_fill(cr);
         roundedRect(cr, 16, 16, 68, 10, 4);
         cairo_fill(cr);

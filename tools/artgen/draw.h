@@ -63,8 +63,8 @@ private:
 };
 
 // Out-of-focus lights scattered over a rectangle.
-void bokeh(Canvas& canvas, double x, double y, double w, double h, int count, const std::vector<Rgba>& colours,
-           unsigned seed, double maxRadius);
+void bokeh(Canvas& canvas, double x, double y, double w, double h, int count,
+           const std::vector<Rgba>& colours, unsigned seed, double maxRadius);
 
 // A four-pointed star sparkle.
 void sparklePath(cairo_t* cr, double cx, double cy, double r, double thin);

@@ -33,9 +33,11 @@ std::map<int, Song> readSongs(const std::string& path) {
         std::vector<std::string> fields;
         std::stringstream ss(line);
         std::string field;
-        while (std::getline(ss, field, '\t')) fields.push_back(field);
+        while (std::getline(ss, field, '\t'))
+            fields.push_back(field);
         if (fields.size() < 4)
-            throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": expected number, name, title, composer");
+            throw std::runtime_error(path + ":" + std::to_string(lineNumber) +
+                                     ": expected number, name, title, composer");
         Song song{std::stoi(fields[0]), fields[2], fields[3]};
         songs[song.number] = song;
     }
@@ -43,7 +45,8 @@ std::map<int, Song> readSongs(const std::string& path) {
 }
 
 // Background patterns, drawn in the accent colour over the whole card.
-void motif(cairo_t* cr, const std::string& name, double w, double h, const Rgba& colour, unsigned seed, const Params& where) {
+void motif(cairo_t* cr, const std::string& name, double w, double h, const Rgba& colour, unsigned seed,
+           const Params& where) {
     Random rnd(seed);
     setSource(cr, colour);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -56,7 +59,8 @@ void motif(cairo_t* cr, const std::string& name, double w, double h, const Rgba&
         cairo_set_line_width(cr, 2);
         for (double y = 8; y < h + 10; y += 12) {
             cairo_move_to(cr, 0, y);
-            for (double x = 0; x <= w; x += 4) cairo_line_to(cr, x, y + 4 * std::sin(x / 14 + y));
+            for (double x = 0; x <= w; x += 4)
+                cairo_line_to(cr, x, y + 4 * std::sin(x / 14 + y));
             cairo_stroke(cr);
         }
     } else if (name == "rays") {
@@ -114,7 +118,8 @@ void motif(cairo_t* cr, const std::string& name, double w, double h, const Rgba&
         }
     } else if (name == "leaves") {
         for (int i = 0; i < 12; ++i) {
-            const double x = rnd.range(0, w), y = rnd.range(0, h), a = rnd.range(0, 2 * kPi), s = rnd.range(5, 10);
+            const double x = rnd.range(0, w), y = rnd.range(0, h), a = rnd.range(0, 2 * kPi),
+                         s = rnd.range(5, 10);
             cairo_save(cr);
             cairo_translate(cr, x, y);
             cairo_rotate(cr, a);
@@ -146,11 +151,13 @@ void motif(cairo_t* cr, const std::string& name, double w, double h, const Rgba&
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
         for (double y = 10; y < h + 10; y += 18) {
             cairo_move_to(cr, 0, y);
-            for (double x = 0; x <= w; x += 12) cairo_line_to(cr, x, y + ((int(x / 12) % 2) ? -6 : 6));
+            for (double x = 0; x <= w; x += 12)
+                cairo_line_to(cr, x, y + ((int(x / 12) % 2) ? -6 : 6));
             cairo_stroke(cr);
         }
     } else {
-        where.fail("motif= is stars, waves, rays, dots, notes, rings, diamonds, stripes, leaves, peaks, bubbles or zigzag");
+        where.fail("motif= is stars, waves, rays, dots, notes, rings, diamonds, stripes, leaves, peaks, "
+                   "bubbles or zigzag");
     }
 }
 
@@ -174,7 +181,8 @@ void paintCover(Canvas& canvas, const Song& song, const Params& style) {
     const double disc = h * 0.46;
     vinylDisc(canvas, m + h * 0.5, m + h / 2, disc, Vinyl{accent, accent.shade(-0.4), 0.4, true, true});
     cairo_rectangle(cr, m + h * 0.5 + disc * 0.2, m, w, h);
-    sourceLinear(cr, m + h * 0.5, 0, m + w, 0, {{0, deep.withAlpha(0)}, {0.12, deep.withAlpha(0.96)}, {1, dark}});
+    sourceLinear(cr, m + h * 0.5, 0, m + w, 0,
+                 {{0, deep.withAlpha(0)}, {0.12, deep.withAlpha(0.96)}, {1, dark}});
     cairo_fill(cr);
     // The song's pattern on the sleeve, fading in from the record's edge.
     cairo_push_group(cr);
@@ -218,11 +226,16 @@ void paintCover(Canvas& canvas, const Song& song, const Params& style) {
         y += lineH;
     }
     const double ruleY = y + 5;
-    neon(canvas, [&](cairo_t* c) { cairo_move_to(c, tx, ruleY); cairo_line_to(c, tx + tw * 0.55, ruleY); },
-         Neon{accent, 1.5, 2, 0.8, false});
+    neon(
+        canvas,
+        [&](cairo_t* c) {
+            cairo_move_to(c, tx, ruleY);
+            cairo_line_to(c, tx + tw * 0.55, ruleY);
+        },
+        Neon{accent, 1.5, 2, 0.8, false});
     drawText(cr, song.composer, composerStyle, tx, ruleY + 11, Align::Left, palette::cream.withAlpha(0.85));
-    drawText(cr, "LP" + std::to_string(lp) + " · " + track, {Face::Display, 12, 1}, m + w - 10, ruleY + 11, Align::Right,
-             accent.shade(0.4));
+    drawText(cr, "LP" + std::to_string(lp) + " · " + track, {Face::Display, 12, 1}, m + w - 10, ruleY + 11,
+             Align::Right, accent.shade(0.4));
     cairo_new_path(cr);
     card(cr);
     setSource(cr, accent.withAlpha(0.55));
@@ -236,14 +249,16 @@ void paintCover(Canvas& canvas, const Song& song, const Params& style) {
 void paintCovers(const Item& item, Outputs& out) {
     const std::map<int, Song> songs = readSongs(out.context().songsFile);
     std::map<int, const Params*> styles;
-    for (const Params& row : item.rows) styles[row.integer("song")] = &row;
+    for (const Params& row : item.rows)
+        styles[row.integer("song")] = &row;
     for (std::size_t k = 0; k < out.count(); ++k) {
         const int number = static_cast<int>(k);
         auto song = songs.find(number);
-        if (song == songs.end()) item.params.fail("song " + std::to_string(number) + " is not in the catalogue");
+        if (song == songs.end())
+            item.params.fail("song " + std::to_string(number) + " is not in the catalogue");
         auto style = styles.find(number);
         if (style == styles.end()) item.params.fail("no '+ song=" + std::to_string(number) + "' row");
-        Canvas canvas(item.params.integer("w"), item.params.integer("h"));
+        Canvas canvas = canvasFor(item);
         paintCover(canvas, song->second, *style->second);
         out.save(k, canvas);
     }

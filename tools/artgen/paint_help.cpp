@@ -14,21 +14,20 @@ constexpr double kPi = 3.14159265358979323846;
 
 const Rgba kPanelFill = hex(0x160f14, 0.96);
 
-Canvas canvasFor(const Item& item) { return Canvas(item.params.integer("w"), item.params.integer("h")); }
-
 // The page frame shared by both full pictures: panel, heading at the top left (the close button sits at
 // the top right), and a rule under it. Returns the y where content starts.
 double pageFrame(Canvas& canvas, const std::string& title) {
     const double w = canvas.width(), h = canvas.height();
-    paintPanel(canvas, 6, 6, w - 12, h - 12, PanelSpec{kPanelFill, palette::amber, 28, 3, 1});
+    paintPanel(canvas, 6, 6, w - 12, h - 12, PanelLook{kPanelFill, palette::amber, 28, 3, 1});
     cairo_t* cr = canvas.cr();
     const TextStyle heading{Face::Display, 54, 4};
     const ShapedText shaped(title, heading);
-    paintHeading(canvas, title, heading, palette::gold, palette::amber, palette::pink, 40 + shaped.ink().width / 2, 56,
-                 w * 0.7);
+    paintHeading(canvas, title, heading, palette::gold, palette::amber, palette::pink,
+                 40 + shaped.ink().width / 2, 56, w * 0.7);
     cairo_move_to(cr, 36, 96);
     cairo_line_to(cr, w - 110, 96);
-    sourceLinear(cr, 36, 0, w - 110, 0, {{0, palette::amber.withAlpha(0.8)}, {1, palette::amber.withAlpha(0)}});
+    sourceLinear(cr, 36, 0, w - 110, 0,
+                 {{0, palette::amber.withAlpha(0.8)}, {1, palette::amber.withAlpha(0)}});
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     return 112;
@@ -37,7 +36,9 @@ double pageFrame(Canvas& canvas, const std::string& title) {
 void illustration(Canvas& canvas, const Params& row, double cx, double cy) {
     const std::string kind = row.text("show");
     if (kind == "tap" || kind == "drag" || kind == "long") {
-        const NoteKind note = kind == "tap" ? NoteKind::Tap : kind == "drag" ? NoteKind::Drag : NoteKind::Long;
+        const NoteKind note = kind == "tap"    ? NoteKind::Tap
+                              : kind == "drag" ? NoteKind::Drag
+                                               : NoteKind::Long;
         if (note == NoteKind::Long) drawBodyStrip(canvas, cx - 13, cy - 44, 26, 44, false);
         drawTargetRing(canvas, note, cx, cy + 6, 62);
         drawNote(canvas, note, cx, cy + 6, 46, 0);
@@ -46,13 +47,7 @@ void illustration(Canvas& canvas, const Params& row, double cx, double cy) {
     } else if (kind == "gauge") {
         drawLifeGauge(canvas, cx - 34, cy - 6, 68, 12, 0.6);
     } else if (kind == "pause") {
-        cairo_t* cr = canvas.cr();
-        circlePath(cr, cx, cy, 22);
-        fillLinear(cr, 0, cy - 22, 0, cy + 22, {{0, hex(0x463023)}, {1, hex(0x140c09)}});
-        setSource(cr, palette::amber);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
-        drawIcon(cr, "pause", cx, cy, 22, palette::cream);
+        drawPauseButton(canvas, cx, cy, 22, false);
     } else if (kind == "rank") {
         paintRankLetter(canvas, 'S', cx, cy, 62, false);
     } else {
@@ -74,7 +69,8 @@ void paintHowToPlay(const Item& item, Outputs& out) {
     for (const Params& row : item.rows) {
         const std::string kind = row.positionalAt(0);
         if (kind == "footer") {
-            drawParagraph(cr, row.text("text"), {Face::BodyBold, 17, 0.3}, 36, h - 62, w - 72, 22, palette::gold, Align::Center);
+            drawParagraph(cr, row.text("text"), {Face::BodyBold, 17, 0.3}, 36, h - 62, w - 72, 22,
+                          palette::gold, Align::Center);
             continue;
         }
         if (kind != "card") row.fail("how-to-play rows are card or footer");
@@ -87,7 +83,8 @@ void paintHowToPlay(const Item& item, Outputs& out) {
         cairo_stroke(cr);
         illustration(canvas, row, x + 50, y + cardH / 2);
         drawText(cr, row.text("head"), {Face::Display, 26, 1.5}, x + 102, y + 24, Align::Left, palette::gold);
-        drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, x + 102, y + 40, colW - 114, 20.5, palette::cream);
+        drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, x + 102, y + 40, colW - 114, 20.5,
+                      palette::cream);
         ++index;
     }
     out.save(0, canvas);
@@ -108,11 +105,13 @@ void paintInformation(const Item& item, Outputs& out) {
         if (kind == "para") {
             const bool head = row.has("head");
             if (head) {
-                drawText(cr, row.text("head"), {Face::Display, 24, 1.5}, 40, y + 12, Align::Left, palette::gold);
+                drawText(cr, row.text("head"), {Face::Display, 24, 1.5}, 40, y + 12, Align::Left,
+                         palette::gold);
                 y += 28;
             }
             const double width = row.number("width", textRight - 40);
-            y = drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, 40, y, width, 21, palette::cream) + 10;
+            y = drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, 40, y, width, 21, palette::cream) +
+                10;
         } else if (kind == "link") {
             const double ly = row.number("y");
             roundedRect(cr, 24, ly - 31, w - 24 - 12, 62, 16);
@@ -122,7 +121,8 @@ void paintInformation(const Item& item, Outputs& out) {
             cairo_set_line_width(cr, 1.2);
             cairo_stroke(cr);
             drawIcon(cr, "link", 60, ly, 26, palette::cyan);
-            drawText(cr, row.text("text"), fitStyle(row.text("text"), {Face::BodyBold, 19, 0}, textRight - 90, 30), 86, ly,
+            drawText(cr, row.text("text"),
+                     fitStyle(row.text("text"), {Face::BodyBold, 19, 0}, textRight - 90, 30), 86, ly,
                      Align::Left, palette::cream);
         } else {
             row.fail("information rows are para or link");
@@ -148,37 +148,51 @@ void paintCallout(const Item& item, Outputs& out) {
         const std::string kind = row.positionalAt(0);
         if (kind == "box") {
             const std::vector<double> r = row.numbers("rect", 4);
-            paintPanel(canvas, r[0], r[1], r[2], r[3], PanelSpec{kPanelFill, accent, 16, 2.5, 1});
-            drawText(cr, row.text("head"), {Face::Display, 24, 1.5}, r[0] + 16, r[1] + 22, Align::Left, palette::gold);
-            drawParagraph(cr, row.text("text"), {Face::Body, 16, 0}, r[0] + 16, r[1] + 38, r[2] - 32, 19.5, palette::cream);
+            paintPanel(canvas, r[0], r[1], r[2], r[3], PanelLook{kPanelFill, accent, 16, 2.5, 1});
+            drawText(cr, row.text("head"), {Face::Display, 24, 1.5}, r[0] + 16, r[1] + 22, Align::Left,
+                     palette::gold);
+            drawParagraph(cr, row.text("text"), {Face::Body, 16, 0}, r[0] + 16, r[1] + 38, r[2] - 32, 19.5,
+                          palette::cream);
         } else if (kind == "ring") {
             const std::vector<double> r = row.numbers("at", 3);
-            neon(canvas, [&](cairo_t* c) {
-                const int dashes = 24;
-                for (int i = 0; i < dashes; ++i) {
-                    cairo_new_sub_path(c);
-                    cairo_arc(c, r[0], r[1], r[2], i * 2 * kPi / dashes, (i + 0.6) * 2 * kPi / dashes);
-                }
-            }, Neon{accent, 3, 4, 1, false});
+            neon(
+                canvas,
+                [&](cairo_t* c) {
+                    const int dashes = 24;
+                    for (int i = 0; i < dashes; ++i) {
+                        cairo_new_sub_path(c);
+                        cairo_arc(c, r[0], r[1], r[2], i * 2 * kPi / dashes, (i + 0.6) * 2 * kPi / dashes);
+                    }
+                },
+                Neon{accent, 3, 4, 1, false});
         } else if (kind == "frame") {
             const std::vector<double> r = row.numbers("rect", 4);
-            neon(canvas, [&](cairo_t* c) { roundedRect(c, r[0], r[1], r[2], r[3], 14); }, Neon{accent, 3, 4, 1, false});
+            neon(
+                canvas, [&](cairo_t* c) { roundedRect(c, r[0], r[1], r[2], r[3], 14); },
+                Neon{accent, 3, 4, 1, false});
         } else if (kind == "arrow") {
             const std::vector<double> a = row.numbers("from-to", 4);
             const double angle = std::atan2(a[3] - a[1], a[2] - a[0]);
-            neon(canvas, [&](cairo_t* c) {
-                cairo_move_to(c, a[0], a[1]);
-                cairo_line_to(c, a[2] - 8 * std::cos(angle), a[3] - 8 * std::sin(angle));
-            }, Neon{accent, 3.5, 4, 1, false});
+            neon(
+                canvas,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, a[0], a[1]);
+                    cairo_line_to(c, a[2] - 8 * std::cos(angle), a[3] - 8 * std::sin(angle));
+                },
+                Neon{accent, 3.5, 4, 1, false});
             head(a[2], a[3], angle);
             setSource(cr, accent.shade(0.4));
             cairo_fill(cr);
         } else if (kind == "spin") {
             const std::vector<double> a = row.numbers("at", 3);
-            neon(canvas, [&](cairo_t* c) {
-                cairo_move_to(c, a[0], a[1] + 10);
-                cairo_curve_to(c, a[0] + 26, a[1] + (a[2] - a[1]) * 0.3, a[0] + 26, a[1] + (a[2] - a[1]) * 0.7, a[0], a[2] - 10);
-            }, Neon{accent, 3.5, 4, 1, false});
+            neon(
+                canvas,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, a[0], a[1] + 10);
+                    cairo_curve_to(c, a[0] + 26, a[1] + (a[2] - a[1]) * 0.3, a[0] + 26,
+                                   a[1] + (a[2] - a[1]) * 0.7, a[0], a[2] - 10);
+                },
+                Neon{accent, 3.5, 4, 1, false});
             head(a[0], a[1], -kPi / 2 - 0.5);
             head(a[0], a[2], kPi / 2 + 0.5);
             setSource(cr, accent.shade(0.4));

@@ -15,9 +15,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 Rgba kindColour(NoteKind kind) {
     switch (kind) {
-    case NoteKind::Tap: return palette::amber;
-    case NoteKind::Drag: return palette::cyan;
-    case NoteKind::Long: return palette::pink;
+    case NoteKind::Tap:
+        return palette::amber;
+    case NoteKind::Drag:
+        return palette::cyan;
+    case NoteKind::Long:
+        return palette::pink;
     }
     return palette::amber;
 }
@@ -54,7 +57,8 @@ void drawNote(Canvas& canvas, NoteKind kind, double cx, double cy, double size, 
         neon(canvas, gem, Neon{colour, size * 0.06, size * 0.035, 1, false});
         cairo_new_path(cr);
         gem(cr);
-        fillLinear(cr, cx, cy - r, cx, cy + r, {{0, colour.shade(0.55)}, {0.5, colour}, {1, colour.shade(-0.45)}});
+        fillLinear(cr, cx, cy - r, cx, cy + r,
+                   {{0, colour.shade(0.55)}, {0.5, colour}, {1, colour.shade(-0.45)}});
         cairo_new_path(cr);
         cairo_move_to(cr, cx - r * 0.45, cy);
         cairo_line_to(cr, cx, cy - r * 0.45);
@@ -66,8 +70,12 @@ void drawNote(Canvas& canvas, NoteKind kind, double cx, double cy, double size, 
         cairo_stroke(cr);
     } else {
         // Tap and long notes are little records; the long note's label is ringed twice.
-        neon(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, Neon{colour, size * 0.05, size * 0.035, 1, false});
-        vinylDisc(canvas, cx, cy, r, Vinyl{colour.shade(0.15), colour.shade(-0.3), kind == NoteKind::Long ? 0.5 : 0.42, true, true});
+        neon(
+            canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); },
+            Neon{colour, size * 0.05, size * 0.035, 1, false});
+        vinylDisc(
+            canvas, cx, cy, r,
+            Vinyl{colour.shade(0.15), colour.shade(-0.3), kind == NoteKind::Long ? 0.5 : 0.42, true, true});
         if (kind == NoteKind::Long) {
             circlePath(cr, cx, cy, r * 0.72);
             setSource(cr, colour.shade(0.5));
@@ -91,9 +99,13 @@ void drawTargetRing(Canvas& canvas, NoteKind kind, double cx, double cy, double 
     cairo_t* cr = canvas.cr();
     const Rgba colour = kindColour(kind);
     const double r = size * 0.4;
-    neon(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, Neon{colour, size * 0.05, size * 0.035, 1, false});
+    neon(
+        canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); },
+        Neon{colour, size * 0.05, size * 0.035, 1, false});
     if (kind == NoteKind::Long)
-        neon(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r * 0.7); }, Neon{colour, size * 0.035, size * 0.04, 0.8, false});
+        neon(
+            canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r * 0.7); },
+            Neon{colour, size * 0.035, size * 0.04, 0.8, false});
     if (kind == NoteKind::Drag) {
         for (int i = 0; i < 4; ++i) {
             const double a = i * kPi / 2;
@@ -117,19 +129,28 @@ void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool 
     const double cx = x + w / 2, ribbon = w * 0.62;
     // Fades out over the top quarter: the far end of the note, drawn first along its path.
     const auto fade = [&](cairo_t* c, double alpha) {
-        sourceLinear(c, 0, y, 0, y + h, {{0, colour.withAlpha(0)}, {0.25, colour.withAlpha(alpha)}, {1, colour.withAlpha(alpha)}});
+        sourceLinear(
+            c, 0, y, 0, y + h,
+            {{0, colour.withAlpha(0)}, {0.25, colour.withAlpha(alpha)}, {1, colour.withAlpha(alpha)}});
     };
-    paintBlurred(canvas, [&](cairo_t* c) {
-        cairo_rectangle(c, cx - ribbon / 2, y, ribbon, h);
-        fade(c, 0.8);
-        cairo_fill(c);
-    }, 3);
+    paintBlurred(
+        canvas,
+        [&](cairo_t* c) {
+            cairo_rectangle(c, cx - ribbon / 2, y, ribbon, h);
+            fade(c, 0.8);
+            cairo_fill(c);
+        },
+        3);
     cairo_rectangle(cr, cx - ribbon / 2, y, ribbon, h);
-    sourceLinear(cr, cx - ribbon / 2, 0, cx + ribbon / 2, 0,
-                 {{0, colour.withAlpha(0.25)}, {0.5, colour.shade(0.3).withAlpha(0.6)}, {1, colour.withAlpha(0.25)}});
+    sourceLinear(
+        cr, cx - ribbon / 2, 0, cx + ribbon / 2, 0,
+        {{0, colour.withAlpha(0.25)}, {0.5, colour.shade(0.3).withAlpha(0.6)}, {1, colour.withAlpha(0.25)}});
     cairo_fill(cr);
     cairo_rectangle(cr, cx - 1.5, y, 3, h);
-    sourceLinear(cr, 0, y, 0, y + h, {{0, Rgba{1, 1, 1, 0}}, {0.3, Rgba{1, 1, 1, broken ? 0.25 : 0.85}}, {1, Rgba{1, 1, 1, broken ? 0.25 : 0.85}}});
+    sourceLinear(cr, 0, y, 0, y + h,
+                 {{0, Rgba{1, 1, 1, 0}},
+                  {0.3, Rgba{1, 1, 1, broken ? 0.25 : 0.85}},
+                  {1, Rgba{1, 1, 1, broken ? 0.25 : 0.85}}});
     cairo_fill(cr);
     if (broken) {
         for (double yy = y + h * 0.3; yy < y + h; yy += 14) {
@@ -160,14 +181,17 @@ struct CellKind {
 };
 
 void cellNote(Canvas& c, const Params& p) {
-    drawNote(c, kindFrom(p), c.width() / 2.0, c.height() / 2.0, std::min(c.width(), c.height()), p.integer("phase", 0));
+    drawNote(c, kindFrom(p), c.width() / 2.0, c.height() / 2.0, std::min(c.width(), c.height()),
+             p.integer("phase", 0));
 }
 
 void cellTarget(Canvas& c, const Params& p) {
     drawTargetRing(c, kindFrom(p), c.width() / 2.0, c.height() / 2.0, std::min(c.width(), c.height()));
 }
 
-void cellStrip(Canvas& c, const Params& p) { drawBodyStrip(c, 0, 0, c.width(), c.height(), p.integer("broken", 0) == 1); }
+void cellStrip(Canvas& c, const Params& p) {
+    drawBodyStrip(c, 0, 0, c.width(), c.height(), p.integer("broken", 0) == 1);
+}
 
 // A narrow glowing sliver (the half-width note pieces).
 void cellSliver(Canvas& c, const Params& p) {
@@ -181,26 +205,13 @@ void cellSliver(Canvas& c, const Params& p) {
 void cellSparkle(Canvas& c, const Params& p) {
     const Rgba colour = p.colour("colour", palette::gold);
     const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = std::min(cx, cy) * 0.8;
-    neon(c, [&](cairo_t* cr) { sparklePath(cr, cx, cy, r, 0.18); }, Neon{colour, 2, r * 0.12, 1, true});
+    neon(
+        c, [&](cairo_t* cr) { sparklePath(cr, cx, cy, r, 0.18); }, Neon{colour, 2, r * 0.12, 1, true});
 }
 
 void cellPause(Canvas& c, const Params& p) {
     const std::vector<double> v = p.numbers("visual", 3);
-    const bool pressed = p.integer("pressed", 0) == 1;
-    cairo_t* cr = c.cr();
-    const auto disc = [&](cairo_t* k) { circlePath(k, v[0], v[1] + (pressed ? 1 : 0), v[2]); };
-    if (pressed) {
-        neon(c, disc, Neon{palette::amber, 2, 4, 1.2, true});
-    } else {
-        dropShadow(c, disc, 2, 2, 0.8);
-        cairo_new_path(cr);
-        disc(cr);
-        fillLinear(cr, 0, v[1] - v[2], 0, v[1] + v[2], {{0, hex(0x463023)}, {1, hex(0x140c09)}});
-        setSource(cr, palette::amber.withAlpha(0.8));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
-    }
-    drawIcon(cr, "pause", v[0], v[1] + (pressed ? 1 : 0), v[2] * 1.0, pressed ? hex(0x1b0f0b) : palette::cream);
+    drawPauseButton(c, v[0], v[1], v[2], p.integer("pressed", 0) == 1);
 }
 
 void cellGauge(Canvas& c, const Params& p) {
@@ -283,10 +294,12 @@ void cellEmblemCore(Canvas& c, const Params& p) {
     const std::string text = p.text("text");
     const bool lit = p.integer("lit", 0) == 1;
     if (lit) {
-        neon(c, [&](cairo_t* k) { circlePath(k, cx, cy, kCore - 1); }, Neon{palette::pink, 1.5, 2.5, 1, true});
+        neon(
+            c, [&](cairo_t* k) { circlePath(k, cx, cy, kCore - 1); }, Neon{palette::pink, 1.5, 2.5, 1, true});
         cairo_new_path(cr);
         circlePath(cr, cx, cy, kCore - 1.5);
-        fillRadial(cr, cx, cy - 6, 0, kCore, {{0, palette::pink.shade(0.35)}, {1, palette::pink.shade(-0.35)}});
+        fillRadial(cr, cx, cy - 6, 0, kCore,
+                   {{0, palette::pink.shade(0.35)}, {1, palette::pink.shade(-0.35)}});
         cairo_new_path(cr);
         // Lato's lower-case x reads as "times" next to the digit; the display face has capitals only.
         const TextStyle style = fitStyle(text, {Face::BodyBlack, 22, 0}, kCore * 1.5, kCore * 1.1);
@@ -302,15 +315,17 @@ void cellEmblemCore(Canvas& c, const Params& p) {
         circlePath(cr, cx, cy, kCore);
         fillRadial(cr, cx, cy - 6, 0, kCore, {{0, hex(0x3a2c30)}, {1, hex(0x161012)}});
         cairo_new_path(cr);
-        drawText(cr, text, fitStyle(text, {Face::Display, 13, 1}, kCore * 1.6, kCore), cx, cy, Align::Center, hex(0x8a7a7e));
+        drawText(cr, text, fitStyle(text, {Face::Display, 13, 1}, kCore * 1.6, kCore), cx, cy, Align::Center,
+                 hex(0x8a7a7e));
     }
 }
 
 // The rim lit when a stage is reached.
 void cellEmblemHalo(Canvas& c, const Params&) {
     const double cx = c.width() / 2.0, cy = c.height() / 2.0;
-    neon(c, [&](cairo_t* k) { circlePath(k, cx, cy, (kEmblemRim + kChannelOuter) / 2); },
-         Neon{palette::amber, 2.5, 2, 1, false});
+    neon(
+        c, [&](cairo_t* k) { circlePath(k, cx, cy, (kEmblemRim + kChannelOuter) / 2); },
+        Neon{palette::amber, 2.5, 2, 1, false});
 }
 
 // Lights running round the rim: four frames, a quarter-step apart.
@@ -318,11 +333,14 @@ void cellEmblemSpark(Canvas& c, const Params& p) {
     cairo_t* cr = c.cr();
     const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = (kEmblemRim + kChannelOuter) / 2;
     const int phase = p.integer("phase");
+    neon(
+        c, [&](cairo_t* k) { circlePath(k, cx, cy, r); },
+        Neon{palette::pink.withAlpha(0.6), 1.5, 1.5, 0.6, false});
     for (int i = 0; i < 4; ++i) {
         const double a = (i * 90 + phase * 22.5) * kPi / 180;
-        cairo_arc(cr, cx, cy, r, a - 0.5, a);
-        sourceLinear(cr, cx + r * std::cos(a - 0.5), cy + r * std::sin(a - 0.5), cx + r * std::cos(a), cy + r * std::sin(a),
-                     {{0, palette::pink.withAlpha(0)}, {1, palette::pink.shade(0.3)}});
+        cairo_arc(cr, cx, cy, r, a - 0.8, a);
+        sourceLinear(cr, cx + r * std::cos(a - 0.8), cy + r * std::sin(a - 0.8), cx + r * std::cos(a),
+                     cy + r * std::sin(a), {{0, palette::pink.withAlpha(0)}, {1, palette::pink.shade(0.3)}});
         cairo_set_line_width(cr, 3.5);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
@@ -338,7 +356,8 @@ void cellSideBar(Canvas& c, const Params& p) {
     const double w = c.width(), h = c.height();
     const double t = h * 0.55;
     roundedRect(cr, 1, (h - t) / 2, w - 2, t, t / 2);
-    fillLinear(cr, 0, 0, w, 0, {{0, colour.withAlpha(0.55)}, {0.5, colour.shade(0.45)}, {1, colour.withAlpha(0.55)}});
+    fillLinear(cr, 0, 0, w, 0,
+               {{0, colour.withAlpha(0.55)}, {0.5, colour.shade(0.45)}, {1, colour.withAlpha(0.55)}});
     cairo_new_path(cr);
     roundedRect(cr, 3, h / 2 - 1, w - 6, 2, 1);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
@@ -353,25 +372,30 @@ void cellBurst(Canvas& c, const Params& p) {
     const int step = p.integer("step");
     cairo_t* cr = c.cr();
     const double cx = c.width() / 2.0, cy = c.height() / 2.0, maxR = std::min(cx, cy) - 3;
-    const double t = (step + 1) / 6.0;
-    const double fadeOut = 1 - std::pow(t, 1.6);
-    const double ringR = maxR * (0.3 + 0.62 * t);
-    neon(c, [&](cairo_t* k) { circlePath(k, cx, cy, ringR); },
-         Neon{colour.withAlpha(fadeOut), 5 * (1 - t) + 1, 3, fadeOut, false});
+    const double t = step / 5.0;
+    const double fadeOut = 1 - 0.85 * std::pow(t, 1.4);
+    // A shock ring widening from the note, sparks flying out past it, and a hot core for the first frames.
+    const double ringR = maxR * (0.28 + 0.5 * t);
+    if (step < 3)
+        lightPool(cr, cx, cy, maxR * (0.7 - 0.1 * step), colour.shade(0.3).withAlpha(0.7 - 0.2 * step));
+    neon(
+        c, [&](cairo_t* k) { circlePath(k, cx, cy, ringR); },
+        Neon{colour.withAlpha(fadeOut), 6 * (1 - t) + 1.2, 2.5, fadeOut, false});
     Random rnd(static_cast<unsigned>(kindFrom(p)) * 17 + 3);
-    for (int i = 0; i < 10; ++i) {
-        const double a = i * kPi / 5 + rnd.range(-0.2, 0.2);
-        const double r0 = maxR * (0.15 + 0.6 * t), r1 = std::min(maxR, r0 + maxR * 0.3 * (1 - t * 0.5));
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * kPi / 6 + rnd.range(-0.15, 0.15);
+        const double r0 = ringR * 1.08,
+                     r1 = std::min(maxR - 2, ringR + maxR * (0.1 + 0.28 * (1 - t)) * rnd.range(0.7, 1.0));
         cairo_move_to(cr, cx + r0 * std::cos(a), cy + r0 * std::sin(a));
         cairo_line_to(cr, cx + r1 * std::cos(a), cy + r1 * std::sin(a));
-        setSource(cr, colour.shade(0.5).withAlpha(fadeOut));
-        cairo_set_line_width(cr, 3 * (1 - t) + 0.8);
+        setSource(cr, colour.shade(0.6).withAlpha(fadeOut));
+        cairo_set_line_width(cr, 3.5 * (1 - t) + 1);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
     }
-    if (step < 3) {
-        sparklePath(cr, cx, cy, maxR * (0.55 - 0.12 * step), 0.16);
-        setSource(cr, Rgba{1, 1, 1, 0.9 - 0.25 * step});
+    if (step < 2) {
+        sparklePath(cr, cx, cy, maxR * (0.5 - 0.15 * step), 0.16);
+        setSource(cr, Rgba{1, 1, 1, 0.95 - 0.35 * step});
         cairo_fill(cr);
     }
 }
@@ -381,8 +405,29 @@ void cellFlash(Canvas& c, const Params& p) {
     const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = std::min(cx, cy) - 2;
     cairo_t* cr = c.cr();
     circlePath(cr, cx, cy, r);
-    fillRadial(cr, cx, cy, 0, r, {{0, Rgba{1, 1, 1, 0.95}}, {0.25, colour.shade(0.4).withAlpha(0.8)}, {0.6, colour.withAlpha(0.3)}, {1, colour.withAlpha(0)}});
+    fillRadial(cr, cx, cy, 0, r,
+               {{0, Rgba{1, 1, 1, 0.95}},
+                {0.25, colour.shade(0.4).withAlpha(0.8)},
+                {0.6, colour.withAlpha(0.3)},
+                {1, colour.withAlpha(0)}});
     cairo_new_path(cr);
+}
+
+void pasteScaled(Canvas& target, const Canvas& piece, double x, double y, double sx, double sy,
+                 double clipFraction) {
+    cairo_t* cr = target.cr();
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, sx, sy);
+    cairo_rectangle(cr, 0, piece.height() * (1 - clipFraction), piece.width(), piece.height() * clipFraction);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, piece.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+Params cellParams(std::map<std::string, std::string> named) {
+    return Params("built-in", {}, std::move(named));
 }
 
 const std::map<std::string, CellKind>& cellPainters() {
@@ -408,10 +453,72 @@ const std::map<std::string, CellKind>& cellPainters() {
 
 } // namespace
 
+void drawFeverEmblem(Canvas& canvas, double cx, double cy, double scale, double fill,
+                     const std::string& label) {
+    const double x = cx - 36 * scale, y = cy - 36 * scale;
+    const bool lit = label != "FEVER";
+    Canvas frame(72, 72), ring(72, 72), core(72, 72);
+    cellEmblemFrame(frame, Params());
+    cellEmblemFill(ring, cellParams({{"look", "normal"}}));
+    cellEmblemCore(core, cellParams({{"text", label}, {"lit", lit ? "1" : "0"}}));
+    pasteScaled(canvas, frame, x, y, scale, scale, 1);
+    pasteScaled(canvas, core, x, y, scale, scale, 1);
+    pasteScaled(canvas, ring, x, y, scale, scale, fill);
+    if (lit) {
+        Canvas spark(72, 72);
+        cellEmblemSpark(spark, cellParams({{"phase", "1"}}));
+        pasteScaled(canvas, spark, x, y, scale, scale, 1);
+    }
+}
+
+void drawGaugeWell(cairo_t* cr, double x, double y, double w, double h) {
+    const double pad = std::max(1.5, h * 0.1);
+    roundedRect(cr, x - pad, y - pad, w + 2 * pad, h + 2 * pad, (h + 2 * pad) / 2);
+    setSource(cr, hex(0x050304, 0.9));
+    cairo_fill_preserve(cr);
+    setSource(cr, palette::amber.withAlpha(0.6));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void drawPauseButton(Canvas& canvas, double cx, double cy, double r, bool pressed) {
+    cairo_t* cr = canvas.cr();
+    if (pressed) cy += 1;
+    const auto disc = [&](cairo_t* k) { circlePath(k, cx, cy, r); };
+    if (pressed) {
+        neon(canvas, disc, Neon{palette::amber, 2, 4, 1.2, true});
+    } else {
+        dropShadow(canvas, disc, 2, 2, 0.8);
+        cairo_new_path(cr);
+        disc(cr);
+        fillLinear(cr, 0, cy - r, 0, cy + r, {{0, hex(0x463023)}, {1, hex(0x140c09)}});
+        setSource(cr, palette::amber.withAlpha(0.8));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+    }
+    drawIcon(cr, "pause", cx, cy, r, pressed ? hex(0x1b0f0b) : palette::cream);
+}
+
+void drawLifeGauge(Canvas& canvas, double x, double y, double w, double h, double fraction) {
+    cairo_t* cr = canvas.cr();
+    drawGaugeWell(cr, x, y, w, h);
+    Canvas bar(128, 17);
+    cellGauge(bar, cellParams({{"look", "normal"}}));
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w * fraction, h);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, w / 128, h / 17);
+    cairo_set_source_surface(cr, bar.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 // Rows: "+ x y w h cell-painter key=value ..."; each cell is drawn on its own and copied in place.
 void paintAtlas(const Item& item, Outputs& out) {
     out.expect(1);
-    Canvas atlas(item.params.integer("w"), item.params.integer("h"));
+    Canvas atlas = canvasFor(item);
     for (const Params& row : item.rows) {
         const auto number = [&](std::size_t i) { return std::stoi(row.positionalAt(i)); };
         const int x = number(0), y = number(1), w = number(2), h = number(3);
@@ -436,7 +543,7 @@ void paintAtlas(const Item& item, Outputs& out) {
 void paintPlayBackground(const Item& item, Outputs& out) {
     out.expect(1);
     const Params& p = item.params;
-    Canvas canvas(p.integer("w"), p.integer("h"));
+    Canvas canvas = canvasFor(item);
     cairo_t* cr = canvas.cr();
     const double w = canvas.width(), h = canvas.height();
     cairo_rectangle(cr, 0, 0, w, h);
@@ -453,10 +560,19 @@ void paintPlayBackground(const Item& item, Outputs& out) {
         cairo_line_to(c, bottom[0], h);
         cairo_close_path(c);
     };
-    paintBlurred(canvas, [&](cairo_t* c) { field(c); setSource(c, palette::pink.withAlpha(0.5)); cairo_set_line_width(c, 4); cairo_stroke(c); }, 4);
+    paintBlurred(
+        canvas,
+        [&](cairo_t* c) {
+            field(c);
+            setSource(c, palette::pink.withAlpha(0.5));
+            cairo_set_line_width(c, 4);
+            cairo_stroke(c);
+        },
+        4);
     cairo_new_path(cr);
     field(cr);
-    fillLinear(cr, 0, 0, 0, h, {{0, hex(0x0a080c, 0.4)}, {0.5, hex(0x0c0a0e, 0.9)}, {1, hex(0x100c10, 0.95)}});
+    fillLinear(cr, 0, 0, 0, h,
+               {{0, hex(0x0a080c, 0.4)}, {0.5, hex(0x0c0a0e, 0.9)}, {1, hex(0x100c10, 0.95)}});
     cairo_save(cr);
     cairo_clip(cr);
     cairo_new_path(cr);
@@ -474,17 +590,14 @@ void paintPlayBackground(const Item& item, Outputs& out) {
     // Fixed captions of the interface around the numbers the game draws.
     cairo_t* c = canvas.cr();
     const std::vector<double> gauge = p.numbers("gauge", 4);
-    roundedRect(c, gauge[0] - 1.5, gauge[1] - 1.5, gauge[2] + 3, gauge[3] + 3, (gauge[3] + 3) / 2);
-    setSource(c, hex(0x050304, 0.9));
-    cairo_fill_preserve(c);
-    setSource(c, palette::amber.withAlpha(0.6));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    drawGaugeWell(c, gauge[0], gauge[1], gauge[2], gauge[3]);
     for (const Params& row : item.rows) {
         const std::vector<double> at = row.numbers("at", 2);
         const std::string align = row.text("align", "left");
         drawText(c, row.positionalAt(0), {Face::Display, row.number("size", 8), 1}, at[0], at[1],
-                 align == "right" ? Align::Right : align == "center" ? Align::Center : Align::Left,
+                 align == "right"    ? Align::Right
+                 : align == "center" ? Align::Center
+                                     : Align::Left,
                  row.colour("colour", palette::cream.withAlpha(0.75)));
     }
     out.save(0, canvas);
@@ -493,82 +606,29 @@ void paintPlayBackground(const Item& item, Outputs& out) {
 void paintJudgmentLine(const Item& item, Outputs& out) {
     out.expect(1);
     const Params& p = item.params;
-    Canvas canvas(p.integer("w"), p.integer("h"));
+    Canvas canvas = canvasFor(item);
     const double w = canvas.width(), h = canvas.height();
     const bool fever = p.integer("fever", 0) == 1;
     const Rgba colour = p.colour("colour");
     cairo_t* cr = canvas.cr();
     lightPool(cr, w / 2, h / 2, w * 0.5, colour.withAlpha(fever ? 0.35 : 0.2), h / w * 0.8);
-    neon(canvas, [&](cairo_t* c) { cairo_move_to(c, 4, h / 2); cairo_line_to(c, w - 4, h / 2); },
-         Neon{colour, fever ? 3.5 : 2.5, fever ? 5 : 3.5, 1.1, false});
+    neon(
+        canvas,
+        [&](cairo_t* c) {
+            cairo_move_to(c, 4, h / 2);
+            cairo_line_to(c, w - 4, h / 2);
+        },
+        Neon{colour, fever ? 3.5 : 2.5, fever ? 5 : 3.5, 1.1, false});
     if (fever) {
         Random rnd(71);
         for (int i = 0; i < 26; ++i) {
-            sparklePath(cr, rnd.range(8, w - 8), h / 2 + rnd.range(-h * 0.3, h * 0.3), rnd.range(1.5, 4), 0.25);
+            sparklePath(cr, rnd.range(8, w - 8), h / 2 + rnd.range(-h * 0.3, h * 0.3), rnd.range(1.5, 4),
+                        0.25);
             setSource(cr, (i % 2 ? palette::cyan : palette::cream).withAlpha(0.9));
             cairo_fill(cr);
         }
     }
     out.save(0, canvas);
-}
-
-} // namespace artgen
-
-namespace artgen {
-
-namespace {
-
-void pasteScaled(Canvas& target, const Canvas& piece, double x, double y, double sx, double sy, double clipFraction) {
-    cairo_t* cr = target.cr();
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, sx, sy);
-    cairo_rectangle(cr, 0, piece.height() * (1 - clipFraction), piece.width(), piece.height() * clipFraction);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, piece.surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
-Params cellParams(std::map<std::string, std::string> named) { return Params("built-in", {}, std::move(named)); }
-
-} // namespace
-
-void drawFeverEmblem(Canvas& canvas, double cx, double cy, double scale, double fill, const std::string& label) {
-    const double x = cx - 36 * scale, y = cy - 36 * scale;
-    const bool lit = label != "FEVER";
-    Canvas frame(72, 72), ring(72, 72), core(72, 72);
-    cellEmblemFrame(frame, Params());
-    cellEmblemFill(ring, cellParams({{"look", "normal"}}));
-    cellEmblemCore(core, cellParams({{"text", label}, {"lit", lit ? "1" : "0"}}));
-    pasteScaled(canvas, frame, x, y, scale, scale, 1);
-    pasteScaled(canvas, core, x, y, scale, scale, 1);
-    pasteScaled(canvas, ring, x, y, scale, scale, fill);
-    if (lit) {
-        Canvas spark(72, 72);
-        cellEmblemSpark(spark, cellParams({{"phase", "1"}}));
-        pasteScaled(canvas, spark, x, y, scale, scale, 1);
-    }
-}
-
-void drawLifeGauge(Canvas& canvas, double x, double y, double w, double h, double fraction) {
-    cairo_t* cr = canvas.cr();
-    roundedRect(cr, x - 2, y - 2, w + 4, h + 4, (h + 4) / 2);
-    setSource(cr, hex(0x050304, 0.9));
-    cairo_fill_preserve(cr);
-    setSource(cr, palette::amber.withAlpha(0.6));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    Canvas bar(128, 17);
-    cellGauge(bar, cellParams({{"look", "normal"}}));
-    cairo_save(cr);
-    cairo_rectangle(cr, x, y, w * fraction, h);
-    cairo_clip(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, w / 128, h / 17);
-    cairo_set_source_surface(cr, bar.surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
 }
 
 } // namespace artgen

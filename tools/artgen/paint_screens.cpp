@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Canvas canvasFor(const Item& item) { return Canvas(item.params.integer("w"), item.params.integer("h")); }
-
 // The room every menu screen sits in: dark warm wall, wood panelling, a light above and scattered bokeh.
 void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, double brightness) {
     cairo_t* cr = canvas.cr();
@@ -28,11 +26,12 @@ void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, doub
         cairo_fill(cr);
     }
     cairo_rectangle(cr, 0, 0, w, h);
-    sourceLinear(cr, 0, 0, 0, h, {{0, hex(0x120b10, 0.55)}, {0.6, hex(0x0a0607, 0.72)}, {1, hex(0x050303, 0.9)}});
+    sourceLinear(cr, 0, 0, 0, h,
+                 {{0, hex(0x120b10, 0.55)}, {0.6, hex(0x0a0607, 0.72)}, {1, hex(0x050303, 0.9)}});
     cairo_fill(cr);
     lightPool(cr, lightX, lightY, w * 0.55, palette::amber.withAlpha(0.22 * brightness), 0.8);
-    bokeh(canvas, 0, 0, w, h * 0.55, 26, {palette::amber, palette::pink, palette::cyan, palette::gold}, seed + 1,
-          w * 0.03);
+    bokeh(canvas, 0, 0, w, h * 0.55, 26, {palette::amber, palette::pink, palette::cyan, palette::gold},
+          seed + 1, w * 0.03);
     // Vignette.
     cairo_rectangle(cr, 0, 0, w, h);
     sourceRadial(cr, w / 2, h / 2, h * 0.45, w * 0.75, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.6}}});
@@ -72,8 +71,7 @@ void logoPaths(Canvas& canvas, double cx, double cy, double scale, bool lit) {
         return;
     }
     // Unlit glass tubes: darker than the board around them, with a faint reflection along their top.
-    const std::vector<std::pair<Shape, Rgba>> parts = {
-        {vinylPath, palette::pink}, {keysPath, palette::cyan}};
+    const std::vector<std::pair<Shape, Rgba>> parts = {{vinylPath, palette::pink}, {keysPath, palette::cyan}};
     for (const auto& [path, colour] : parts) {
         dropShadow(canvas, path, 4 * scale, 3 * scale, 0.8);
         cairo_new_path(cr);
@@ -109,7 +107,8 @@ void drawLogo(Canvas& canvas, double cx, double cy, double scale, bool lit, bool
             const double sx = cx + (i % 2 ? 1 : -1) * (bw / 2 - 18 * scale);
             const double sy = cy + (i / 2 ? 1 : -1) * (bh / 2 - 18 * scale);
             circlePath(cr, sx, sy, 5 * scale);
-            fillRadial(cr, sx - 1.5 * scale, sy - 1.5 * scale, 0, 6 * scale, {{0, hex(0xd8c0a0)}, {1, hex(0x5a4a3c)}});
+            fillRadial(cr, sx - 1.5 * scale, sy - 1.5 * scale, 0, 6 * scale,
+                       {{0, hex(0xd8c0a0)}, {1, hex(0x5a4a3c)}});
             cairo_new_path(cr);
         }
     }
@@ -144,10 +143,56 @@ void paintTitleBackground(const Item& item, Outputs& out) {
     const double desk = h * 0.79;
     woodGrain(cr, 0, desk, w, h - desk, palette::walnut, 22);
     cairo_rectangle(cr, 0, desk, w, h - desk);
-    sourceLinear(cr, 0, desk, 0, h, {{0, Rgba{1, 0.8, 0.5, 0.10}}, {0.2, Rgba{0, 0, 0, 0.25}}, {1, Rgba{0, 0, 0, 0.7}}});
+    sourceLinear(cr, 0, desk, 0, h,
+                 {{0, Rgba{1, 0.8, 0.5, 0.10}}, {0.2, Rgba{0, 0, 0, 0.25}}, {1, Rgba{0, 0, 0, 0.7}}});
     cairo_fill(cr);
-    neon(canvas, [&](cairo_t* c) { cairo_move_to(c, 0, desk); cairo_line_to(c, w, desk); },
-         Neon{palette::pink, 3, 10, 0.9, false});
+    neon(
+        canvas,
+        [&](cairo_t* c) {
+            cairo_move_to(c, 0, desk);
+            cairo_line_to(c, w, desk);
+        },
+        Neon{palette::pink, 3, 10, 0.9, false});
+    // A crate of record sleeves on the desk, left of the player.
+    const std::vector<double> crate = item.params.numbers("crate", 4);
+    {
+        const double cx0 = crate[0], cy0 = crate[1], cw = crate[2], ch = crate[3];
+        Random rnd(24);
+        const int sleeves = 7;
+        const double side = ch * 0.9;
+        for (int i = 0; i < sleeves; ++i) {
+            // Sleeves leaning back in a row, each showing the top of its cover art.
+            const double x = cx0 + (cw - side) * i / (sleeves - 1) + side / 2;
+            const double tilt = rnd.range(-0.08, 0.08);
+            const Rgba sleeve = hsv(rnd.range(0, 360), 0.65, 0.55);
+            cairo_save(cr);
+            cairo_translate(cr, x, cy0 + ch);
+            cairo_rotate(cr, tilt);
+            const auto cover = [&](cairo_t* c) {
+                roundedRect(c, -side / 2, -side - rnd.range(0, 8), side, side, 4);
+            };
+            cover(cr);
+            fillLinear(cr, 0, -side, 0, 0, {{0, sleeve.shade(0.2)}, {1, sleeve.shade(-0.55)}});
+            setSource(cr, Rgba{0, 0, 0, 0.5});
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            circlePath(cr, 0, -side * 0.62, side * 0.26);
+            setSource(cr, sleeve.shade(0.45).withAlpha(0.6));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
+        const auto box = [&](cairo_t* c) { roundedRect(c, cx0 - 8, cy0 + ch * 0.45, cw + 16, ch * 0.6, 8); };
+        dropShadow(canvas, box, 8, 8, 0.7);
+        cairo_new_path(cr);
+        woodGrain(cr, cx0 - 8, cy0 + ch * 0.45, cw + 16, ch * 0.6, palette::walnutLight.shade(-0.15), 25);
+        box(cr);
+        setSource(cr, palette::brass.withAlpha(0.4));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        drawText(cr, item.params.text("crate-label"), {Face::Display, ch * 0.16, 3}, cx0 + cw / 2,
+                 cy0 + ch * 0.75, Align::Center, palette::cream.withAlpha(0.55));
+    }
     // Record player on the right, cut by the screen edge.
     const double px = w * 0.69, py = h * 0.43, pw = w * 0.4, ph = h * 0.37;
     const auto plinth = [&](cairo_t* c) { roundedRect(c, px, py, pw, ph, 24); };
@@ -160,7 +205,8 @@ void paintTitleBackground(const Item& item, Outputs& out) {
     cairo_stroke(cr);
     const double rx = px + pw * 0.42, ry = py + ph * 0.5, rr = ph * 0.44;
     circlePath(cr, rx, ry, rr * 1.04);
-    fillLinear(cr, rx - rr, ry - rr, rx + rr, ry + rr, {{0, hex(0xb8b0a8)}, {0.5, hex(0x4a4440)}, {1, hex(0x9a928a)}});
+    fillLinear(cr, rx - rr, ry - rr, rx + rr, ry + rr,
+               {{0, hex(0xb8b0a8)}, {0.5, hex(0x4a4440)}, {1, hex(0x9a928a)}});
     cairo_new_path(cr);
     vinylDisc(canvas, rx, ry, rr, Vinyl{palette::pink, palette::violet, 0.33, true, true});
     // Tonearm resting on the record.
@@ -199,7 +245,7 @@ void paintOptionsBackground(const Item& item, Outputs& out) {
     Canvas canvas = canvasFor(item);
     paintRoom(canvas, canvas.width() * 0.5, canvas.height() * 0.2, 31, 0.8);
     const std::vector<double> r = p.numbers("panel", 4);
-    paintPanel(canvas, r[0], r[1], r[2], r[3], PanelSpec{hex(0x1a1216, 0.9), palette::amber, 28, 3, 1});
+    paintPanel(canvas, r[0], r[1], r[2], r[3], PanelLook{hex(0x1a1216, 0.9), palette::amber, 28, 3, 1});
     out.save(0, canvas);
 }
 
@@ -212,7 +258,8 @@ void paintSelectBackground(const Item& item, Outputs& out) {
     // The deck: walnut plinth with a brushed control plate on the right.
     woodGrain(cr, 0, 0, w, h, palette::walnut, 41);
     cairo_rectangle(cr, 0, 0, w, h);
-    sourceLinear(cr, 0, 0, w, 0, {{0, Rgba{0, 0, 0, 0.35}}, {0.5, Rgba{0, 0, 0, 0.05}}, {1, Rgba{0, 0, 0, 0.4}}});
+    sourceLinear(cr, 0, 0, w, 0,
+                 {{0, Rgba{0, 0, 0, 0.35}}, {0.5, Rgba{0, 0, 0, 0.05}}, {1, Rgba{0, 0, 0, 0.4}}});
     cairo_fill(cr);
     const std::vector<double> plate = p.numbers("plate", 4);
     const auto platePath = [&](cairo_t* c) { roundedRect(c, plate[0], plate[1], plate[2], plate[3], 26); };
@@ -236,7 +283,8 @@ void paintSelectBackground(const Item& item, Outputs& out) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     for (int i = 0; i < 4; ++i) {
-        const double sx = plate[0] + (i % 2 ? plate[2] - 16 : 16), sy = plate[1] + (i / 2 ? plate[3] - 16 : 16);
+        const double sx = plate[0] + (i % 2 ? plate[2] - 16 : 16),
+                     sy = plate[1] + (i / 2 ? plate[3] - 16 : 16);
         circlePath(cr, sx, sy, 4.5);
         fillRadial(cr, sx - 1, sy - 1, 0, 5, {{0, hex(0xcfc8c0)}, {1, hex(0x4a4640)}});
         cairo_new_path(cr);
@@ -245,9 +293,11 @@ void paintSelectBackground(const Item& item, Outputs& out) {
     const std::vector<double> platter = p.numbers("platter", 3);
     const double cx = platter[0], cy = platter[1], pr = platter[2];
     lightPool(cr, cx + pr * 0.3, cy - pr * 0.2, pr * 1.6, palette::amber.withAlpha(0.18), 1);
-    dropShadow(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, pr); }, 10, 14, 0.8);
+    dropShadow(
+        canvas, [&](cairo_t* c) { circlePath(c, cx, cy, pr); }, 10, 14, 0.8);
     circlePath(cr, cx, cy, pr);
-    fillLinear(cr, cx - pr, cy - pr, cx + pr, cy + pr, {{0, hex(0xd0c8bc)}, {0.45, hex(0x5a554e)}, {0.55, hex(0x3a3631)}, {1, hex(0xb0a89c)}});
+    fillLinear(cr, cx - pr, cy - pr, cx + pr, cy + pr,
+               {{0, hex(0xd0c8bc)}, {0.45, hex(0x5a554e)}, {0.55, hex(0x3a3631)}, {1, hex(0xb0a89c)}});
     cairo_new_path(cr);
     for (int i = 0; i < 120; ++i) {
         const double a = i * 2 * kPi / 120;
@@ -278,12 +328,15 @@ void paintSelectBackground(const Item& item, Outputs& out) {
     circlePath(cr, bx, by, 14);
     setSource(cr, hex(0x2a2624));
     cairo_fill(cr);
-    dropShadow(canvas, [&](cairo_t* c) {
-        cairo_move_to(c, bx, by);
-        cairo_line_to(c, hx, hy);
-        cairo_set_line_width(c, 9);
-        cairo_stroke(c);
-    }, 8, 5, 0.6);
+    dropShadow(
+        canvas,
+        [&](cairo_t* c) {
+            cairo_move_to(c, bx, by);
+            cairo_line_to(c, hx, hy);
+            cairo_set_line_width(c, 9);
+            cairo_stroke(c);
+        },
+        8, 5, 0.6);
     cairo_move_to(cr, bx, by);
     cairo_line_to(cr, hx, hy);
     setSource(cr, hex(0xd9d1c5));
@@ -319,7 +372,8 @@ void paintResultBackground(const Item& item, Outputs& out) {
         cairo_line_to(cr, spot[0] + (i ? 160 : -160), spot[1] + 80);
         cairo_line_to(cr, spot[0] + (i ? -40 : 40), spot[1] + 80);
         cairo_close_path(cr);
-        sourceLinear(cr, 0, 0, 0, spot[1] + 80, {{0, palette::gold.withAlpha(0.12)}, {1, palette::gold.withAlpha(0.0)}});
+        sourceLinear(cr, 0, 0, 0, spot[1] + 80,
+                     {{0, palette::gold.withAlpha(0.12)}, {1, palette::gold.withAlpha(0.0)}});
         cairo_fill(cr);
     }
     lightPool(cr, spot[0], spot[1] + 150, 260, palette::gold.withAlpha(0.2), 0.35);
@@ -343,7 +397,8 @@ void paintDim(const Item& item, Outputs& out) {
     const double w = canvas.width(), h = canvas.height();
     cairo_rectangle(cr, 0, 0, w, h);
     sourceRadial(cr, w / 2, h / 2, h * 0.2, w * 0.7,
-                 {{0, hex(0x0a0608, item.params.number("alpha"))}, {1, hex(0x000000, std::min(1.0, item.params.number("alpha") + 0.12))}});
+                 {{0, hex(0x0a0608, item.params.number("alpha"))},
+                  {1, hex(0x000000, std::min(1.0, item.params.number("alpha") + 0.12))}});
     cairo_fill(cr);
     out.save(0, canvas);
 }
@@ -355,15 +410,29 @@ void paintLight(const Item& item, Outputs& out) {
     cairo_t* cr = canvas.cr();
     const double w = canvas.width(), h = canvas.height();
     const Rgba colour = item.params.colour("colour", palette::amber);
-    lightPool(cr, w / 2, h / 2, w * 0.5, colour.withAlpha(0.7), h / w);
+    // Broad and even, so that the part left visible around a cover laid over it still glows.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, 1, h / w);
+    sourceRadial(cr, 0, 0, 0, w / 2,
+                 {{0, colour.withAlpha(0.55)},
+                  {0.6, colour.withAlpha(0.36)},
+                  {0.85, colour.withAlpha(0.1)},
+                  {1, colour.withAlpha(0)}});
+    cairo_paint(cr);
+    cairo_restore(cr);
     lightPool(cr, w / 2, h / 2, w * 0.3, palette::gold.withAlpha(0.55), h * 0.8 / w);
     // A faint horizontal flare, brightest in the middle, like light caught in a lens.
-    paintBlurred(canvas, [&](cairo_t* c) {
-        cairo_rectangle(c, w * 0.1, h / 2 - 2, w * 0.8, 4);
-        sourceLinear(c, w * 0.1, 0, w * 0.9, 0,
-                     {{0, Rgba{1, 0.9, 0.75, 0}}, {0.5, Rgba{1, 0.92, 0.8, 0.45}}, {1, Rgba{1, 0.9, 0.75, 0}}});
-        cairo_fill(c);
-    }, 4, CAIRO_OPERATOR_ADD);
+    paintBlurred(
+        canvas,
+        [&](cairo_t* c) {
+            cairo_rectangle(c, w * 0.1, h / 2 - 2, w * 0.8, 4);
+            sourceLinear(
+                c, w * 0.1, 0, w * 0.9, 0,
+                {{0, Rgba{1, 0.9, 0.75, 0}}, {0.5, Rgba{1, 0.92, 0.8, 0.45}}, {1, Rgba{1, 0.9, 0.75, 0}}});
+            cairo_fill(c);
+        },
+        4, CAIRO_OPERATOR_ADD);
     out.save(0, canvas);
 }
 
@@ -374,17 +443,19 @@ void paintPanelImage(const Item& item, Outputs& out) {
     Canvas canvas = canvasFor(item);
     const double margin = p.number("margin", 6);
     const double top = p.number("top", margin);
-    PanelSpec spec;
-    spec.fill = p.colour("fill", spec.fill);
-    spec.accent = p.colour("accent", spec.accent);
-    spec.radius = p.number("radius", spec.radius);
-    paintPanel(canvas, margin, top, canvas.width() - 2 * margin, canvas.height() - top - margin, spec);
+    PanelLook look;
+    look.fill = p.colour("fill", look.fill);
+    look.accent = p.colour("accent", look.accent);
+    look.radius = p.number("radius", look.radius);
+    paintPanel(canvas, margin, top, canvas.width() - 2 * margin, canvas.height() - top - margin, look);
     for (const Params& row : item.rows) {
         const std::string kind = row.positionalAt(0);
         if (kind != "text") row.fail("panel rows are '+ text \"...\" y=... size=...'");
-        const TextStyle style{parseFace(row.text("font", "body")), row.number("size", 20), row.number("tracking", 0)};
-        drawParagraph(canvas.cr(), row.positionalAt(1), style, margin + 24, row.number("y"), canvas.width() - 2 * margin - 48,
-                      row.number("line", style.size * 1.3), row.colour("colour", palette::cream), Align::Center);
+        const TextStyle style{parseFace(row.text("font", "body")), row.number("size", 20),
+                              row.number("tracking", 0)};
+        drawParagraph(canvas.cr(), row.positionalAt(1), style, margin + 24, row.number("y"),
+                      canvas.width() - 2 * margin - 48, row.number("line", style.size * 1.3),
+                      row.colour("colour", palette::cream), Align::Center);
     }
     out.save(0, canvas);
 }
@@ -397,11 +468,16 @@ void paintRule(const Item& item, Outputs& out) {
     const Rgba colour = item.params.colour("colour", palette::amber);
     cairo_t* cr = canvas.cr();
     cairo_rectangle(cr, 0, h * 0.3, w, h * 0.4);
-    sourceLinear(cr, 0, 0, w, 0, {{0, colour.withAlpha(0)}, {0.2, colour.withAlpha(0.9)}, {0.5, colour.shade(0.5)},
-                                 {0.8, colour.withAlpha(0.9)}, {1, colour.withAlpha(0)}});
+    sourceLinear(cr, 0, 0, w, 0,
+                 {{0, colour.withAlpha(0)},
+                  {0.2, colour.withAlpha(0.9)},
+                  {0.5, colour.shade(0.5)},
+                  {0.8, colour.withAlpha(0.9)},
+                  {1, colour.withAlpha(0)}});
     cairo_fill(cr);
     cairo_rectangle(cr, 0, 0, w, h);
-    sourceLinear(cr, 0, 0, w, 0, {{0, colour.withAlpha(0)}, {0.5, colour.withAlpha(0.35)}, {1, colour.withAlpha(0)}});
+    sourceLinear(cr, 0, 0, w, 0,
+                 {{0, colour.withAlpha(0)}, {0.5, colour.withAlpha(0.35)}, {1, colour.withAlpha(0)}});
     cairo_fill(cr);
     out.save(0, canvas);
 }
@@ -418,7 +494,7 @@ void paintInfoPanel(const Item& item, Outputs& out) {
         Canvas canvas = canvasFor(item);
         cairo_t* cr = canvas.cr();
         const double w = canvas.width(), h = canvas.height();
-        paintPanel(canvas, 2, 2, w - 4, h - 4, PanelSpec{hex(0x0f1a2e, 0.94), accent, 18, 2.5, 0.9});
+        paintPanel(canvas, 2, 2, w - 4, h - 4, PanelLook{hex(0x0f1a2e, 0.94), accent, 18, 2.5, 0.9});
         const auto well = [&](const Shape& path) {
             cairo_new_path(cr);
             path(cr);
@@ -437,9 +513,10 @@ void paintInfoPanel(const Item& item, Outputs& out) {
         cairo_stroke(cr);
         // Beside the cover: a small spinning-record mark and its caption.
         const std::vector<double> badge = p.numbers("badge", 3);
-        vinylDisc(canvas, badge[0], badge[1], badge[2], Vinyl{palette::pink, palette::violet, 0.36, true, true});
-        drawText(cr, p.text("badge-text"), {Face::Display, 15, 1.5}, badge[0], badge[1] + badge[2] + 14, Align::Center,
-                 accent.shade(0.3));
+        vinylDisc(canvas, badge[0], badge[1], badge[2],
+                  Vinyl{palette::pink, palette::violet, 0.36, true, true});
+        drawText(cr, p.text("badge-text"), {Face::Display, 13, 1.2}, badge[0], badge[1] + badge[2] + 14,
+                 Align::Center, accent.shade(0.3));
         out.save(0, canvas);
     }
     {
@@ -449,12 +526,15 @@ void paintInfoPanel(const Item& item, Outputs& out) {
         roundedRect(cr, 6, 6, w - 12, h * 0.42, 14);
         sourceLinear(cr, 0, 6, 0, 6 + h * 0.42, {{0, Rgba{0.8, 0.95, 1, 0.16}}, {1, Rgba{0.8, 0.95, 1, 0}}});
         cairo_fill(cr);
-        neon(canvas, [&](cairo_t* c) {
-            cairo_move_to(c, 22, 3.5);
-            cairo_line_to(c, w * 0.45, 3.5);
-            cairo_move_to(c, w - 3.5, h * 0.35);
-            cairo_line_to(c, w - 3.5, h - 22);
-        }, Neon{accent, 2.5, 4, 1, false});
+        neon(
+            canvas,
+            [&](cairo_t* c) {
+                cairo_move_to(c, 22, 3.5);
+                cairo_line_to(c, w * 0.45, 3.5);
+                cairo_move_to(c, w - 3.5, h * 0.35);
+                cairo_line_to(c, w - 3.5, h - 22);
+            },
+            Neon{accent, 2.5, 4, 1, false});
         out.save(1, canvas);
     }
 }

@@ -12,11 +12,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Canvas canvasFor(const Item& item) { return Canvas(item.params.integer("w"), item.params.integer("h")); }
-
 // Angle 0 points up, positive turns clockwise (screen y grows downwards).
-double ax(double angleDeg) { return std::sin(angleDeg * kPi / 180); }
-double ay(double angleDeg) { return -std::cos(angleDeg * kPi / 180); }
+double ax(double angleDeg) {
+    return std::sin(angleDeg * kPi / 180);
+}
+double ay(double angleDeg) {
+    return -std::cos(angleDeg * kPi / 180);
+}
 
 } // namespace
 
@@ -27,12 +29,17 @@ void paintRecord(const Item& item, Outputs& out) {
     const double w = canvas.width(), h = canvas.height();
     const double r = std::min(w, h) / 2 - p.number("margin", 8);
     cairo_t* cr = canvas.cr();
-    dropShadow(canvas, [&](cairo_t* c) { circlePath(c, w / 2, h / 2, r); }, 5, 6, 0.8);
+    dropShadow(
+        canvas, [&](cairo_t* c) { circlePath(c, w / 2, h / 2, r); }, 5, 6, 0.8);
     const double labelRatio = 0.33;
-    vinylDisc(canvas, w / 2, h / 2, r, Vinyl{p.colour("label", palette::amber), p.colour("label2", palette::pink), labelRatio, true, true});
+    vinylDisc(
+        canvas, w / 2, h / 2, r,
+        Vinyl{p.colour("label", palette::amber), p.colour("label2", palette::pink), labelRatio, true, true});
     const double lr = r * labelRatio;
-    drawText(cr, p.text("title"), {Face::Script, lr * 0.36, 0}, w / 2, h / 2 - lr * 0.45, Align::Center, hex(0x2a1008));
-    drawText(cr, p.text("subtitle"), {Face::Display, lr * 0.2, 2}, w / 2, h / 2 + lr * 0.45, Align::Center, hex(0x2a1008));
+    drawText(cr, p.text("title"), {Face::Script, lr * 0.36, 0}, w / 2, h / 2 - lr * 0.45, Align::Center,
+             hex(0x2a1008));
+    drawText(cr, p.text("subtitle"), {Face::Display, lr * 0.2, 2}, w / 2, h / 2 + lr * 0.45, Align::Center,
+             hex(0x2a1008));
     out.save(0, canvas);
 }
 
@@ -50,7 +57,8 @@ void paintDial(const Item& item, Outputs& out) {
         const double t = double(i) / (frames - 1);
         const double angle = from + (to - from) * t;
         const Rgba colour = palette::amber.mix(palette::cyan, t);
-        dropShadow(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, 5, 5, 0.8);
+        dropShadow(
+            canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, 5, 5, 0.8);
         // Knurled rim, turning with the knob.
         const int ridges = 40;
         for (int k = 0; k < ridges; ++k) {
@@ -63,11 +71,13 @@ void paintDial(const Item& item, Outputs& out) {
             cairo_close_path(cr);
         }
         circlePath(cr, cx, cy, r * 0.9);
-        fillLinear(cr, cx - r, cy - r, cx + r, cy + r, {{0, hex(0xe8e0d4)}, {0.5, hex(0x6e6860)}, {1, hex(0x2e2a26)}});
+        fillLinear(cr, cx - r, cy - r, cx + r, cy + r,
+                   {{0, hex(0xe8e0d4)}, {0.5, hex(0x6e6860)}, {1, hex(0x2e2a26)}});
         cairo_new_path(cr);
         // Cap: the light stays top-left whatever the angle.
         circlePath(cr, cx, cy, r * 0.78);
-        fillRadial(cr, cx - r * 0.3, cy - r * 0.35, 0, r * 1.1, {{0, hex(0x4a4448)}, {0.6, hex(0x1e1b1e)}, {1, hex(0x0c0b0c)}});
+        fillRadial(cr, cx - r * 0.3, cy - r * 0.35, 0, r * 1.1,
+                   {{0, hex(0x4a4448)}, {0.6, hex(0x1e1b1e)}, {1, hex(0x0c0b0c)}});
         cairo_new_path(cr);
         circlePath(cr, cx, cy, r * 0.78);
         sourceLinear(cr, 0, cy - r, 0, cy + r, {{0, Rgba{1, 1, 1, 0.35}}, {1, Rgba{1, 1, 1, 0.02}}});
@@ -79,12 +89,16 @@ void paintDial(const Item& item, Outputs& out) {
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
         }
-        neon(canvas, [&](cairo_t* c) {
-            cairo_move_to(c, cx + r * 0.2 * ax(angle), cy + r * 0.2 * ay(angle));
-            cairo_line_to(c, cx + r * 0.62 * ax(angle), cy + r * 0.62 * ay(angle));
-        }, Neon{colour, 4.5, 5, 1.1, false});
-        neon(canvas, [&](cairo_t* c) { circlePath(c, cx + r * 0.7 * ax(angle), cy + r * 0.7 * ay(angle), 3); },
-             Neon{colour, 2, 5, 1.2, true});
+        neon(
+            canvas,
+            [&](cairo_t* c) {
+                cairo_move_to(c, cx + r * 0.2 * ax(angle), cy + r * 0.2 * ay(angle));
+                cairo_line_to(c, cx + r * 0.62 * ax(angle), cy + r * 0.62 * ay(angle));
+            },
+            Neon{colour, 4.5, 5, 1.1, false});
+        neon(
+            canvas, [&](cairo_t* c) { circlePath(c, cx + r * 0.7 * ax(angle), cy + r * 0.7 * ay(angle), 3); },
+            Neon{colour, 2, 5, 1.2, true});
         out.save(i, canvas);
     }
 }
@@ -110,7 +124,8 @@ void paintModeArc(const Item& item, Outputs& out) {
     for (int i = 0; i < steps; ++i) {
         const double a0 = from + (to - from) * i / steps, a1 = from + (to - from) * (i + 1) / steps;
         const Rgba colour = palette::amber.mix(palette::cyan, double(i) / (steps - 1));
-        neon(canvas, [&](cairo_t* c) { arc(c, radius, a0, a1 + 0.3); }, Neon{colour, 3, 3, 0.6, false});
+        neon(
+            canvas, [&](cairo_t* c) { arc(c, radius, a0, a1 + 0.3); }, Neon{colour, 3, 3, 0.6, false});
     }
     const int ticks = p.integer("ticks");
     for (int i = 0; i < ticks; ++i) {
@@ -169,8 +184,9 @@ void paintJog(const Item& item, Outputs& out) {
             lightPool(cr, w / 2, ly, sw * 0.9, palette::pink.withAlpha(0.55), 0.5);
         }
         cairo_restore(cr);
-        neon(canvas, [&](cairo_t* c) { roundedRect(c, sx - 2, sy - 2, sw + 4, sh + 4, 11); },
-             Neon{dir == 0 ? palette::amber : palette::pink, 1.6, 3, dir == 0 ? 0.4 : 0.9, false});
+        neon(
+            canvas, [&](cairo_t* c) { roundedRect(c, sx - 2, sy - 2, sw + 4, sh + 4, 11); },
+            Neon{dir == 0 ? palette::amber : palette::pink, 1.6, 3, dir == 0 ? 0.4 : 0.9, false});
         out.save(frame, canvas);
     }
 }
@@ -196,12 +212,12 @@ void paintArrowPair(const Item& item, Outputs& out) {
         } else {
             cairo_t* cr = canvas.cr();
             chevron(cr);
-            setSource(cr, hex(0x4a3a40));
+            setSource(cr, hex(0x5a4650));
             cairo_set_line_width(cr, 7);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke_preserve(cr);
-            setSource(cr, hex(0x8a6a74, 0.6));
+            setSource(cr, hex(0xb08a98, 0.7));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
         }
@@ -227,7 +243,8 @@ void paintSliderTrack(const Item& item, Outputs& out) {
     const double trackY = p.number("track-y"), thickness = p.number("thickness");
     const int marks = p.integer("marks", 0);
     groovePath(cr, w, trackY, thickness);
-    fillLinear(cr, 0, trackY - thickness / 2, 0, trackY + thickness / 2, {{0, hex(0x050304)}, {1, hex(0x2a2022)}});
+    fillLinear(cr, 0, trackY - thickness / 2, 0, trackY + thickness / 2,
+               {{0, hex(0x050304)}, {1, hex(0x2a2022)}});
     setSource(cr, palette::amber.withAlpha(0.5));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -250,11 +267,14 @@ void paintSliderFill(const Item& item, Outputs& out) {
     Canvas canvas = canvasFor(item);
     const double w = canvas.width();
     const double trackY = p.number("track-y"), thickness = p.number("thickness");
-    paintBlurred(canvas, [&](cairo_t* c) {
-        groovePath(c, w, trackY, thickness);
-        sourceLinear(c, 0, 0, w, 0, {{0, palette::amber}, {1, palette::pink}});
-        cairo_fill(c);
-    }, 4, CAIRO_OPERATOR_OVER, 0.8);
+    paintBlurred(
+        canvas,
+        [&](cairo_t* c) {
+            groovePath(c, w, trackY, thickness);
+            sourceLinear(c, 0, 0, w, 0, {{0, palette::amber}, {1, palette::pink}});
+            cairo_fill(c);
+        },
+        4, CAIRO_OPERATOR_OVER, 0.8);
     cairo_t* cr = canvas.cr();
     groovePath(cr, w, trackY, thickness - 4);
     sourceLinear(cr, 0, 0, w, 0, {{0, palette::amber.shade(0.2)}, {1, palette::pink.shade(0.2)}});
@@ -271,10 +291,13 @@ void paintKnob(const Item& item, Outputs& out) {
     cairo_t* cr = canvas.cr();
     const double w = canvas.width(), h = canvas.height();
     const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 6;
-    dropShadow(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, 3, 3, 0.8);
-    neon(canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r - 1); }, Neon{palette::amber, 2.5, 4, 0.9, false});
+    dropShadow(
+        canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, 3, 3, 0.8);
+    neon(
+        canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r - 1); }, Neon{palette::amber, 2.5, 4, 0.9, false});
     circlePath(cr, cx, cy, r - 2.5);
-    fillRadial(cr, cx - r * 0.35, cy - r * 0.4, 0, r * 1.3, {{0, hex(0xf4ece0)}, {0.5, hex(0x9a9086)}, {1, hex(0x3a3430)}});
+    fillRadial(cr, cx - r * 0.35, cy - r * 0.4, 0, r * 1.3,
+               {{0, hex(0xf4ece0)}, {0.5, hex(0x9a9086)}, {1, hex(0x3a3430)}});
     cairo_new_path(cr);
     circlePath(cr, cx, cy, r * 0.42);
     fillRadial(cr, cx, cy, 0, r * 0.42, {{0, palette::gold}, {1, palette::amber.shade(-0.3)}});
@@ -296,10 +319,14 @@ void paintLevelLabelPair(const Item& item, Outputs& out) {
         const ShapedText label(word, small);
         const double gap = h * 0.1;
         const double left = (w - big.ink().width - gap - label.ink().width) / 2;
-        paintSign(canvas, [&](cairo_t* c) {
-            addTextPathCentered(c, big, left, h / 2, Align::Left);
-            addTextPathCentered(c, label, left + big.ink().width + gap, h / 2 + big.ink().height * 0.22, Align::Left);
-        }, colour, h * 0.6, lit == 1);
+        paintSign(
+            canvas,
+            [&](cairo_t* c) {
+                addTextPathCentered(c, big, left, h / 2, Align::Left);
+                addTextPathCentered(c, label, left + big.ink().width + gap, h / 2 + big.ink().height * 0.22,
+                                    Align::Left);
+            },
+            colour, h * 0.6, lit == 1);
         out.save(lit, canvas);
     }
 }

@@ -74,29 +74,26 @@ void buildRecipe(const std::string& recipePath, const BuildContext& context) {
             item.params.fail(item.painter + " wrote " + std::to_string(outputs.written()) + " of " +
                              std::to_string(outputs.count()) + " images");
         item.params.checkAllUsed();
-        for (const Params& row : item.rows) row.checkAllUsed();
+        for (const Params& row : item.rows)
+            row.checkAllUsed();
     }
 }
 
-namespace {
-
-void sizeFrom(const Params& p, int& w, int& h) {
-    w = p.integer("w");
-    h = p.integer("h");
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) p.fail("image size out of range");
+Canvas canvasFor(const Item& item) {
+    const int w = item.params.integer("w"), h = item.params.integer("h");
+    // The largest texture every phone GPU takes.
+    constexpr int kMaxSide = 4096;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) item.params.fail("image size out of range");
+    return Canvas(w, h);
 }
-
-} // namespace
 
 // Outputs: normal (_off), pressed (_on).
 void paintButtonPair(const Item& item, Outputs& out) {
     out.expect(2);
-    int w, h;
-    sizeFrom(item.params, w, h);
-    const ButtonSpec spec = buttonSpecFrom(item.params);
+    const ButtonLook look = buttonLookFrom(item.params);
     for (int pressed = 0; pressed < 2; ++pressed) {
-        Canvas canvas(w, h);
-        paintButton(canvas, spec, pressed == 1);
+        Canvas canvas = canvasFor(item);
+        paintButton(canvas, look, pressed == 1);
         out.save(pressed, canvas);
     }
 }
@@ -104,44 +101,38 @@ void paintButtonPair(const Item& item, Outputs& out) {
 // A button that the game shows in one look only.
 void paintButtonSingle(const Item& item, Outputs& out) {
     out.expect(1);
-    int w, h;
-    sizeFrom(item.params, w, h);
-    Canvas canvas(w, h);
-    paintButton(canvas, buttonSpecFrom(item.params), false);
+    Canvas canvas = canvasFor(item);
+    paintButton(canvas, buttonLookFrom(item.params), false);
     out.save(0, canvas);
 }
 
 // Outputs: unlit (_off), lit (_on).
 void paintLabelPair(const Item& item, Outputs& out) {
     out.expect(2);
-    int w, h;
-    sizeFrom(item.params, w, h);
-    const LabelSpec spec = labelSpecFrom(item.params, h);
+    const LabelLook look = labelLookFrom(item.params, item.params.integer("h"));
     for (int lit = 0; lit < 2; ++lit) {
-        Canvas canvas(w, h);
-        paintLabel(canvas, spec, lit == 1);
+        Canvas canvas = canvasFor(item);
+        paintLabel(canvas, look, lit == 1);
         out.save(lit, canvas);
     }
 }
 
 void paintLabelSingle(const Item& item, Outputs& out) {
     out.expect(1);
-    int w, h;
-    sizeFrom(item.params, w, h);
-    const LabelSpec spec = labelSpecFrom(item.params, h);
-    Canvas canvas(w, h);
-    paintLabel(canvas, spec, item.params.integer("lit", 1) == 1);
+    const LabelLook look = labelLookFrom(item.params, item.params.integer("h"));
+    Canvas canvas = canvasFor(item);
+    paintLabel(canvas, look, item.params.integer("lit", 1) == 1);
     out.save(0, canvas);
 }
 
 void paintHeadingImage(const Item& item, Outputs& out) {
     out.expect(1);
-    int w, h;
     const Params& p = item.params;
-    sizeFrom(p, w, h);
-    Canvas canvas(w, h);
+    const int w = p.integer("w"), h = p.integer("h");
+    Canvas canvas = canvasFor(item);
     const Rgba top = p.colour("top", palette::gold), bottom = p.colour("bottom", palette::amber);
-    paintHeading(canvas, p.text("text"), {parseFace(p.text("font", "display")), p.number("size", h * 0.72), p.number("tracking", 3)},
+    paintHeading(canvas, p.text("text"),
+                 {parseFace(p.text("font", "display")), p.number("size", h * 0.72), p.number("tracking", 3)},
                  top, bottom, p.colour("glow", palette::pink), w / 2.0, h / 2.0, w * 0.9);
     canvas.featherEdges(8);
     out.save(0, canvas);
@@ -149,32 +140,30 @@ void paintHeadingImage(const Item& item, Outputs& out) {
 
 void paintDigits(const Item& item, Outputs& out) {
     out.expect(1);
-    int w, h;
     const Params& p = item.params;
-    sizeFrom(p, w, h);
+    const int w = p.integer("w"), h = p.integer("h");
     if (w % 10 != 0) p.fail("a digit strip's width must divide into ten cells");
-    DigitSpec spec;
-    spec.style = {parseFace(p.text("font", "display")), p.number("size", h * 0.9), 0};
-    spec.top = p.colour("top", palette::cream);
-    spec.bottom = p.colour("bottom", spec.top);
-    spec.edge = p.colour("edge", hex(0x120a08, 0.85));
-    spec.edgeWidth = p.number("edge-width", 2);
-    spec.glow = p.colour("glow", hex(0, 0));
-    spec.glyphWidth = p.number("glyph-width", 0);
-    spec.stretchY = p.number("stretch-y", 1);
-    Canvas canvas(w, h);
-    paintDigitStrip(canvas, spec);
+    DigitLook look;
+    look.style = {parseFace(p.text("font", "display")), p.number("size", h * 0.9), 0};
+    look.top = p.colour("top", palette::cream);
+    look.bottom = p.colour("bottom", look.top);
+    look.edge = p.colour("edge", hex(0x120a08, 0.85));
+    look.edgeWidth = p.number("edge-width", 2);
+    look.glow = p.colour("glow", hex(0, 0));
+    look.glyphWidth = p.number("glyph-width", 0);
+    look.stretchY = p.number("stretch-y", 1);
+    Canvas canvas = canvasFor(item);
+    paintDigitStrip(canvas, look);
     out.save(0, canvas);
 }
 
 void paintRank(const Item& item, Outputs& out) {
     out.expect(1);
-    int w, h;
     const Params& p = item.params;
-    sizeFrom(p, w, h);
+    const int w = p.integer("w"), h = p.integer("h");
     const std::string letter = p.text("letter");
     if (letter.size() != 1) p.fail("letter= takes one letter");
-    Canvas canvas(w, h);
+    Canvas canvas = canvasFor(item);
     paintRankLetter(canvas, letter[0], w / 2.0, h / 2.0, std::min(w, h) * 0.94, p.integer("ring", 0) == 1);
     out.save(0, canvas);
 }
@@ -182,10 +171,9 @@ void paintRank(const Item& item, Outputs& out) {
 // The grade that pops up over the field: neon word, with a starburst behind the best grade.
 void paintJudgment(const Item& item, Outputs& out) {
     out.expect(1);
-    int w, h;
     const Params& p = item.params;
-    sizeFrom(p, w, h);
-    Canvas canvas(w, h);
+    const int w = p.integer("w"), h = p.integer("h");
+    Canvas canvas = canvasFor(item);
     const Rgba colour = p.colour("colour");
     cairo_t* cr = canvas.cr();
     if (p.integer("burst", 0) == 1) {

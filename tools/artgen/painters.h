@@ -33,6 +33,9 @@ private:
 
 using Painter = void (*)(const Item&, Outputs&);
 
+// A blank image of the item's w= by h= size (checked to be sensible).
+Canvas canvasFor(const Item& item);
+
 // Throws for a painter name no family provides.
 Painter findPainter(const std::string& name, const Params& where);
 

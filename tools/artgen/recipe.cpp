@@ -8,10 +8,13 @@
 
 namespace artgen {
 
-Params::Params(std::string where, std::vector<std::string> positional, std::map<std::string, std::string> named)
+Params::Params(std::string where, std::vector<std::string> positional,
+               std::map<std::string, std::string> named)
     : where_(std::move(where)), positional_(std::move(positional)), named_(std::move(named)) {}
 
-void Params::fail(const std::string& message) const { throw std::runtime_error(where_ + ": " + message); }
+void Params::fail(const std::string& message) const {
+    throw std::runtime_error(where_ + ": " + message);
+}
 
 bool Params::has(const std::string& key) const {
     used_.insert(key);
@@ -50,7 +53,9 @@ int Params::integer(const std::string& key) const {
     return static_cast<int>(value);
 }
 
-int Params::integer(const std::string& key, int fallback) const { return has(key) ? integer(key) : fallback; }
+int Params::integer(const std::string& key, int fallback) const {
+    return has(key) ? integer(key) : fallback;
+}
 
 Rgba Params::colour(const std::string& key) const {
     try {

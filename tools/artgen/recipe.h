@@ -30,7 +30,6 @@ public:
     // "x,y,w,h" style lists; fails unless exactly `count` numbers are given.
     std::vector<double> numbers(const std::string& key, std::size_t count) const;
 
-    const std::vector<std::string>& positional() const { return positional_; }
     const std::string& positionalAt(std::size_t index) const;
     const std::string& where() const { return where_; }
 
@@ -57,8 +56,8 @@ std::vector<Item> readRecipe(const std::string& path);
 // "image/ui_dial_%02d.png[1..13]" gives the thirteen names; a name without brackets is itself.
 std::vector<std::string> expandOutputs(const std::string& field);
 
-// Splits a line into words; double quotes group words, "\n" and "\"" inside them are a line break and a quote,
-// and a '#' that starts a word starts a comment.
+// Splits a line into words; double quotes group words, "\n" and "\"" inside them are a line break and a
+// quote, and a '#' that starts a word starts a comment.
 std::vector<std::string> tokenize(const std::string& line, const std::string& where);
 
 } // namespace artgen

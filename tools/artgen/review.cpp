@@ -23,7 +23,8 @@ class Images {
 public:
     explicit Images(std::string root) : root_(std::move(root)) {}
     ~Images() {
-        for (auto& [name, surface] : cache_) cairo_surface_destroy(surface);
+        for (auto& [name, surface] : cache_)
+            cairo_surface_destroy(surface);
     }
     cairo_surface_t* get(const std::string& name) {
         auto it = cache_.find(name);
@@ -50,13 +51,13 @@ struct Rect {
 
 struct Sprite {
     std::string image;
-    double x = 0, y = 0;        // anchor position, origin bottom-left
-    double ax = 0.5, ay = 0.5;  // anchor
+    double x = 0, y = 0;       // anchor position, origin bottom-left
+    double ax = 0.5, ay = 0.5; // anchor
     double sx = 1, sy = 1;
-    double rotation = 0;        // degrees, clockwise
+    double rotation = 0; // degrees, clockwise
     double opacity = 1;
     bool hasRect = false;
-    Rect rect{};                // texture rectangle, image pixels from the top-left
+    Rect rect{}; // texture rectangle, image pixels from the top-left
 };
 
 class Mock {
@@ -152,7 +153,8 @@ void mockOptions(Mock& m) {
     for (int i = 0; i < 2; ++i) {
         m.draw(at(labels[i], m.W() / 2, rows[i] + a, m.hs()));
         m.draw(at("image/ui_font_min_off.png", m.W() * 0.12, rows[i], m.hs()));
-        m.draw(at(i == 0 ? "image/ui_font_max_on.png" : "image/ui_font_max_off.png", m.W() * 0.88, rows[i], m.hs()));
+        m.draw(at(i == 0 ? "image/ui_font_max_on.png" : "image/ui_font_max_off.png", m.W() * 0.88, rows[i],
+                  m.hs()));
         m.draw(at("image/ui_sound_bar_01.png", m.W() / 2, rows[i], m.ws()));
         Sprite fill = at("image/ui_sound_bar_02.png", left, rows[i], m.ws(), 0, 0.5);
         const double fw = m.images().width("image/ui_sound_bar_02.png");
@@ -234,8 +236,8 @@ void mockSelect(Mock& m, bool overlay) {
     m.draw(at("image/ui_song_level_bar.png", bx, H * 0.245, m.hs(), 1, 0.5));
     const double stops[3] = {bx - barW, bx - barW / 2, bx};
     for (int j = 0; j < 3; ++j)
-        m.draw(at("image/ui_song_level_" + std::to_string(j + 1) + (j == 1 ? "_on.png" : "_off.png"), stops[j], H * 0.325,
-                  m.hs()));
+        m.draw(at("image/ui_song_level_" + std::to_string(j + 1) + (j == 1 ? "_on.png" : "_off.png"),
+                  stops[j], H * 0.325, m.hs()));
     m.draw(at("image/ui_song_level_btn.png", stops[1], H * 0.245, m.hs()));
     // Jog on the panel's left edge.
     const double jogX = W * 0.99 - panelW * m.ws();
@@ -289,8 +291,8 @@ void mockPlay(Mock& m) {
         bool longNote;
     };
     const Rect tap{0, 323, 46, 46}, drag{192, 323, 46, 46}, head{0, 371, 46, 46};
-    const InFlight notes[] = {{0, 0.92, tap, false}, {1, 0.55, drag, false}, {2, 0.75, head, true},
-                              {2, 0.35, {0, 0, 0, 0}, true}, {3, 0.25, tap, false}, {4, 0.8, drag, false}};
+    const InFlight notes[] = {{0, 0.92, tap, false},         {1, 0.55, drag, false}, {2, 0.75, head, true},
+                              {2, 0.35, {0, 0, 0, 0}, true}, {3, 0.25, tap, false},  {4, 0.8, drag, false}};
     for (const InFlight& n : notes) {
         const double e = std::pow(n.t, 1.5);
         const double x = f.startX(n.lane) + (f.targetX(n.lane) - f.startX(n.lane)) * e;
@@ -304,7 +306,9 @@ void mockPlay(Mock& m) {
             m.draw(strip);
         }
         if (n.frame.w > 0) m.draw(atlasFrame(x, y, n.frame, scale, scale));
-        const Rect ring = n.longNote ? Rect{436, 0, 50, 50} : n.frame.x == 192 ? Rect{384, 0, 50, 50} : Rect{332, 0, 50, 50};
+        const Rect ring = n.longNote         ? Rect{436, 0, 50, 50}
+                          : n.frame.x == 192 ? Rect{384, 0, 50, 50}
+                                             : Rect{332, 0, 50, 50};
         Sprite target = atlasFrame(f.targetX(n.lane), f.lineY(), ring, s * m.hs(), s * m.hs());
         target.opacity = std::min(1.0, std::pow(n.t, 4.5));
         m.draw(target);
@@ -340,10 +344,16 @@ void mockPlay(Mock& m) {
     const double cell = m.images().width("image/ui_font_combo_num.png") / 10.0;
     const double shift = combo.size() > 1 ? cell / 1.7 * m.hs() * combo.size() / 3 : 0;
     for (std::size_t i = 0; i < combo.size(); ++i) {
-        Sprite d{"image/ui_font_combo_num.png", W / 2 + cell / 1.7 * i * m.hs() - shift, H * 0.70, 0.5, 0.5, m.hs(),
+        Sprite d{"image/ui_font_combo_num.png",
+                 W / 2 + cell / 1.7 * i * m.hs() - shift,
+                 H * 0.70,
+                 0.5,
+                 0.5,
+                 m.hs(),
                  m.hs() * 0.6};
         d.hasRect = true;
-        d.rect = {Mock::glyph(combo[i]) * cell, 0, cell, double(m.images().height("image/ui_font_combo_num.png"))};
+        d.rect = {Mock::glyph(combo[i]) * cell, 0, cell,
+                  double(m.images().height("image/ui_font_combo_num.png"))};
         m.draw(d);
     }
 }
@@ -405,7 +415,8 @@ void writeContactSheet(Images& images, const std::vector<std::string>& names, co
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.11, 0.1, 0.11);
     cairo_paint(cr);
-    drawText(cr, std::to_string(names.size()) + " images: " + names.front() + " to " + names.back(), {Face::BodyBold, 18, 0}, 12, 20, Align::Left, palette::cream);
+    drawText(cr, std::to_string(names.size()) + " images: " + names.front() + " to " + names.back(),
+             {Face::BodyBold, 18, 0}, 12, 20, Align::Left, palette::cream);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const double x = (i % columns) * cellW + 7, y = 40 + (i / columns) * cellH + 4;
         // Checkerboard so transparency shows.
@@ -426,10 +437,10 @@ void writeContactSheet(Images& images, const std::vector<std::string>& names, co
         cairo_restore(cr);
         std::string label = names[i];
         if (label.rfind("image/", 0) == 0) label = label.substr(6);
-        drawText(cr, label, fitStyle(label, {Face::Body, 13, 0}, thumbW, 16), x + thumbW / 2, y + thumbH + 14, Align::Center,
-                 palette::cream);
-        drawText(cr, std::to_string(int(w)) + " x " + std::to_string(int(h)), {Face::Body, 11, 0}, x + thumbW / 2,
-                 y + thumbH + 32, Align::Center, palette::dim.shade(0.4));
+        drawText(cr, label, fitStyle(label, {Face::Body, 13, 0}, thumbW, 16), x + thumbW / 2, y + thumbH + 14,
+                 Align::Center, palette::cream);
+        drawText(cr, std::to_string(int(w)) + " x " + std::to_string(int(h)), {Face::Body, 11, 0},
+                 x + thumbW / 2, y + thumbH + 32, Align::Center, palette::dim.shade(0.4));
     }
     sheet.savePng(path);
 }
@@ -444,7 +455,8 @@ void writeReview(const std::string& resourcesDir, const std::string& outDir) {
     // The same sheet in pages small enough to look at full size.
     const std::size_t perPage = 40;
     for (std::size_t first = 0, page = 1; first < names.size(); first += perPage, ++page) {
-        const std::vector<std::string> part(names.begin() + first, names.begin() + std::min(names.size(), first + perPage));
+        const std::vector<std::string> part(names.begin() + first,
+                                            names.begin() + std::min(names.size(), first + perPage));
         writeContactSheet(images, part, outDir + "/contact-sheet-" + std::to_string(page) + ".png");
     }
     const auto mock = [&](const std::string& name, int w, int h, auto compose) {

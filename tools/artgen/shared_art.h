@@ -19,15 +19,15 @@ void drawNote(Canvas& canvas, NoteKind kind, double cx, double cy, double size, 
 void drawTargetRing(Canvas& canvas, NoteKind kind, double cx, double cy, double size);
 // The ribbon trailing a long note, in the rectangle (x, y, w, h), fading out at the top; broken is dimmed.
 void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool broken);
-
-} // namespace artgen
-
-namespace artgen {
-
 // The fever emblem as the play screen shows it, `fill` (0..1) of its ring lit and `label` in its centre
 // ("FEVER" unlit, "x2".."x5" lit); 72 pixels across at scale 1.
-void drawFeverEmblem(Canvas& canvas, double cx, double cy, double scale, double fill, const std::string& label);
-// The life gauge of the play screen, `fraction` of it filled, in the rectangle (x, y, w, h).
+void drawFeverEmblem(Canvas& canvas, double cx, double cy, double scale, double fill,
+                     const std::string& label);
+// The life gauge of the play screen, `fraction` of it filled, in the rectangle (x, y, w, h), and the dark
+// well it sits in (drawn by the play background under the real gauge).
 void drawLifeGauge(Canvas& canvas, double x, double y, double w, double h, double fraction);
+void drawGaugeWell(cairo_t* cr, double x, double y, double w, double h);
+// The round pause button of the play screen, centred on (cx, cy).
+void drawPauseButton(Canvas& canvas, double cx, double cy, double r, bool pressed);
 
 } // namespace artgen

@@ -16,21 +16,28 @@ namespace artgen {
 
 namespace {
 
-struct FaceSpec {
+struct FaceSource {
     const char* pattern;
     const char* family;
     const char* package;
 };
 
-FaceSpec specFor(Face face) {
+FaceSource sourceFor(Face face) {
     switch (face) {
-    case Face::Display: return {"Bebas Neue:style=Bold", "Bebas Neue", "fonts-bebas-neue"};
-    case Face::DisplayLight: return {"Bebas Neue:style=Book", "Bebas Neue", "fonts-bebas-neue"};
-    case Face::Script: return {"Lobster Two:style=Bold Italic", "Lobster Two", "fonts-lobster"};
-    case Face::Body: return {"Lato:style=Regular", "Lato", "fonts-lato"};
-    case Face::BodyItalic: return {"Lato:style=Italic", "Lato", "fonts-lato"};
-    case Face::BodyBold: return {"Lato:style=Bold", "Lato", "fonts-lato"};
-    case Face::BodyBlack: return {"Lato:style=Black", "Lato", "fonts-lato"};
+    case Face::Display:
+        return {"Bebas Neue:style=Bold", "Bebas Neue", "fonts-bebas-neue"};
+    case Face::DisplayLight:
+        return {"Bebas Neue:style=Book", "Bebas Neue", "fonts-bebas-neue"};
+    case Face::Script:
+        return {"Lobster Two:style=Bold Italic", "Lobster Two", "fonts-lobster"};
+    case Face::Body:
+        return {"Lato:style=Regular", "Lato", "fonts-lato"};
+    case Face::BodyItalic:
+        return {"Lato:style=Italic", "Lato", "fonts-lato"};
+    case Face::BodyBold:
+        return {"Lato:style=Bold", "Lato", "fonts-lato"};
+    case Face::BodyBlack:
+        return {"Lato:style=Black", "Lato", "fonts-lato"};
     }
     throw std::logic_error("unknown face");
 }
@@ -41,13 +48,27 @@ struct LoadedFace {
     double unitsPerEm = 1000;
 };
 
-// Lives for the whole run of the generator; the process ends right after drawing.
+// Faces matched so far; they stay loaded for the whole run and are released at exit.
+struct FaceCache {
+    std::map<Face, LoadedFace> faces;
+    ~FaceCache() {
+        for (auto& [face, loaded] : faces) {
+            cairo_font_face_destroy(loaded.cairoFace);
+            hb_font_destroy(loaded.hbFont);
+        }
+        // cairo and fontconfig keep caches of their own; emptying them keeps leak checkers quiet.
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
 LoadedFace& loadFace(Face face) {
-    static std::map<Face, LoadedFace> faces;
+    static FaceCache cache;
+    auto& faces = cache.faces;
     if (auto it = faces.find(face); it != faces.end()) return it->second;
 
-    const FaceSpec spec = specFor(face);
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(spec.pattern));
+    const FaceSource source = sourceFor(face);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(source.pattern));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -57,10 +78,10 @@ LoadedFace& loadFace(Face face) {
     FcChar8* file = nullptr;
     int index = 0;
     if (!match || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
-        strcasecmp(reinterpret_cast<const char*>(family), spec.family) != 0 ||
+        strcasecmp(reinterpret_cast<const char*>(family), source.family) != 0 ||
         FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
-        throw std::runtime_error(std::string("font '") + spec.family + "' is not installed (Debian package " +
-                                 spec.package + ")");
+        throw std::runtime_error(std::string("font '") + source.family +
+                                 "' is not installed (Debian package " + source.package + ")");
     }
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
 
@@ -82,11 +103,12 @@ LoadedFace& loadFace(Face face) {
 
 Face parseFace(const std::string& name) {
     static const std::map<std::string, Face> names = {
-        {"display", Face::Display}, {"display-light", Face::DisplayLight}, {"script", Face::Script},
-        {"body", Face::Body},       {"body-italic", Face::BodyItalic},     {"body-bold", Face::BodyBold},
+        {"display", Face::Display},     {"display-light", Face::DisplayLight}, {"script", Face::Script},
+        {"body", Face::Body},           {"body-italic", Face::BodyItalic},     {"body-bold", Face::BodyBold},
         {"body-black", Face::BodyBlack}};
     if (auto it = names.find(name); it != names.end()) return it->second;
-    throw std::runtime_error("unknown font '" + name + "' (display, display-light, script, body, body-italic, "
+    throw std::runtime_error("unknown font '" + name +
+                             "' (display, display-light, script, body, body-italic, "
                              "body-bold, body-black)");
 }
 
@@ -126,7 +148,6 @@ ShapedText::ShapedText(const std::string& utf8, const TextStyle& style) : style_
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
     ascent_ = fe.ascent;
-    descent_ = fe.descent;
     if (!glyphs_.empty()) {
         cairo_text_extents_t te;
         cairo_glyph_extents(cr, glyphs_.data(), static_cast<int>(glyphs_.size()), &te);

@@ -9,7 +9,8 @@
 
 namespace artgen {
 
-// Bebas Neue for headings, buttons and numbers; Lobster Two for the neon logo and song titles; Lato for prose.
+// Bebas Neue for headings, buttons and numbers; Lobster Two for the neon logo and song titles; Lato for
+// prose.
 enum class Face { Display, DisplayLight, Script, Body, BodyItalic, BodyBold, BodyBlack };
 
 Face parseFace(const std::string& name);
@@ -32,7 +33,6 @@ public:
     double advance() const { return advance_; }
     const InkBox& ink() const { return ink_; }
     double ascent() const { return ascent_; }
-    double descent() const { return descent_; }
 
     // Adds the glyph outlines to the current path with the pen at (x, baseline).
     void addPath(cairo_t* cr, double x, double baseline) const;
@@ -41,7 +41,7 @@ private:
     TextStyle style_;
     std::vector<cairo_glyph_t> glyphs_;
     double advance_ = 0;
-    double ascent_ = 0, descent_ = 0;
+    double ascent_ = 0;
     InkBox ink_;
 };
 

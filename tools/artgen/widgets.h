@@ -14,7 +14,7 @@ namespace artgen {
 enum class ButtonShape { Rounded, Pill, Round };
 enum class ButtonLayout { Row, Stack, Icon };
 
-struct ButtonSpec {
+struct ButtonLook {
     ButtonShape shape = ButtonShape::Rounded;
     ButtonLayout layout = ButtonLayout::Row;
     std::string caption;
@@ -23,22 +23,22 @@ struct ButtonSpec {
     double captionSize = 0; // 0: chosen from the height
 };
 
-ButtonSpec buttonSpecFrom(const Params& params);
+ButtonLook buttonLookFrom(const Params& params);
 
 // Normal look: dark lacquer with a thin neon rim. Pressed: the body lit in the accent colour, pushed down.
-void paintButton(Canvas& canvas, const ButtonSpec& spec, bool pressed);
+void paintButton(Canvas& canvas, const ButtonLook& look, bool pressed);
 
-struct LabelSpec {
+struct LabelLook {
     std::string text;
     TextStyle style;
     Rgba colour = palette::amber;
     Align align = Align::Center;
 };
 
-LabelSpec labelSpecFrom(const Params& params, double canvasHeight);
+LabelLook labelLookFrom(const Params& params, double canvasHeight);
 
 // Lit: neon letters with their halo. Unlit: the same letters as dark, switched-off glass.
-void paintLabel(Canvas& canvas, const LabelSpec& spec, bool lit);
+void paintLabel(Canvas& canvas, const LabelLook& look, bool lit);
 // The same two looks for any text path; `size` is the text size the halo and edges follow.
 void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit);
 
@@ -46,7 +46,7 @@ void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double siz
 void paintHeading(Canvas& canvas, const std::string& text, const TextStyle& style, const Rgba& top,
                   const Rgba& bottom, const Rgba& glow, double cx, double cy, double maxWidth);
 
-struct PanelSpec {
+struct PanelLook {
     Rgba fill = hex(0x1a1216, 0.92);
     Rgba accent = palette::amber;
     double radius = 22;
@@ -55,20 +55,20 @@ struct PanelSpec {
 };
 
 // A glass panel with a lit rim inside the rectangle (the glow stays inside the given margin).
-void paintPanel(Canvas& canvas, double x, double y, double w, double h, const PanelSpec& spec);
+void paintPanel(Canvas& canvas, double x, double y, double w, double h, const PanelLook& look);
 
-struct DigitSpec {
+struct DigitLook {
     TextStyle style;
     Rgba top = palette::cream, bottom = palette::cream;
     Rgba edge = hex(0x000000, 0.8);
     double edgeWidth = 2;
     Rgba glow = hex(0, 0);
-    double glyphWidth = 0;   // ink width of every glyph in pixels; 0 leaves the font's shapes
-    double stretchY = 1;     // drawn taller by this factor (for strips shown squashed)
+    double glyphWidth = 0; // ink width of every glyph in pixels; 0 leaves the font's shapes
+    double stretchY = 1;   // drawn taller by this factor (for strips shown squashed)
 };
 
 // Ten equal cells, 1 2 3 4 5 6 7 8 9 0.
-void paintDigitStrip(Canvas& canvas, const DigitSpec& spec);
+void paintDigitStrip(Canvas& canvas, const DigitLook& look);
 
 // A rank letter S A B C D F in its colour; `ring` adds the record-shaped emblem behind it.
 Rgba rankColour(char letter);

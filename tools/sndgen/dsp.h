@@ -1,6 +1,5 @@
 // Level, loudness and edit operations shared by every step: effects, piano keys and music loops.
-// Loudness is the K-weighted momentary loudness of ITU-R BS.1770 (400 ms windows), its maximum over the
-// sound.
+// Loudness is BS.1770's K-weighted loudness of 400 ms windows, the loudest window of the sound.
 #pragma once
 
 #include "wav.h"

@@ -51,7 +51,7 @@ double parseNumber(const std::string& text) {
     return v;
 }
 
-// Takes the options this step knows off the front of `args`.
+// Separates the options this step knows from its file arguments.
 std::vector<std::string> takeOptions(std::vector<std::string> args, Level& level, std::string* under) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -80,8 +80,10 @@ void finish(const std::vector<std::string>& args) {
     Level level;
     auto files = takeOptions(args, level, nullptr);
     if (files.size() != 2) fail(kUsage);
-    Audio audio = fromAttack(readWav(files[0]), kFinishAttackBelowPeakDb,
-                             secondsToFrames(kFinishPrerollSeconds, kRate));
+    Audio render = readWav(files[0]);
+    if (peak(render) <= 0) fail(files[0] + ": the render is silent");
+    Audio audio =
+        fromAttack(render, kFinishAttackBelowPeakDb, secondsToFrames(kFinishPrerollSeconds, render.rate));
     size_t end = endOfFramesAbove(audio, peak(audio) * dbToGain(-kTailBelowPeakDb));
     audio = slice(audio, 0, end);
     fadeOut(audio, secondsToFrames(kFinishFadeSeconds, audio.rate));
@@ -97,6 +99,7 @@ void loop(const std::vector<std::string>& args) {
     Audio render = readWav(files[1]);
     LoopSpan span = findLoop(readMidi(files[0]), files[0], render.rate);
     Audio music = cutLoop(render, span);
+    if (peak(music) <= 0) fail(files[1] + ": the second pass is silent");
     applyGain(music, levelGain(music, level.loudness, level.peak));
     if (!under.empty()) {
         Audio bed = synthesize(Recipe::load(under), span.frames);

@@ -43,6 +43,7 @@ PianoPlan planPiano(const Recipe& recipe, int keyCount) {
     if (v["hold"] >= v["length"] || v["length"] >= v["spacing"])
         fail(recipe.path() + ": need hold < length < spacing, so each key is released inside its sample "
                              "and has died away before the next");
+    if (v["velocity"] < 1 || v["velocity"] > 127) fail(recipe.path() + ": velocity goes from 1 to 127");
     PianoPlan plan;
     plan.velocity = int(v["velocity"]);
     plan.length = v["length"];

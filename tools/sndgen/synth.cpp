@@ -6,6 +6,7 @@
 #include "error.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -14,7 +15,7 @@
 namespace sndgen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 // Gates switch with a ramp this long: short enough to sound like a switch, long enough not to click.
 constexpr double kGateRampSeconds = 0.003;
 // Partials above this fraction of the rate are left out rather than folded back as aliases.
@@ -220,10 +221,11 @@ Tone parseTone(const Recipe& recipe, const RecipeLine& line) {
     tone.density = num("density", 0);
     if ((tone.wave == Wave::Dust) != (tone.density > 0))
         recipe.fail(line, "dust needs density= (impulses per second), other waves take none");
-    tone.seed = uint64_t(num("seed", double(tone.seed)));
-    if (tone.attack < 0 || tone.decay < 0 || tone.release < 0 || tone.q <= 0 || tone.at < 0 ||
+    double seed = num("seed", double(tone.seed));
+    if (tone.attack < 0 || tone.decay < 0 || tone.release < 0 || tone.q <= 0 || tone.at < 0 || seed < 0 ||
         (tone.duration && *tone.duration <= 0))
-        recipe.fail(line, "times and q must not be negative");
+        recipe.fail(line, "times, q and seed must not be negative");
+    tone.seed = uint64_t(seed);
     return tone;
 }
 
@@ -329,12 +331,6 @@ void filterTone(const Tone& tone, std::vector<double>& signal, size_t count, int
 
 } // namespace
 
-bool isLoopRecipe(const Recipe& recipe) {
-    for (const RecipeLine& line : recipe.lines())
-        if (line.keyword == "loop") return true;
-    return false;
-}
-
 Audio synthesize(const Recipe& recipe, std::optional<size_t> loopFrames) {
     Sound sound = parseSound(recipe);
     if (sound.loop != bool(loopFrames))
@@ -365,6 +361,7 @@ Audio synthesize(const Recipe& recipe, std::optional<size_t> loopFrames) {
         fadeOut(audio, secondsToFrames(sound.fadeOut, audio.rate));
         audio.samples.insert(audio.samples.begin(), secondsToFrames(kLeadSeconds, audio.rate), 0.0f);
     }
+    if (peak(audio) <= 0) fail(recipe.path() + ": the tones add up to silence");
     applyGain(audio, levelGain(audio, sound.loudness, *sound.peak));
     return audio;
 }

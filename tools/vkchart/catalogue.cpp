@@ -18,14 +18,15 @@ constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?
 void requireSong(const CatalogueSong& song) {
     requirePlainName(song.listName, "song name");
     if (song.charts.empty() || song.charts.size() > kMaxChartsPerSong)
-        fail("the song %s has %zu charts; the catalogue holds 1 to %zu", song.listName.c_str(), song.charts.size(),
-             kMaxChartsPerSong);
+        fail("the song %s has %zu charts; the catalogue holds 1 to %zu", song.listName.c_str(),
+             song.charts.size(), kMaxChartsPerSong);
     for (std::size_t i = 0; i < song.charts.size(); ++i) {
         requirePlainName(song.charts[i].name, "chart name");
         requirePlainName(song.charts[i].music, "music file name");
         for (std::size_t k = 0; k < i; ++k)
             if (song.charts[k].name == song.charts[i].name)
-                fail("the song %s names the chart %s twice", song.listName.c_str(), song.charts[i].name.c_str());
+                fail("the song %s names the chart %s twice", song.listName.c_str(),
+                     song.charts[i].name.c_str());
     }
 }
 
@@ -44,7 +45,8 @@ std::string listXml(const std::vector<CatalogueSong>& songs) {
 }
 
 std::string instrumentXml() {
-    return std::string(kDeclaration) + "<instrument>\n    <list p0=\"" + kInstrument + "\" />\n</instrument>\n";
+    return std::string(kDeclaration) + "<instrument>\n    <list p0=\"" + kInstrument +
+           "\" />\n</instrument>\n";
 }
 
 std::string bgmXml(const std::vector<CatalogueSong>& songs) {
@@ -52,7 +54,8 @@ std::string bgmXml(const std::vector<CatalogueSong>& songs) {
     for (const CatalogueSong& song : songs) {
         requireSong(song);
         xml += "    <list";
-        for (const CatalogueChart& c : song.charts) xml += " p" + c.name + "=\"" + c.music + "\"";
+        for (const CatalogueChart& c : song.charts)
+            xml += " p" + c.name + "=\"" + c.music + "\"";
         xml += ">" + song.listName + "</list>\n";
     }
     return xml + "</bgm>\n";

@@ -7,11 +7,25 @@
 
 namespace vkchart {
 
+// What a chart's header may hold. A tick, a length and a lane are one byte in the record.
+constexpr int kMaxTicksPerBar = 255;
+constexpr int kMaxLengthTicks = 255;
+// The lane counts vkchart writes: fewer crowd the melody's contour, more stop fitting the player's hand.
+constexpr int kMinLanes = 4;
+constexpr int kMaxLanes = 6;
+constexpr int kDefaultLanes = 5;
+// Faster than this, a tick would be shorter than the frame the game grows long notes on.
+constexpr int kMaxBpm = 1000;
+
 // Note type codes the game gives a meaning to; every other value plays as a tap.
 enum NoteType : int {
     kTap = 1,
-    kChainAStart = 10, kChainAMiddle = 11, kChainAEnd = 12,
-    kChainBStart = 20, kChainBMiddle = 21, kChainBEnd = 22,
+    kChainAStart = 10,
+    kChainAMiddle = 11,
+    kChainAEnd = 12,
+    kChainBStart = 20,
+    kChainBMiddle = 21,
+    kChainBEnd = 22,
 };
 
 bool isDragType(int type);
@@ -30,11 +44,11 @@ struct ChartEvent {
 struct ChartHeader {
     int bpm = 0;
     int nodeMaxCnt = 0;
-    int meter = 0;        // beats per bar
-    int beat = 0;         // ticks per bar
+    int meter = 0; // beats per bar
+    int beat = 0;  // ticks per bar
     int meterPerBeat = 0;
     int beatMaxCnt = 0;
-    int line = 0;         // lanes
+    int line = 0; // lanes
 };
 
 struct Chart {
@@ -49,6 +63,9 @@ struct RecordFile {
     std::vector<Chart> charts;
 };
 
+// What is wrong with a header, one line each; empty when the game can play it as vkchart writes charts.
+std::vector<std::string> headerProblems(const ChartHeader& header);
+
 // Milliseconds per tick as the data layer computes it for a loaded chart, and an event's time as the play
 // scene computes it from that: (bar x beat + tick) x ms per tick, in single precision.
 float gameMsPerTick(int bpm, int meter, int beat);
@@ -57,7 +74,11 @@ float gameEventMs(const ChartHeader& header, int bar, int tick);
 
 // The built-in piano key a sound code plays, and the code that plays a key.
 constexpr int kFirstKeyCode = 128; // codes below index the chart's own samples
-inline int soundCodeForKey(int key) { return 255 - key; }
-inline int keyForSoundCode(int code) { return 255 - code; }
+inline int soundCodeForKey(int key) {
+    return 255 - key;
+}
+inline int keyForSoundCode(int code) {
+    return 255 - code;
+}
 
 } // namespace vkchart

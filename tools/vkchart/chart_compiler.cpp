@@ -7,8 +7,6 @@
 #include "failure.h"
 #include "names.h"
 
-#include "NeL/RecordData.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -22,13 +20,15 @@ namespace {
 // The slowest note flight of the game lasts 1.3 s; an event earlier than that would arrive late, so a song
 // whose melody starts sooner gets whole bars of silence in front, until its first note is this far in.
 constexpr double kLeadInSeconds = 2.0;
+// A note that rings this long is held, however long the notes around it are.
+constexpr double kHeldSeconds = 1.2;
 // A player has two thumbs: at most this many notes are held or hit at once.
 constexpr int kMaxFingers = 2;
 // Notes closer than this follow each other too fast to tap one by one, so a run of them becomes a drag chain.
 constexpr double kRunGapMs = 180.0;
 // A chain needs a start, a middle and an end; two fast notes stay taps.
 constexpr int kMinChainNotes = 3;
-// The first note's lane is judged against the melody's range over this many bars.
+// A key's place in the melody's range is judged over this many bars either side.
 constexpr int kContourWindowBars = 2;
 // An interval this wide (a fourth) or wider is a leap and moves two lanes; closer notes move one.
 constexpr int kLeapSemitones = 5;
@@ -48,7 +48,7 @@ struct Timing {
     int meter = 0;         // beats per bar
     int pulsesPerBeat = 0; // of the meter's beat (the time signature's denominator)
     int pulsesPerBar = 0;
-    int holdPulses = 0;    // the felt beat: a note this long or longer is held
+    int holdPulses = 0; // the felt beat: a note this long or longer is held
 
     double ms(int pulses) const { return pulses * static_cast<double>(usPerQuarter) / ppqn / 1000.0; }
     // "bar 3, beat 2" of the written music, for messages.
@@ -62,7 +62,8 @@ struct Timing {
 Timing songTiming(const MidiSong& song, const std::string& name) {
     if (song.tempos.size() > 1) {
         const TempoChange& change = song.tempos[1];
-        fail("%s: the tempo changes at pulse %d (from %.2f to %.2f quarter notes a minute); a record holds one tempo",
+        fail("%s: the tempo changes at pulse %d (from %.2f to %.2f quarter notes a minute); a record holds "
+             "one tempo",
              name.c_str(), change.pulses, 60e6 / song.tempos[0].usPerQuarter, 60e6 / change.usPerQuarter);
     }
     Timing t;
@@ -87,7 +88,7 @@ Timing songTiming(const MidiSong& song, const std::string& name) {
 struct Placed {
     int note = 0; // index into the melody track's notes
     int key = 0;
-    int on = 0;   // placed pulses
+    int on = 0; // placed pulses
     int off = 0;
     int length = 0; // ticks; 0 for a tap
     int lane = 0;
@@ -95,8 +96,8 @@ struct Placed {
 };
 
 struct Group {
-    int on = 0;   // placed pulses
-    int tick = 0; // absolute tick
+    int on = 0;                // placed pulses
+    int tick = 0;              // absolute tick
     std::vector<Placed> notes; // highest key first
     int chain = -1;            // index of the drag chain it belongs to
     int chainPos = 0;          // 0 start, 1 middle, 2 end
@@ -117,7 +118,8 @@ int melodyTrackIndex(const MidiSong& song, const MelodyChoice& choice, const std
         if (song.tracks[i].number != choice.track) continue;
         if (!hasNotes(song.tracks[i])) {
             if (choice.channel >= 0)
-                fail("%s: track %d has no notes on channel %d", name.c_str(), choice.track, choice.channel + 1);
+                fail("%s: track %d has no notes on channel %d", name.c_str(), choice.track,
+                     choice.channel + 1);
             fail("%s: track %d has no notes", name.c_str(), choice.track);
         }
         return static_cast<int>(i);
@@ -173,9 +175,21 @@ int meterPerBeatFor(int beat, float msPerTick) {
 
 // --- Holds ---------------------------------------------------------------------------------------
 
-// A note held for a felt beat or more becomes a long note; a hold that would leave a player without a free
-// finger for the next onset ends there.
+// A note is held where the melody holds: it lasts a felt beat or more, and either outlasts the melody's
+// typical note or rings long enough to be held whatever the notes around it do. A tune of quarter notes thus
+// keeps its quarters as taps and holds its long notes. A hold that would leave a player without a free finger
+// for the next onset ends there.
 void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartStats& stats) {
+    std::vector<int> durations;
+    for (const Group& g : groups)
+        for (const Placed& n : g.notes)
+            durations.push_back(n.off - n.on);
+    std::nth_element(durations.begin(), durations.begin() + static_cast<long>(durations.size() / 2),
+                     durations.end());
+    const int typical = durations.empty() ? 0 : durations[durations.size() / 2];
+    auto held = [&](int duration) {
+        return duration >= t.holdPulses && (duration > typical || t.ms(duration) >= kHeldSeconds * 1000.0);
+    };
     struct Hold {
         Placed* note;
         int start; // tick
@@ -196,7 +210,7 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
         for (Placed& n : g.notes) {
             const int duration = n.off - n.on;
             const int ticks = std::min(kMaxLengthTicks, (duration + grid / 2) / grid);
-            if (duration < t.holdPulses || ticks < 2 || longCount >= kMaxLongNotes) continue;
+            if (!held(duration) || ticks < 2 || longCount >= kMaxLongNotes) continue;
             n.length = ticks;
             ++longCount;
             active.push_back({&n, g.tick});
@@ -207,8 +221,9 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
 
 // --- Drag chains ---------------------------------------------------------------------------------
 
-// Runs of single, short notes that follow each other faster than kRunGapMs become chains; consecutive chains
-// alternate between the game's two chain kinds so that one never continues the other.
+// Runs of single, short notes that follow each other faster than kRunGapMs and move in pitch become chains.
+// A repeated key ends a run: it keeps its lane, and a finger resting in one lane slides over nothing, so
+// repeated notes stay taps. Consecutive chains alternate between the game's two chain kinds.
 void assignChains(std::vector<Group>& groups, const Timing& t, ChartStats& stats) {
     auto candidate = [](const Group& g) { return g.notes.size() == 1 && g.notes.front().length == 0; };
     std::size_t i = 0;
@@ -219,7 +234,8 @@ void assignChains(std::vector<Group>& groups, const Timing& t, ChartStats& stats
         }
         std::size_t end = i + 1;
         while (end < groups.size() && candidate(groups[end]) &&
-               t.ms(groups[end].on - groups[end - 1].on) <= kRunGapMs)
+               t.ms(groups[end].on - groups[end - 1].on) <= kRunGapMs &&
+               groups[end].notes.front().key != groups[end - 1].notes.front().key)
             ++end;
         if (end - i >= static_cast<std::size_t>(kMinChainNotes)) {
             const bool kindB = stats.chains % 2 == 1;
@@ -237,92 +253,101 @@ void assignChains(std::vector<Group>& groups, const Timing& t, ChartStats& stats
 }
 
 // --- Lanes ---------------------------------------------------------------------------------------
+//
+// The lanes of the whole melody are chosen at once, as the cheapest path through (note, lane) pairs: a
+// greedy choice walks into an edge and then has to pile notes up there, where looking ahead would have
+// left room. What each choice costs says what a player should see:
 
-int sign(int v) { return (v > 0) - (v < 0); }
+// Never: a repeated key in another lane, a higher key left of the one before it (or a lower one right),
+// a chord's lower note off the field, a slide of more than one lane inside a chain.
+constexpr int kCostForbidden = 1000000;
+// A different key in the same lane hides a step of the melody.
+constexpr int kCostStall = 30;
+// Inside a chain a finger that stops has nothing to slide over; turning back is the lesser evil there.
+constexpr int kCostChainStall = 60;
+constexpr int kCostChainTurn = 40;
+// Each lane a move is longer or shorter than the interval (one lane a step, two a leap).
+constexpr int kCostStepMismatch = 10;
+// Each lane away from where the key lies in the melody's local range: keeps the chart spread over the field.
+constexpr int kCostOffRange = 1;
 
-// The first note's lane: where its key lies in the range the melody spans over its first bars.
-int firstLane(const std::vector<Group>& groups, const Timing& t, int lanes) {
-    const int key = groups.front().notes.front().key;
-    int lo = key, hi = key;
-    for (const Group& g : groups) {
-        if (g.on > groups.front().on + kContourWindowBars * t.pulsesPerBar) break;
-        lo = std::min(lo, g.notes.front().key);
-        hi = std::max(hi, g.notes.front().key);
-    }
-    return hi == lo ? (lanes - 1) / 2 : static_cast<int>(std::lround(double(key - lo) * (lanes - 1) / (hi - lo)));
+int sign(int v) {
+    return (v > 0) - (v < 0);
 }
 
-// Lanes for the run of notes that starts at group `first` and keeps moving one way after the anchor (the
-// note before it, already placed): a step moves one lane, a leap two, a repeated key none. When the run
-// needs more lanes than are left towards the edge, leaps shrink to steps and then the moves are spread
-// evenly over the run, so a long scale still walks across the field instead of piling up at its edge.
-// Answers the group after the run.
-std::size_t planRun(const std::vector<Group>& groups, std::size_t first, int anchorLane, int anchorKey, int lanes,
-                    std::vector<int>& planned) {
-    std::vector<int> moves;
-    int direction = 0, previousKey = anchorKey;
-    std::size_t end = first;
-    for (; end < groups.size(); ++end) {
-        const Group& g = groups[end];
-        if (g.chain >= 0 && g.chainPos > 0) break; // chains walk on their own
-        const int key = g.notes.front().key;
-        const int d = sign(key - previousKey);
-        if (d != 0 && direction != 0 && d != direction) break;
-        if (d != 0) direction = d;
-        moves.push_back(d == 0 ? 0 : std::abs(key - previousKey) >= kLeapSemitones ? 2 : 1);
-        previousKey = key;
+// Where each onset's top key lies in the range the melody spans around it, as a lane.
+std::vector<int> rangeTargets(const std::vector<Group>& groups, const Timing& t, int lanes) {
+    std::vector<int> targets(groups.size());
+    const int window = kContourWindowBars * t.pulsesPerBar;
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        while (groups[first].on < groups[i].on - window)
+            ++first;
+        while (last + 1 < groups.size() && groups[last + 1].on <= groups[i].on + window)
+            ++last;
+        int lo = groups[i].notes.front().key, hi = lo;
+        for (std::size_t k = first; k <= last; ++k) {
+            lo = std::min(lo, groups[k].notes.front().key);
+            hi = std::max(hi, groups[k].notes.front().key);
+        }
+        const int key = groups[i].notes.front().key;
+        targets[i] = hi == lo ? (lanes - 1) / 2
+                              : static_cast<int>(std::lround(double(key - lo) * (lanes - 1) / (hi - lo)));
     }
-    const int room = direction > 0 ? lanes - 1 - anchorLane : anchorLane;
-    int needed = 0, moving = 0;
-    for (int m : moves) {
-        needed += m;
-        moving += m > 0;
-    }
-    if (needed > room) {
-        for (int& m : moves) m = std::min(m, 1);
-        if (moving > room) {
-            int k = 0;
-            for (int& m : moves) {
-                if (m == 0) continue;
-                // Rounded rather than cut, so the run's first step moves and the rests fall between moves.
-                auto reached = [&](int steps) { return (2 * steps * room + moving) / (2 * moving); };
-                m = reached(k + 1) - reached(k);
-                ++k;
+    return targets;
+}
+
+// The cost of putting onset i in lane after onset i-1 went into lane before.
+int moveCost(const std::vector<Group>& groups, std::size_t i, int before, int lane) {
+    const int previousKey = groups[i - 1].notes.front().key, key = groups[i].notes.front().key;
+    const int direction = sign(key - previousKey), moved = lane - before;
+    const bool inChain = groups[i].chain >= 0 && groups[i].chainPos > 0;
+    if (direction == 0) return moved == 0 ? 0 : kCostForbidden;
+    if (inChain && std::abs(moved) > 1) return kCostForbidden;
+    if (moved == 0) return inChain ? kCostChainStall : kCostStall;
+    if (sign(moved) != direction) return inChain ? kCostChainTurn : kCostForbidden;
+    const int wanted = inChain ? 1 : std::abs(key - previousKey) >= kLeapSemitones ? 2 : 1;
+    return kCostStepMismatch * std::abs(std::abs(moved) - wanted);
+}
+
+int placeCost(const Group& g, int target, int lane) {
+    if (g.notes.size() == 2 && lane == 0) return kCostForbidden; // the lower note goes to the left neighbour
+    return kCostOffRange * std::abs(lane - target);
+}
+
+std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t, int lanes) {
+    const std::vector<int> targets = rangeTargets(groups, t, lanes);
+    const std::size_t n = groups.size();
+    std::vector<std::vector<long>> cost(n, std::vector<long>(static_cast<std::size_t>(lanes)));
+    std::vector<std::vector<int>> cameFrom(n, std::vector<int>(static_cast<std::size_t>(lanes), 0));
+    for (int l = 0; l < lanes; ++l)
+        cost[0][static_cast<std::size_t>(l)] = placeCost(groups[0], targets[0], l);
+    for (std::size_t i = 1; i < n; ++i) {
+        for (int l = 0; l < lanes; ++l) {
+            long best = -1;
+            for (int p = 0; p < lanes; ++p) {
+                const long c = cost[i - 1][static_cast<std::size_t>(p)] + moveCost(groups, i, p, l);
+                if (best < 0 || c < best) {
+                    best = c;
+                    cameFrom[i][static_cast<std::size_t>(l)] = p;
+                }
             }
+            cost[i][static_cast<std::size_t>(l)] = best + placeCost(groups[i], targets[i], l);
         }
     }
-    int lane = anchorLane;
-    for (std::size_t k = 0; k < moves.size(); ++k) {
-        lane += direction * moves[k];
-        planned[first + k] = lane;
-    }
-    return end;
-}
-
-// The first lane of a chain: the lane nearest to where the melody's run puts it from which the chain's
-// one-lane steps stay on the field. The chain's shape is what the player follows, so it wins over the run.
-int chainStartLane(const std::vector<Group>& groups, std::size_t start, int runLane, int lanes) {
-    int offset = 0, lowest = 0, highest = 0;
-    for (std::size_t k = start + 1; k < groups.size() && groups[k].chain == groups[start].chain; ++k) {
-        offset += sign(groups[k].notes.front().key - groups[k - 1].notes.front().key);
-        lowest = std::min(lowest, offset);
-        highest = std::max(highest, offset);
-    }
-    if (highest - lowest > lanes - 1) return runLane; // too long to fit: it turns back at the edge
-    return std::clamp(runLane, -lowest, lanes - 1 - highest);
-}
-
-// Inside a chain the finger slides one lane per note; a run that goes on past the edge turns back.
-int chainStepLane(int prevLane, int prevKey, int key, int lanes) {
-    const int d = sign(key - prevKey);
-    if (d == 0) return prevLane;
-    const int next = prevLane + d;
-    return next < 0 || next >= lanes ? prevLane - d : next;
+    std::vector<int> path(n);
+    const auto& last = cost[n - 1];
+    path[n - 1] = static_cast<int>(std::min_element(last.begin(), last.end()) - last.begin());
+    for (std::size_t i = n - 1; i > 0; --i)
+        path[i - 1] = cameFrom[i][static_cast<std::size_t>(path[i])];
+    return path;
 }
 
 // The free lane nearest to lane, looking first in the direction the melody moves.
 int freeLaneNear(int lane, int direction, const std::vector<int>& busy, int lanes) {
-    auto isFree = [&](int l) { return l >= 0 && l < lanes && std::find(busy.begin(), busy.end(), l) == busy.end(); };
+    auto isFree = [&](int l) {
+        return l >= 0 && l < lanes && std::find(busy.begin(), busy.end(), l) == busy.end();
+    };
     if (isFree(lane)) return lane;
     const int first = direction >= 0 ? 1 : -1;
     for (int distance = 1; distance < lanes; ++distance) {
@@ -332,72 +357,32 @@ int freeLaneNear(int lane, int direction, const std::vector<int>& busy, int lane
     return lane;
 }
 
-// Higher notes go right: each run of the melody is laid out from where the last one ended. A chord's lower
-// note takes the left neighbour of its top note, and no note lands in a lane a long note still holds.
+// Higher notes right, a repeated key in its lane, a chord's lower note on the left neighbour, and no note
+// in a lane a long note still holds (the melody's own overlapping notes move aside for it).
 void assignLanes(std::vector<Group>& groups, const Timing& t, int lanes) {
+    if (groups.empty()) return;
+    const std::vector<int> path = cheapestLanes(groups, t, lanes);
     struct Hold {
         int lane, end;
     };
     std::vector<Hold> holds;
-    std::vector<int> planned(groups.size(), -1);
-    int prevLane = -1, prevKey = 0;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         Group& g = groups[i];
-        const int key = g.notes.front().key;
         std::erase_if(holds, [&](const Hold& h) { return h.end <= g.tick; });
-        int lane;
-        if (g.chain >= 0 && g.chainPos > 0) {
-            lane = chainStepLane(prevLane, prevKey, key, lanes);
-        } else {
-            if (prevLane < 0) planned[i] = firstLane(groups, t, lanes);
-            else if (planned[i] < 0) planRun(groups, i, prevLane, prevKey, lanes, planned);
-            lane = g.chain >= 0 ? chainStartLane(groups, i, planned[i], lanes) : planned[i];
-        }
-        if (g.notes.size() == 2) lane = std::max(lane, 1); // the lower note goes to the left neighbour
         std::vector<int> busy;
-        for (const Hold& h : holds) busy.push_back(h.lane);
-        const int direction = sign(key - prevKey);
+        for (const Hold& h : holds)
+            busy.push_back(h.lane);
+        const int direction = i == 0 ? 0 : sign(g.notes.front().key - groups[i - 1].notes.front().key);
         for (std::size_t k = 0; k < g.notes.size(); ++k) {
             Placed& n = g.notes[k];
-            n.lane = freeLaneNear(lane - static_cast<int>(k), direction, busy, lanes);
+            n.lane = freeLaneNear(path[i] - static_cast<int>(k), direction, busy, lanes);
             busy.push_back(n.lane);
             if (n.length > 1) holds.push_back({n.lane, g.tick + n.length});
         }
-        // A run planned from a lane the note could not take is planned again from where it went.
-        if (g.notes.front().lane != planned[i])
-            std::fill(planned.begin() + static_cast<long>(i) + 1, planned.end(), -1);
-        prevLane = g.notes.front().lane;
-        prevKey = key;
     }
 }
 
 } // namespace
-
-bool isDragType(int type) {
-    return (type >= kChainAStart && type <= kChainAEnd) || (type >= kChainBStart && type <= kChainBEnd);
-}
-
-float gameMsPerTick(int bpm, int meter, int beat) {
-    // The data layer computes it when a chart is made; a throw-away chart asks it.
-    CRecordInfo* info = new CRecordInfo;
-    info->m_fInfoBpm = static_cast<float>(bpm);
-    info->m_nInfoMeter = meter;
-    info->m_nInfoBeat = beat;
-    const CRecordData chart(CVTString(), CVTString(), info, CVTString());
-    return chart.GetInfoMsPerBeat();
-}
-
-float gameEventMs(float msPerTick, int beat, int bar, int tick) {
-    return static_cast<float>(bar * beat + tick) * msPerTick;
-}
-
-float gameEventMs(const ChartHeader& header, int bar, int tick) {
-    return gameEventMs(gameMsPerTick(header.bpm, header.meter, header.beat), header.beat, bar, tick);
-}
-
-int resolveMelodyTrack(const MidiSong& song, const MelodyChoice& choice) {
-    return melodyTrackIndex(song, choice, "the MIDI file");
-}
 
 int placedPulses(const MidiEvent& event, const CompiledSong& compiled) {
     if (isMeta(event) && event.pulses == 0) return 0;
@@ -409,7 +394,8 @@ CompiledSong compileSong(const MidiSong& song, const CompileOptions& options) {
     const std::string& name = options.listName;
     requirePlainName(name, "song name");
     if (options.lanes < kMinLanes || options.lanes > kMaxLanes)
-        fail("%s: %d lanes asked for; a chart has %d to %d", name.c_str(), options.lanes, kMinLanes, kMaxLanes);
+        fail("%s: %d lanes asked for; a chart has %d to %d", name.c_str(), options.lanes, kMinLanes,
+             kMaxLanes);
     const Timing t = songTiming(song, name);
 
     CompiledSong out;
@@ -427,14 +413,16 @@ CompiledSong compileSong(const MidiSong& song, const CompileOptions& options) {
         notes.push_back(Placed{static_cast<int>(i), n.key, on, std::max(on, n.off), 0, 0, kTap});
     }
     const int leadInTarget = static_cast<int>(std::ceil(kLeadInSeconds * 1e6 / t.usPerQuarter * t.ppqn));
-    const int leadInBars = first >= leadInTarget ? 0 : (leadInTarget - first + t.pulsesPerBar - 1) / t.pulsesPerBar;
+    const int leadInBars =
+        first >= leadInTarget ? 0 : (leadInTarget - first + t.pulsesPerBar - 1) / t.pulsesPerBar;
     out.leadInPulses = leadInBars * t.pulsesPerBar;
     for (Placed& n : notes) {
         n.on += out.leadInPulses;
         n.off += out.leadInPulses;
     }
     for (const MidiTrack& tr : song.tracks)
-        for (const MidiEvent& e : tr.events) out.endPulses = std::max(out.endPulses, placedPulses(e, out));
+        for (const MidiEvent& e : tr.events)
+            out.endPulses = std::max(out.endPulses, placedPulses(e, out));
 
     std::vector<Group> groups = groupOnsets(std::move(notes), out.stats);
     for (const Group& g : groups)
@@ -451,7 +439,8 @@ CompiledSong compileSong(const MidiSong& song, const CompileOptions& options) {
     header.meter = t.meter;
     header.beat = t.pulsesPerBar / grid;
     header.line = options.lanes;
-    for (Group& g : groups) g.tick = g.on / grid;
+    for (Group& g : groups)
+        g.tick = g.on / grid;
 
     for (const Group& g : groups) {
         const float gameMs = gameEventMs(header, g.tick / header.beat, g.tick % header.beat);
@@ -473,10 +462,11 @@ CompiledSong compileSong(const MidiSong& song, const CompileOptions& options) {
     requirePlainName(chart.music, "music file name");
     for (const Group& g : groups) {
         std::vector<Placed> byLane = g.notes;
-        std::sort(byLane.begin(), byLane.end(), [](const Placed& a, const Placed& b) { return a.lane < b.lane; });
+        std::sort(byLane.begin(), byLane.end(),
+                  [](const Placed& a, const Placed& b) { return a.lane < b.lane; });
         for (const Placed& n : byLane) {
-            chart.events.push_back(
-                ChartEvent{g.tick / header.beat, g.tick % header.beat, n.lane, soundCodeForKey(n.key), n.length, n.type});
+            chart.events.push_back(ChartEvent{g.tick / header.beat, g.tick % header.beat, n.lane,
+                                              soundCodeForKey(n.key), n.length, n.type});
             out.chartedNotes.push_back(n.note);
         }
     }

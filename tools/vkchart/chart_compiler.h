@@ -10,14 +10,6 @@
 
 namespace vkchart {
 
-// The lane counts vkchart writes: fewer crowd the melody's contour, more stop fitting the player's hand.
-constexpr int kMinLanes = 4;
-constexpr int kMaxLanes = 6;
-constexpr int kDefaultLanes = 5;
-
-// Most events one record can hold on a tick: tick, length and every count byte are one byte wide.
-constexpr int kMaxTicksPerBar = 255;
-constexpr int kMaxLengthTicks = 255;
 // The game keeps one "hold broken" flag per long note for the whole play, in a table of this size.
 constexpr int kMaxLongNotes = 200;
 
@@ -53,8 +45,8 @@ struct CompiledSong {
     int melodyTrack = 0;           // index into the song's tracks
     std::vector<int> chartedNotes; // the melody track's notes (indices) that became events
     int onsetDelay = 0;
-    int leadInPulses = 0;          // silence added before the song so the first note can be seen coming
-    int endPulses = 0;             // the end of the last event of any track, after the lead-in
+    int leadInPulses = 0; // silence added before the song so the first note can be seen coming
+    int endPulses = 0;    // the end of the last event of any track, after the lead-in
     ChartStats stats;
 };
 
@@ -64,7 +56,8 @@ CompiledSong compileSong(const MidiSong& song, const CompileOptions& options);
 // releases, the lead-in added; meta events at time 0 (tempo, meter) stay at 0.
 int placedPulses(const MidiEvent& event, const CompiledSong& compiled);
 
-// The track a choice names, as an index into song.tracks; throws when there is no such track or it has no notes.
+// The track a choice names, as an index into song.tracks; throws when there is no such track or it has no
+// notes.
 int resolveMelodyTrack(const MidiSong& song, const MelodyChoice& choice);
 
 } // namespace vkchart

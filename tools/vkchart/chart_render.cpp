@@ -6,6 +6,7 @@
 #include "output_file.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +20,16 @@ namespace {
 constexpr double kLaneWidth = 28;
 constexpr double kPixelsPerSecond = 90;
 constexpr double kNoteRadius = 9;
-constexpr double kGutter = 44;   // left of each column, for bar numbers
-constexpr double kHeader = 64;   // title and legend
+constexpr double kGutter = 44; // left of each column, for bar numbers
+constexpr double kHeader = 64; // title and legend
 constexpr double kMargin = 12;
 // About this many seconds go into one column, rounded to whole bars.
 constexpr float kColumnSeconds = 16.0f;
 // Wider than this, a picture would take hundreds of megabytes (and cairo stops at 32767): a longer chart
 // gets its time squeezed instead, two bars to a column's bar.
 constexpr int kMaxImagePixels = 16384;
+// Far longer than any song, and still a picture that can be looked at.
+constexpr float kMaxDrawnMs = 2 * 3600 * 1000.0f;
 // Wide enough for the title lines and the legend.
 constexpr int kMinWidth = 560;
 
@@ -40,7 +43,9 @@ void colour(cairo_t* cr, std::uint32_t rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
 }
 
-float tickMs(const ChartHeader& h) { return gameMsPerTick(h.bpm, h.meter, h.beat); }
+float tickMs(const ChartHeader& h) {
+    return gameMsPerTick(h.bpm, h.meter, h.beat);
+}
 
 float endMs(const Chart& chart) {
     float end = 0;
@@ -51,7 +56,8 @@ float endMs(const Chart& chart) {
 
 } // namespace
 
-ChartLayout::ChartLayout(const Chart& chart) : lanes_(std::max(1, chart.header.line)), pixelsPerSecond_(kPixelsPerSecond) {
+ChartLayout::ChartLayout(const Chart& chart)
+    : lanes_(std::max(1, chart.header.line)), pixelsPerSecond_(kPixelsPerSecond) {
     const ChartHeader& h = chart.header;
     const bool timed = h.bpm > 0 && h.meter > 0 && h.beat >= h.meter;
     barMs_ = timed ? tickMs(h) * static_cast<float>(h.beat) : 2000.0f;
@@ -74,32 +80,40 @@ int ChartLayout::column(float ms) const {
     return std::clamp(static_cast<int>(std::floor(ms / columnMs())), 0, columns_ - 1);
 }
 
-double ChartLayout::laneWidth() const { return kLaneWidth; }
+double ChartLayout::laneWidth() const {
+    return kLaneWidth;
+}
 
-double ChartLayout::x(float ms, double lane) const {
+double ChartLayout::xInColumn(int column, double lane) const {
     const double columnWidth = kGutter + lanes_ * kLaneWidth + kMargin;
-    return kMargin + column(ms) * columnWidth + kGutter + (lane + 0.5) * kLaneWidth;
+    return kMargin + column * columnWidth + kGutter + (lane + 0.5) * kLaneWidth;
+}
+
+double ChartLayout::yInColumn(int column, double ms) const {
+    return kHeader + (ms - column * static_cast<double>(columnMs())) / 1000.0 * pixelsPerSecond_;
 }
 
 double ChartLayout::y(float ms) const {
-    const double inColumn = ms - column(ms) * columnMs();
-    return kHeader + inColumn / 1000.0 * pixelsPerSecond_;
+    return yInColumn(column(ms), ms);
 }
 
 namespace {
 
 // A straight stroke from (ms0, lane0) to (ms1, lane1), cut where it crosses into the next column.
-void strokeAcrossColumns(cairo_t* cr, const ChartLayout& layout, float ms0, double lane0, float ms1, double lane1) {
-    float from = ms0;
-    while (from < ms1 || from == ms0) {
-        const float columnEnd = (layout.column(from) + 1) * layout.columnMs();
-        const float to = std::min(ms1, std::nextafter(columnEnd, 0.0f));
-        auto laneAt = [&](float ms) { return ms1 > ms0 ? lane0 + (lane1 - lane0) * (ms - ms0) / (ms1 - ms0) : lane1; };
-        cairo_move_to(cr, layout.x(from, laneAt(from)), layout.y(from));
-        cairo_line_to(cr, layout.x(to, laneAt(to)), layout.y(to));
+void strokeAcrossColumns(cairo_t* cr, const ChartLayout& layout, float ms0, double lane0, float ms1,
+                         double lane1) {
+    auto laneAt = [&](double ms) {
+        return ms1 > ms0 ? lane0 + (lane1 - lane0) * (ms - ms0) / (ms1 - ms0) : lane1;
+    };
+    const double columnMs = layout.columnMs();
+    const int first = layout.column(ms0), last = layout.column(ms1);
+    for (int c = first; c <= last; ++c) {
+        // Column c's part: from the stroke's start (or the column's top) to its end (or the column's bottom).
+        const double from = c == first ? ms0 : c * columnMs;
+        const double to = c == last ? ms1 : (c + 1) * columnMs;
+        cairo_move_to(cr, layout.xInColumn(c, laneAt(from)), layout.yInColumn(c, from));
+        cairo_line_to(cr, layout.xInColumn(c, laneAt(to)), layout.yInColumn(c, to));
         cairo_stroke(cr);
-        if (to >= ms1) break;
-        from = columnEnd;
     }
 }
 
@@ -194,8 +208,9 @@ void drawHeader(cairo_t* cr, const Chart& chart, const std::string& title) {
     cairo_move_to(cr, kMargin, 20);
     cairo_show_text(cr, title.c_str());
     char line[256];
-    std::snprintf(line, sizeof line, "chart %s  |  %d bpm, %d/bar, %d ticks/bar, %d lanes, %zu events  |  music %s",
-                  chart.name.c_str(), h.bpm, h.meter, h.beat, h.line, chart.events.size(), chart.music.c_str());
+    std::snprintf(
+        line, sizeof line, "chart %s  |  %d bpm, %d/bar, %d ticks/bar, %d lanes, %zu events  |  music %s",
+        chart.name.c_str(), h.bpm, h.meter, h.beat, h.line, chart.events.size(), chart.music.c_str());
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 11);
     cairo_move_to(cr, kMargin, 37);
@@ -224,8 +239,14 @@ void drawHeader(cairo_t* cr, const Chart& chart, const std::string& title) {
 } // namespace
 
 void renderChart(const Chart& chart, const std::string& title, const std::string& pngPath) {
+    const std::vector<std::string> problems = headerProblems(chart.header);
+    if (!problems.empty()) fail("%s: cannot draw the chart: %s", title.c_str(), problems.front().c_str());
+    if (endMs(chart) > kMaxDrawnMs)
+        fail("%s: the chart runs for %.1f hours; render draws charts up to %.0f hours", title.c_str(),
+             endMs(chart) / 3.6e6, kMaxDrawnMs / 3.6e6);
     const ChartLayout layout(chart);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width(), layout.height());
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width(), layout.height());
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         fail("%s: cannot make a %d x %d picture", pngPath.c_str(), layout.width(), layout.height());
@@ -237,10 +258,17 @@ void renderChart(const Chart& chart, const std::string& title, const std::string
     drawEvents(cr, layout, chart);
     drawHeader(cr, chart, title);
     cairo_destroy(cr);
+    // cairo and fontconfig keep the fonts of the text calls in static caches for the life of the process;
+    // with nothing of cairo's left in use they are let go, so a render leaves no memory behind.
+    auto releaseFonts = [] {
+        cairo_debug_reset_static_data();
+        FcFini();
+    };
     createParentFolders(pngPath);
     const std::string temporary = temporaryNameFor(pngPath);
     const cairo_status_t written = cairo_surface_write_to_png(surface, temporary.c_str());
     cairo_surface_destroy(surface);
+    releaseFonts();
     if (written != CAIRO_STATUS_SUCCESS) {
         std::remove(temporary.c_str());
         fail("%s: cannot write the picture: %s", pngPath.c_str(), cairo_status_to_string(written));

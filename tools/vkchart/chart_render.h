@@ -27,10 +27,14 @@ public:
     float barMs() const { return barMs_; }
     float columnMs() const { return barMs_ * barsPerColumn_; }
     // The picture point of a time (ms) in the middle of a lane (lane may be fractional between two lanes).
-    double x(float ms, double lane) const;
+    double x(float ms, double lane) const { return xInColumn(column(ms), lane); }
     double y(float ms) const;
     int column(float ms) const;
+    // The same inside a given column, for strokes that run from one column into the next.
+    double xInColumn(int column, double lane) const;
+    double yInColumn(int column, double ms) const;
     double laneWidth() const;
+    double pixelsPerSecond() const { return pixelsPerSecond_; }
 
 private:
     int lanes_ = 0;

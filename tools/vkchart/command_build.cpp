@@ -18,7 +18,8 @@ const std::set<std::string> kCompileOptions = {"name", "chart", "lanes", "track"
 namespace {
 
 std::set<std::string> with(std::set<std::string> options, std::initializer_list<const char*> more) {
-    for (const char* m : more) options.insert(m);
+    for (const char* m : more)
+        options.insert(m);
     return options;
 }
 
@@ -41,11 +42,12 @@ void printSummary(const CompiledSong& c) {
     const ChartHeader& h = chart.header;
     const ChartStats& s = c.stats;
     const float span = (s.lastMs - s.firstMs) / 1000.0f;
-    std::printf("%s: %d bpm, %d beats a bar, %d ticks a bar, %d lanes; %zu events: %d taps, %d long, %d drag in %d "
-                "chains; notes from %.1f s to %.1f s, %.2f a second",
-                c.record.listName.c_str(), h.bpm, h.meter, h.beat, h.line, chart.events.size(), s.taps, s.longNotes,
-                s.dragNotes, s.chains, s.firstMs / 1000.0f, s.lastMs / 1000.0f,
-                span > 0 ? static_cast<float>(chart.events.size()) / span : 0.0f);
+    std::printf(
+        "%s: %d bpm, %d beats a bar, %d ticks a bar, %d lanes; %zu events: %d taps, %d long, %d drag in %d "
+        "chains; notes from %.1f s to %.1f s, %.2f a second",
+        c.record.listName.c_str(), h.bpm, h.meter, h.beat, h.line, chart.events.size(), s.taps, s.longNotes,
+        s.dragNotes, s.chains, s.firstMs / 1000.0f, s.lastMs / 1000.0f,
+        span > 0 ? static_cast<float>(chart.events.size()) / span : 0.0f);
     if (s.droppedChordNotes) std::printf("; %d chord notes left in the music", s.droppedChordNotes);
     std::printf("\n");
 }

@@ -12,7 +12,8 @@ int runCheck(const Words& words) {
     const Args args(words, {});
     args.requirePositional(1, "one resources folder");
     const CheckReport report = checkResources(args.positional()[0]);
-    for (const std::string& line : report.problems) std::printf("%s\n", line.c_str());
+    for (const std::string& line : report.problems)
+        std::printf("%s\n", line.c_str());
     if (!report.problems.empty()) return 1;
     std::printf("ok: %d songs, %d charts, %d events\n", report.songs, report.charts, report.events);
     return 0;

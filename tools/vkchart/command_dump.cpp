@@ -25,10 +25,11 @@ std::string kindOf(const CSel& s) {
 
 void dumpChart(int index, const CRecordData& c, bool chosen) {
     std::printf("chart %d: %s%s\n", index, c.GetDataName().c_str(), chosen ? " (chosen)" : "");
-    std::printf("  header: bpm %g, node max count %d, meter %d, beat %d, meter per beat %d, beat max count %d, "
-                "lanes %d\n",
-                c.GetInfoBpm(), c.GetInfoNodeMxCnt(), c.GetInfoMeter(), c.GetInfoBeat(), c.GetInfoMeterPerBeat(),
-                c.GetInfoBeatMxCnt(), c.GetInfoLine());
+    std::printf(
+        "  header: bpm %g, node max count %d, meter %d, beat %d, meter per beat %d, beat max count %d, "
+        "lanes %d\n",
+        c.GetInfoBpm(), c.GetInfoNodeMxCnt(), c.GetInfoMeter(), c.GetInfoBeat(), c.GetInfoMeterPerBeat(),
+        c.GetInfoBeatMxCnt(), c.GetInfoLine());
     std::printf("  ms per tick: %.4f%s\n", c.GetInfoMsPerBeat(), c.CanBeTimed() ? "" : " (cannot be timed)");
     std::printf("  music: %s -> %s\n", c.GetBgmName().c_str(), c.GetBgmFilePath().c_str());
     std::printf("  samples: %d\n", c.GetEffCnt());
@@ -36,14 +37,14 @@ void dumpChart(int index, const CRecordData& c, bool chosen) {
         std::printf("    %d: %s (%s)\n", i, c.GetEff(i)->m_strFile.c_str(), c.GetEff(i)->m_strLabel.c_str());
     std::printf("  events: %d\n", c.GetSelCnt());
     if (c.GetSelCnt() == 0) return;
-    std::printf("  %5s %5s %4s %4s %5s %6s %4s %11s  %-14s %s\n", "#", "bar", "tick", "lane", "sound", "length",
-                "type", "ms", "kind", "sound file");
+    std::printf("  %5s %5s %4s %4s %5s %6s %4s %11s  %-14s %s\n", "#", "bar", "tick", "lane", "sound",
+                "length", "type", "ms", "kind", "sound file");
     for (int i = 0; i < c.GetSelCnt(); ++i) {
         const CSel& s = *c.GetSel(i);
         const float ms = gameEventMs(c.GetInfoMsPerBeat(), c.GetInfoBeat(), s.m_nBar, s.m_nTick);
         const std::string path = c.GetEffFilePath(i).c_str();
-        std::printf("  %5d %5d %4d %4d %5d %6d %4d %11.3f  %-14s %s\n", i, s.m_nBar, s.m_nTick, s.m_nLane, s.m_nSound,
-                    s.m_nLength, s.m_nType, ms, kindOf(s).c_str(),
+        std::printf("  %5d %5d %4d %4d %5d %6d %4d %11.3f  %-14s %s\n", i, s.m_nBar, s.m_nTick, s.m_nLane,
+                    s.m_nSound, s.m_nLength, s.m_nType, ms, kindOf(s).c_str(),
                     path.empty() ? "(no sound)" : playedSoundPath(path).c_str());
     }
 }

@@ -78,7 +78,8 @@ public:
     void moveTo(const std::string& destination) {
         std::error_code error;
         fs::rename(path_, destination, error);
-        if (error) fail("%s: cannot create the song folder: %s", destination.c_str(), error.message().c_str());
+        if (error)
+            fail("%s: cannot create the song folder: %s", destination.c_str(), error.message().c_str());
         kept_ = true;
     }
 
@@ -101,7 +102,8 @@ int runImport(const Words& words) {
 
     std::vector<CatalogueSong> songs = readCatalogue(resources);
     for (const CatalogueSong& s : songs)
-        if (s.listName == options.listName) fail("a song named %s is already in the catalogue", s.listName.c_str());
+        if (s.listName == options.listName)
+            fail("a song named %s is already in the catalogue", s.listName.c_str());
     const std::string destination = songFolder(resources, options.listName);
     std::error_code ignored;
     if (fs::exists(destination, ignored)) fail("%s: already exists", destination.c_str());

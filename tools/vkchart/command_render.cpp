@@ -34,7 +34,8 @@ int runRender(const Words& words) {
     }
     loadRecordFile(input, args.text("chart"));
     const CRecordData* chosen = CRecordList::GetRecordData();
-    if (!chosen && args.has("chart")) fail("%s: no chart named %s", input.c_str(), args.text("chart").c_str());
+    if (!chosen && args.has("chart"))
+        fail("%s: no chart named %s", input.c_str(), args.text("chart").c_str());
     if (!chosen) chosen = CRecordList::__recordLst_getRecordData(0);
     if (!chosen) fail("%s: the record file has no charts", input.c_str());
     renderChart(chartFromLoaded(*chosen), CRecordList::m_recordListName.c_str(), output);

@@ -27,21 +27,24 @@ const Command kCommands[] = {
      "music ACCOMPANIMENT.mid -o MUSIC.ogg [--soundfont FILE.sf2] [--serial N]\n"
      "      render the music with fluidsynth, trim it and encode it with oggenc"},
     {"catalogue", vkchart::runCatalogue,
-     "catalogue --resources DIR NAME...\n      write NeL_Data/list.xml, instrument.xml and bgm.xml for these songs"},
+     "catalogue --resources DIR NAME...\n      write NeL_Data/list.xml, instrument.xml and bgm.xml for these "
+     "songs"},
     {"render", vkchart::runRender,
      "render RECORD.nat -o CHART.png [--chart NAME]\n      draw a chart: lanes across, time down"},
     {"import", vkchart::runImport,
-     "import SONG.mid --name NAME --track N --resources DIR [--channel N] [--lanes 4..6] [--soundfont FILE.sf2]\n"
+     "import SONG.mid --name NAME --track N --resources DIR [--channel N] [--lanes 4..6] [--soundfont "
+     "FILE.sf2]\n"
      "      add a song of your own: record file, music and catalogue entries"},
-    {"dump", vkchart::runDump,
-     "dump RECORD.nat\n      print a record file as the game loads it"},
+    {"dump", vkchart::runDump, "dump RECORD.nat\n      print a record file as the game loads it"},
     {"check", vkchart::runCheck,
-     "check RESOURCES_DIR\n      validate the catalogue, record files, music and samples; one line per problem"},
+     "check RESOURCES_DIR\n      validate the catalogue, record files, music and samples; one line per "
+     "problem"},
 };
 
 void printUsage(std::FILE* to) {
     std::fprintf(to, "usage: vkchart COMMAND ...\n");
-    for (const Command& c : kCommands) std::fprintf(to, "  vkchart %s\n", c.usage);
+    for (const Command& c : kCommands)
+        std::fprintf(to, "  vkchart %s\n", c.usage);
 }
 
 } // namespace

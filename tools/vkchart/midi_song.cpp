@@ -38,7 +38,9 @@ void keepMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
 
 // libsmf reports the damage it reads past (a truncated chunk, an unparsable event) as warnings and
 // criticals and goes on with what it could read: any of those makes the file damaged.
-bool reportsDamage(GLogLevelFlags level) { return level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING); }
+bool reportsDamage(GLogLevelFlags level) {
+    return level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
+}
 
 int& damageReports() {
     static int count = 0;
@@ -91,7 +93,8 @@ std::string probeInChild(const std::vector<unsigned char>& bytes) {
     // The first thing libsmf complained about says most about the fault; the rest follows from it.
     const std::string first = messages.substr(0, messages.find('\n'));
     if (WIFEXITED(status)) return first.empty() ? "not a standard MIDI file" : first;
-    return first.empty() ? "the file is damaged: the MIDI reader stopped on it" : "the file is damaged: " + first;
+    return first.empty() ? "the file is damaged: the MIDI reader stopped on it"
+                         : "the file is damaged: " + first;
 }
 
 MidiTrack readTrack(smf_track_t* track) {
@@ -128,7 +131,8 @@ MidiTrack readTrack(smf_track_t* track) {
     }
     const int end = out.events.empty() ? 0 : out.events.back().pulses;
     for (auto& [key, notes] : open)
-        for (std::size_t n : notes) out.notes[n].off = end;
+        for (std::size_t n : notes)
+            out.notes[n].off = end;
     return out;
 }
 
@@ -144,9 +148,13 @@ bool isNoteOff(const MidiEvent& e) {
     return status == 0x80 || (status == 0x90 && e.bytes[2] == 0);
 }
 
-bool isMeta(const MidiEvent& e) { return !e.bytes.empty() && e.bytes[0] == 0xFF; }
+bool isMeta(const MidiEvent& e) {
+    return !e.bytes.empty() && e.bytes[0] == 0xFF;
+}
 
-bool isEndOfTrack(const MidiEvent& e) { return e.bytes.size() >= 2 && e.bytes[0] == 0xFF && e.bytes[1] == 0x2F; }
+bool isEndOfTrack(const MidiEvent& e) {
+    return e.bytes.size() >= 2 && e.bytes[0] == 0xFF && e.bytes[1] == 0x2F;
+}
 
 MidiSong loadMidi(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -192,12 +200,14 @@ MidiSong loadMidiBytes(const std::vector<unsigned char>& bytes, const std::strin
         if (song.tempos.empty() || song.tempos.back().usPerQuarter != tempo->microseconds_per_quarter_note)
             song.tempos.push_back({tempo->time_pulses, tempo->microseconds_per_quarter_note});
     }
-    if (song.tempos.empty()) song.tempos.push_back({0, 500000}); // the standard's default, 120 quarters a minute
+    if (song.tempos.empty())
+        song.tempos.push_back({0, 500000}); // the standard's default, 120 quarters a minute
     smf_delete(smf);
     return song;
 }
 
-void saveMidi(const std::string& path, int ppqn, const std::vector<std::vector<MidiEvent>>& tracks, int endPulses) {
+void saveMidi(const std::string& path, int ppqn, const std::vector<std::vector<MidiEvent>>& tracks,
+              int endPulses) {
     createParentFolders(path);
     smf_t* smf = smf_new();
     if (!smf || smf_set_ppqn(smf, ppqn) != 0) fail("%s: cannot set up the MIDI file", path.c_str());
@@ -208,8 +218,8 @@ void saveMidi(const std::string& path, int ppqn, const std::vector<std::vector<M
         int last = 0;
         for (const MidiEvent& e : events) {
             if (isEndOfTrack(e)) continue;
-            smf_event_t* event =
-                smf_event_new_from_pointer(const_cast<unsigned char*>(e.bytes.data()), static_cast<int>(e.bytes.size()));
+            smf_event_t* event = smf_event_new_from_pointer(const_cast<unsigned char*>(e.bytes.data()),
+                                                            static_cast<int>(e.bytes.size()));
             if (!event) fail("%s: cannot copy a MIDI event", path.c_str());
             smf_track_add_event_pulses(track, event, e.pulses);
             last = std::max(last, e.pulses);

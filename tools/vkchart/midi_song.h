@@ -15,10 +15,10 @@ struct MidiEvent {
 struct MidiNote {
     int key = 0;
     int velocity = 0;
-    int channel = 0; // 0..15
-    int on = 0;      // pulses
-    int off = 0;     // pulses; the end of the track for a note that is never released
-    int onEvent = 0; // index of the note-on in its track's events
+    int channel = 0;   // 0..15
+    int on = 0;        // pulses
+    int off = 0;       // pulses; the end of the track for a note that is never released
+    int onEvent = 0;   // index of the note-on in its track's events
     int offEvent = -1; // index of the release, -1 when there is none
 };
 
@@ -54,6 +54,7 @@ MidiSong loadMidiBytes(const std::vector<unsigned char>& bytes, const std::strin
 
 // Writes a format-1 file with the song's ppqn, one track per entry, each ending at endPulses (or at its
 // last event when that is later). Events must be in time order within a track.
-void saveMidi(const std::string& path, int ppqn, const std::vector<std::vector<MidiEvent>>& tracks, int endPulses);
+void saveMidi(const std::string& path, int ppqn, const std::vector<std::vector<MidiEvent>>& tracks,
+              int endPulses);
 
 } // namespace vkchart

@@ -19,7 +19,8 @@ namespace {
 // The synth's default gain (0.2) leaves the music far quieter than the piano samples; 1.0 matches them.
 constexpr const char* kSynthGain = "1.0";
 constexpr const char* kSampleRate = "44100";
-// What follows the last event: the release of the last notes and the reverb's tail, faded out over kFadeSeconds.
+// What follows the last event: the release of the last notes and the reverb's tail, faded out over
+// kFadeSeconds.
 constexpr double kReleaseSeconds = 1.5;
 constexpr double kFadeSeconds = 0.5;
 // oggenc quality 5 (about 160 kbit/s) keeps a solo piano clean.
@@ -45,7 +46,9 @@ double secondsAt(const MidiSong& song, int pulses) {
     return total + (pulses - from) * static_cast<double>(usPerQuarter) / song.ppqn / 1e6;
 }
 
-double musicSecondsFor(double lastEventSeconds) { return lastEventSeconds + kReleaseSeconds; }
+double musicSecondsFor(double lastEventSeconds) {
+    return lastEventSeconds + kReleaseSeconds;
+}
 
 void renderMusic(const std::string& midiPath, const std::string& oggPath, const MusicOptions& options) {
     if (!std::filesystem::is_regular_file(options.soundfont))
@@ -53,13 +56,14 @@ void renderMusic(const std::string& midiPath, const std::string& oggPath, const 
     const MidiSong song = loadMidi(midiPath);
     int last = 0;
     for (const MidiTrack& t : song.tracks)
-        for (const MidiEvent& e : t.events) last = std::max(last, e.pulses);
+        for (const MidiEvent& e : t.events)
+            last = std::max(last, e.pulses);
     const double length = musicSecondsFor(secondsAt(song, last));
 
     const TemporaryFolder folder;
     const std::string rendered = folder.file("rendered.wav"), trimmed = folder.file("trimmed.wav");
-    runProgram({"fluidsynth", "-ni", "-q", "-g", kSynthGain, "-r", kSampleRate, "-T", "wav", "-O", "s16", "-F",
-                rendered, options.soundfont, midiPath},
+    runProgram({"fluidsynth", "-ni", "-q", "-g", kSynthGain, "-r", kSampleRate, "-T", "wav", "-O", "s16",
+                "-F", rendered, options.soundfont, midiPath},
                folder.file("fluidsynth.log"));
     // -R: repeatable, -D: no dither, so the same render gives the same samples. pad makes sure the render
     // reaches the length even when the synth stops early; trim and fade end it there.
@@ -69,7 +73,8 @@ void renderMusic(const std::string& midiPath, const std::string& oggPath, const 
     createParentFolders(oggPath);
     const std::string temporary = temporaryNameFor(oggPath);
     try {
-        runProgram({"oggenc", "-Q", "-q", kOggQuality, "-s", std::to_string(options.serial), "-o", temporary, trimmed},
+        runProgram({"oggenc", "-Q", "-q", kOggQuality, "-s", std::to_string(options.serial), "-o", temporary,
+                    trimmed},
                    folder.file("oggenc.log"));
     } catch (...) {
         std::remove(temporary.c_str());

@@ -19,7 +19,8 @@ void requirePlainName(const std::string& name, const char* what);
 constexpr const char* kDataFolder = "NeL_Data";
 std::string songFolder(const std::string& resources, const std::string& listName);
 std::string recordPath(const std::string& resources, const std::string& listName);
-std::string musicPath(const std::string& resources, const std::string& listName, const std::string& musicFile);
+std::string musicPath(const std::string& resources, const std::string& listName,
+                      const std::string& musicFile);
 
 // What vkchart names a song's chart and music by default.
 std::string defaultChartName(const std::string& listName);

@@ -10,6 +10,8 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 
 namespace vkchart {
@@ -51,8 +53,7 @@ void loadRecordFile(const std::string& path, const std::string& chartName) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) fail("%s: no such record file", path.c_str());
     const TemporaryFolder root;
-    const std::string copy =
-        root.path() + "/NeL_Data/" + kCopiedListName + "/" + kCopiedListName + ".nat";
+    const std::string copy = root.path() + "/NeL_Data/" + kCopiedListName + "/" + kCopiedListName + ".nat";
     createParentFolders(copy);
     std::filesystem::copy_file(path, copy, error);
     if (error) fail("%s: cannot read the record file: %s", path.c_str(), error.message().c_str());
@@ -61,26 +62,36 @@ void loadRecordFile(const std::string& path, const std::string& chartName) {
     if (nel.RecordLoad(CVTString(kCopiedListName), CVTString(chartName.c_str()), CVTString("Piano")) != 0) {
         std::string why = session.lastLog("the loader refused it");
         // The loader names the copy; the user knows the file by its own name.
-        const std::string copied = std::string("NeL_Data/") + kCopiedListName + "/" + kCopiedListName + ".nat";
-        for (std::size_t at; (at = why.find(copied)) != std::string::npos;) why.replace(at, copied.size(), "it");
+        const std::string copied =
+            std::string("NeL_Data/") + kCopiedListName + "/" + kCopiedListName + ".nat";
+        for (std::size_t at; (at = why.find(copied)) != std::string::npos;)
+            why.replace(at, copied.size(), "it");
         fail("%s: not a readable record file (%s)", path.c_str(), why.c_str());
     }
+}
+
+ChartHeader headerFromLoaded(const CRecordData& data) {
+    ChartHeader h;
+    // The loader holds the file's whole-number bpm as a float; back in an int it is that number again.
+    h.bpm = static_cast<int>(std::clamp<double>(data.GetInfoBpm(), INT_MIN, INT_MAX));
+    h.nodeMaxCnt = data.GetInfoNodeMxCnt();
+    h.meter = data.GetInfoMeter();
+    h.beat = data.GetInfoBeat();
+    h.meterPerBeat = data.GetInfoMeterPerBeat();
+    h.beatMaxCnt = data.GetInfoBeatMxCnt();
+    h.line = data.GetInfoLine();
+    return h;
 }
 
 Chart chartFromLoaded(const CRecordData& data) {
     Chart chart;
     chart.name = data.GetDataName().c_str();
     chart.music = data.GetBgmName().c_str();
-    chart.header.bpm = static_cast<int>(data.GetInfoBpm());
-    chart.header.nodeMaxCnt = data.GetInfoNodeMxCnt();
-    chart.header.meter = data.GetInfoMeter();
-    chart.header.beat = data.GetInfoBeat();
-    chart.header.meterPerBeat = data.GetInfoMeterPerBeat();
-    chart.header.beatMaxCnt = data.GetInfoBeatMxCnt();
-    chart.header.line = data.GetInfoLine();
+    chart.header = headerFromLoaded(data);
     for (int i = 0; i < data.GetSelCnt(); ++i) {
         const CSel* s = data.GetSel(i);
-        chart.events.push_back(ChartEvent{s->m_nBar, s->m_nTick, s->m_nLane, s->m_nSound, s->m_nLength, s->m_nType});
+        chart.events.push_back(
+            ChartEvent{s->m_nBar, s->m_nTick, s->m_nLane, s->m_nSound, s->m_nLength, s->m_nType});
     }
     return chart;
 }

@@ -35,6 +35,8 @@ private:
 // sit in CRecordList's tables. Throws a Failure with the loader's reason when it refuses the file.
 void loadRecordFile(const std::string& path, const std::string& chartName);
 
+// The loaded chart's header as vkchart's model.
+ChartHeader headerFromLoaded(const CRecordData& data);
 // The loaded chart as vkchart's model (events, header, names); sample entries are not carried.
 Chart chartFromLoaded(const CRecordData& data);
 

@@ -14,7 +14,9 @@
 
 namespace vkchart {
 
-std::string temporaryNameFor(const std::string& path) { return path + ".tmp" + std::to_string(getpid()); }
+std::string temporaryNameFor(const std::string& path) {
+    return path + ".tmp" + std::to_string(getpid());
+}
 
 void replaceFile(const std::string& temporary, const std::string& path) {
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {

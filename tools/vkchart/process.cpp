@@ -33,12 +33,14 @@ std::string lastLine(const std::string& path) {
 
 void runProgram(const std::vector<std::string>& argv, const std::string& logPath) {
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -60,7 +62,8 @@ void runProgram(const std::vector<std::string>& argv, const std::string& logPath
 TemporaryFolder::TemporaryFolder() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/vkchart-XXXXXX";
-    if (!mkdtemp(pattern.data())) fail("cannot create a temporary folder in %s: %s", pattern.c_str(), std::strerror(errno));
+    if (!mkdtemp(pattern.data()))
+        fail("cannot create a temporary folder in %s: %s", pattern.c_str(), std::strerror(errno));
     path_ = pattern;
 }
 

@@ -22,12 +22,13 @@ public:
     }
     void int32(int value) {
         const auto v = static_cast<unsigned int>(value);
-        for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<unsigned char>(v >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes_.push_back(static_cast<unsigned char>(v >> shift));
     }
     void text(const std::string& s, const char* what) {
         if (s.size() > kMaxTextBytes)
-            fail("the %s \"%.40s...\" is %zu bytes long; a record's texts hold %zu", what, s.c_str(), s.size(),
-                 kMaxTextBytes);
+            fail("the %s \"%.40s...\" is %zu bytes long; a record's texts hold %zu", what, s.c_str(),
+                 s.size(), kMaxTextBytes);
         bytes_.push_back(static_cast<unsigned char>(s.size()));
         bytes_.insert(bytes_.end(), s.begin(), s.end());
     }
@@ -48,12 +49,14 @@ std::vector<unsigned char> recordFileBytes(const RecordFile& record) {
     for (const Chart& c : record.charts) {
         w.text(c.name, "chart name");
         const ChartHeader& h = c.header;
-        for (int v : {h.bpm, h.nodeMaxCnt, h.meter, h.beat, h.meterPerBeat, h.beatMaxCnt, h.line}) w.int32(v);
+        for (int v : {h.bpm, h.nodeMaxCnt, h.meter, h.beat, h.meterPerBeat, h.beatMaxCnt, h.line})
+            w.int32(v);
         w.text(c.music, "music file name");
         w.byte(0, "the sample count");
         w.int32(static_cast<int>(c.events.size()));
         for (const ChartEvent& e : c.events) {
-            if (e.sound < kFirstKeyCode) fail("sound code %d names a sample, and the chart has none", e.sound);
+            if (e.sound < kFirstKeyCode)
+                fail("sound code %d names a sample, and the chart has none", e.sound);
             w.int32(e.bar);
             w.byte(e.tick, "tick");
             w.byte(e.lane, "lane");

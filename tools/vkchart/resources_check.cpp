@@ -95,34 +95,23 @@ private:
         }
         for (const std::string& chart : named) {
             const std::string listed =
-                _nel_record_list::GetRecordDataBgmFileName(CVTString(name.c_str()), CVTString(chart.c_str())).c_str();
+                _nel_record_list::GetRecordDataBgmFileName(CVTString(name.c_str()), CVTString(chart.c_str()))
+                    .c_str();
             for (int i = 0; i < CRecordList::__recordLst_getRecordDataCnt(); ++i) {
                 const CRecordData& c = *CRecordList::__recordLst_getRecordData(i);
                 if (c.GetDataName() != chart.c_str() || c.GetBgmName() == listed.c_str()) continue;
-                problem("NeL_Data/bgm.xml: gives \"" + listed + "\" as the music of chart " + chart + " of " + name +
-                        ", the record file \"" + c.GetBgmName().c_str() + "\"");
+                problem("NeL_Data/bgm.xml: gives \"" + listed + "\" as the music of chart " + chart + " of " +
+                        name + ", the record file \"" + c.GetBgmName().c_str() + "\"");
                 break;
             }
         }
     }
 
+    // Answers whether the events can be timed at all.
     bool checkHeader(const std::string& label, const CRecordData& c) {
-        const int meter = c.GetInfoMeter(), beat = c.GetInfoBeat(), lanes = c.GetInfoLine();
-        if (!c.CanBeTimed()) {
-            problem(label + ": bpm " + std::to_string(static_cast<int>(c.GetInfoBpm())) + ", meter " +
-                    std::to_string(meter) + " and beat " + std::to_string(beat) +
-                    " give no tick length (bpm and meter above 0, beat at least the meter)");
-            return false;
-        }
-        if (beat % meter != 0)
-            problem(label + ": beat " + std::to_string(beat) + " is not a multiple of meter " + std::to_string(meter) +
-                    ", so the game cuts ticks per beat to " + std::to_string(beat / meter));
-        if (beat > kMaxTicksPerBar)
-            problem(label + ": beat " + std::to_string(beat) + " ticks per bar, but a tick is one byte");
-        if (lanes < kMinLanes || lanes > kMaxLanes)
-            problem(label + ": " + std::to_string(lanes) + " lanes, not " + std::to_string(kMinLanes) + " to " +
-                    std::to_string(kMaxLanes));
-        return true;
+        for (const std::string& p : headerProblems(headerFromLoaded(c)))
+            problem(label + ": " + p);
+        return c.CanBeTimed();
     }
 
     void checkChart(const std::string& record, const std::string& listName, const CRecordData& c) {
@@ -136,7 +125,8 @@ private:
             const CSel& s = *c.GetSel(i);
             const std::string event = label + ": event " + std::to_string(i);
             if (s.m_nLane >= c.GetInfoLine())
-                problem(event + " is in lane " + std::to_string(s.m_nLane) + " of " + std::to_string(c.GetInfoLine()));
+                problem(event + " is in lane " + std::to_string(s.m_nLane) + " of " +
+                        std::to_string(c.GetInfoLine()));
             if (s.m_nTick >= c.GetInfoBeat())
                 problem(event + " is at tick " + std::to_string(s.m_nTick) + " of a " +
                         std::to_string(c.GetInfoBeat()) + "-tick bar");
@@ -162,7 +152,8 @@ private:
             problem(label + ": " + std::to_string(longNotes) + " long notes; the game keeps track of " +
                     std::to_string(kMaxLongNotes));
         for (const auto& [path, count] : missing)
-            problem(path + ": missing (the sound of " + std::to_string(count) + " events of " + listName + ")");
+            problem(path + ": missing (the sound of " + std::to_string(count) + " events of " + listName +
+                    ")");
         checkMusic(label, c, lastEndMs, lastEndEvent);
     }
 

@@ -11,14 +11,16 @@ namespace {
 
 // Tempo, time signature and key signature: what the melody needs of the conductor track to play in time.
 bool isTimingMeta(const MidiEvent& e) {
-    return isMeta(e) && e.bytes.size() >= 2 && (e.bytes[1] == 0x51 || e.bytes[1] == 0x58 || e.bytes[1] == 0x59);
+    return isMeta(e) && e.bytes.size() >= 2 &&
+           (e.bytes[1] == 0x51 || e.bytes[1] == 0x58 || e.bytes[1] == 0x59);
 }
 
 // General MIDI program 0, the acoustic grand piano: the instrument the built-in key samples are made with.
 constexpr unsigned char kGrandPiano = 0;
 
 void sortByTime(std::vector<MidiEvent>& events) {
-    std::stable_sort(events.begin(), events.end(), [](const MidiEvent& a, const MidiEvent& b) { return a.pulses < b.pulses; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.pulses < b.pulses; });
 }
 
 MidiEvent placed(const MidiEvent& e, const CompiledSong& compiled) {
@@ -68,7 +70,9 @@ void writeMelody(const MidiSong& song, const CompiledSong& compiled, const std::
         if (note.offEvent >= 0) {
             notes.push_back(placed(melody.events[note.offEvent], compiled));
         } else {
-            MidiEvent off{note.off, {static_cast<unsigned char>(0x80 | note.channel), static_cast<unsigned char>(note.key), 0}};
+            MidiEvent off{
+                note.off,
+                {static_cast<unsigned char>(0x80 | note.channel), static_cast<unsigned char>(note.key), 0}};
             notes.push_back(placed(off, compiled));
         }
     }

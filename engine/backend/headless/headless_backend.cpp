@@ -21,7 +21,8 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const HeadlessOptions& 
     std::unique_ptr<HeadlessBackend> b(new HeadlessBackend());
     b->size_ = Size(float(options.width), float(options.height));
     // An opaque surface, like a window's: blending onto it never leaves alpha behind in a capture.
-    b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGB888);
+    b->surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGB888);
     if (!b->surface_) {
         error = std::string("cannot make the offscreen surface: ") + SDL_GetError();
         return nullptr;
@@ -62,7 +63,9 @@ int64_t HeadlessBackend::elapsedMicros() const {
     return std::llround((baseSeconds_ + double(framesAtInterval_) * interval_) * 1e6);
 }
 
-int64_t HeadlessBackend::nowMicros() const { return kHeadlessEpochMicros + elapsedMicros(); }
+int64_t HeadlessBackend::nowMicros() const {
+    return kHeadlessEpochMicros + elapsedMicros();
+}
 
 void HeadlessBackend::pollInput(std::vector<InputEvent>& out) {
     // Checked before this frame's events, so the last event still gets a frame to take effect in.
@@ -71,10 +74,13 @@ void HeadlessBackend::pollInput(std::vector<InputEvent>& out) {
         quitSent_ = true;
     }
     const int64_t now = elapsedMicros();
-    while (nextEvent_ < script_.size() && script_[nextEvent_].atMicros <= now) out.push_back(script_[nextEvent_++].event);
+    while (nextEvent_ < script_.size() && script_[nextEvent_].atMicros <= now)
+        out.push_back(script_[nextEvent_++].event);
 }
 
-bool HeadlessBackend::wantsDraw() const { return shots_.due(elapsedMicros()); }
+bool HeadlessBackend::wantsDraw() const {
+    return shots_.due(elapsedMicros());
+}
 
 void HeadlessBackend::waitNextFrame(double intervalSeconds) {
     if (intervalSeconds != interval_) {
@@ -86,7 +92,9 @@ void HeadlessBackend::waitNextFrame(double intervalSeconds) {
     ++frames_;
 }
 
-void HeadlessBackend::frameDrawn() { shots_.write(elapsedMicros(), *renderer_); }
+void HeadlessBackend::frameDrawn() {
+    shots_.write(elapsedMicros(), *renderer_);
+}
 
 bool HeadlessBackend::finish(std::string& error) {
     if (audioLogFile_.empty() || audio_.writeLog(audioLogFile_)) return true;

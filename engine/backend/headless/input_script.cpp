@@ -19,9 +19,11 @@ std::vector<std::string_view> fields(std::string_view line) {
     std::vector<std::string_view> out;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         const size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
         if (i > start) out.push_back(line.substr(start, i - start));
     }
     return out;
@@ -33,16 +35,17 @@ struct KindName {
     bool touch;
 };
 constexpr KindName kKinds[] = {
-    {"down", InputEvent::Kind::TouchDown, true},   {"move", InputEvent::Kind::TouchMove, true},
-    {"up", InputEvent::Kind::TouchUp, true},       {"cancel", InputEvent::Kind::TouchCancel, true},
-    {"back", InputEvent::Kind::Back, false},       {"suspend", InputEvent::Kind::Suspend, false},
-    {"resume", InputEvent::Kind::Resume, false},   {"quit", InputEvent::Kind::Quit, false},
+    {"down", InputEvent::Kind::TouchDown, true}, {"move", InputEvent::Kind::TouchMove, true},
+    {"up", InputEvent::Kind::TouchUp, true},     {"cancel", InputEvent::Kind::TouchCancel, true},
+    {"back", InputEvent::Kind::Back, false},     {"suspend", InputEvent::Kind::Suspend, false},
+    {"resume", InputEvent::Kind::Resume, false}, {"quit", InputEvent::Kind::Quit, false},
 };
 
 // Parses one line with content; an empty result means it is good.
 std::string parseLine(const std::vector<std::string_view>& f, ScriptEvent& ev) {
     if (!parseSeconds(f[0], ev.atMicros))
-        return "bad time '" + std::string(f[0]) + "' (seconds, 0 to " + std::to_string(int64_t(kMaxRunSeconds)) + ")";
+        return "bad time '" + std::string(f[0]) + "' (seconds, 0 to " +
+               std::to_string(int64_t(kMaxRunSeconds)) + ")";
     if (f.size() < 2) return "missing event after the time";
     const KindName* kind = nullptr;
     for (const KindName& k : kKinds)

@@ -16,7 +16,7 @@ namespace vk {
 struct ScriptEvent {
     int64_t atMicros = 0; // since the run started
     InputEvent event;
-    int line = 0;         // in the script, from 1
+    int line = 0; // in the script, from 1
 };
 
 // Parses a whole script. On a bad line returns false with error = "<name>:<line>: <what is wrong>"

@@ -75,8 +75,8 @@ void JniNativeCalls::deleteLocalRef(NativeObject object) {
     if (object) env_->DeleteLocalRef(static_cast<jobject>(object));
 }
 
-std::unique_ptr<EmbeddedJvm> EmbeddedJvm::start(const std::string& classPath, const std::vector<std::string>& options,
-                                                std::string& error) {
+std::unique_ptr<EmbeddedJvm> EmbeddedJvm::start(const std::string& classPath,
+                                                const std::vector<std::string>& options, std::string& error) {
     // -Xrs leaves SIGINT and friends to the program (SDL turns them into a quit).
     std::vector<std::string> all = {"-Djava.class.path=" + classPath, "-Xrs"};
     all.insert(all.end(), options.begin(), options.end());

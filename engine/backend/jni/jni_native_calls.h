@@ -18,7 +18,8 @@ public:
     // main thread, attached to the VM).
     explicit JniNativeCalls(JNIEnv* env) : env_(env) {}
 
-    bool findStaticMethod(StaticMethod& out, const char* className, const char* name, const char* signature) override;
+    bool findStaticMethod(StaticMethod& out, const char* className, const char* name,
+                          const char* signature) override;
     NativeObject newStringUTF(const char* utf8) override;
     void callStaticVoid(const StaticMethod& method, std::initializer_list<NativeObject> args) override;
     int64_t callStaticLong(const StaticMethod& method, std::initializer_list<NativeObject> args) override;
@@ -36,8 +37,8 @@ public:
     // Starts the VM with the class path and extra options ("-Xmx64m"). A process can hold one VM in
     // its life (JNI allows no second one, even after the first is destroyed). Null, with the reason
     // in error, when the VM cannot start.
-    static std::unique_ptr<EmbeddedJvm> start(const std::string& classPath, const std::vector<std::string>& options,
-                                              std::string& error);
+    static std::unique_ptr<EmbeddedJvm> start(const std::string& classPath,
+                                              const std::vector<std::string>& options, std::string& error);
     // The VM is left running: destroying it would forbid any later one in this process.
     ~EmbeddedJvm() = default;
     JavaVM* vm() const { return vm_; }

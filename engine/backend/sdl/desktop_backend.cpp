@@ -65,14 +65,23 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
     }
     std::unique_ptr<DesktopBackend> b(new DesktopBackend());
     b->videoStarted_ = true;
+    // With no display SDL falls back to drivers that draw nowhere; a window nobody can see is only
+    // wanted when asked for by name (tests and benchmarks set SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        error = "no display found";
+        return nullptr;
+    }
     const Uint32 flags = SDL_WINDOW_SHOWN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
+    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
     if (!b->window_) {
         error = SDL_GetError();
         return nullptr;
     }
-    b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    b->sdlRenderer_ =
+        SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!b->sdlRenderer_) {
         log("no GPU renderer (%s); drawing in software", SDL_GetError());
         b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -82,7 +91,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(b->sdlRenderer_, &info) == 0) b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(b->sdlRenderer_, &info) == 0)
+        b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
     b->shots_ = ShotSchedule(options.shotTimesMicros, options.shotsDir);
     b->started_ = b->lastFrame_ = b->nextFrame_ = std::chrono::steady_clock::now();
@@ -202,19 +212,23 @@ void DesktopBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out)
 
 void DesktopBackend::pollInput(std::vector<InputEvent>& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) translate(e, out);
+    while (SDL_PollEvent(&e))
+        translate(e, out);
     using namespace std::chrono;
     frameElapsed_ = duration_cast<microseconds>(steady_clock::now() - started_).count();
     renderer_->setReadBack(shots_.due(frameElapsed_));
 }
 
-void DesktopBackend::frameDrawn() { shots_.write(frameElapsed_, *renderer_); }
+void DesktopBackend::frameDrawn() {
+    shots_.write(frameElapsed_, *renderer_);
+}
 
 // ---- pacing ----
 
 void DesktopBackend::waitNextFrame(double intervalSeconds) {
     using namespace std::chrono;
-    const auto interval = duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));
+    const auto interval =
+        duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));
     const auto now = steady_clock::now();
     if (vsync_) {
         // The present waited for the display; sleeping as well would miss the next refresh. Only a
@@ -233,7 +247,8 @@ void DesktopBackend::waitNextFrame(double intervalSeconds) {
 
 bool DesktopBackend::messageBox(const std::string& message, const std::string& title) {
     std::string lower(message);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     const bool quitQuestion = lower.find("quit") != std::string::npos;
     const std::string caption = title.empty() ? "Vinyl Keys" : title;
 

@@ -34,7 +34,7 @@ struct DesktopOptions {
 // touch points by them. The mouse is always touch 0.
 class TouchIds {
 public:
-    int claimMouse();                            // 0, or -1 while a finger holds 0
+    int claimMouse();                                // 0, or -1 while a finger holds 0
     int claimFinger(int64_t device, int64_t finger); // the lowest free id, or -1 when all are held
     int find(bool mouse, int64_t device, int64_t finger) const;
     void release(int id);

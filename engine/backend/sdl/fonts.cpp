@@ -14,16 +14,43 @@
 #include <system_error>
 
 namespace vk {
+
+// fontconfig keeps its configuration in globals that only FcFini frees (LeakSanitizer cannot tell
+// them from leaks while they live). Each user holds a session; the last one to go frees it all.
+class FontconfigSession {
+public:
+    FontconfigSession() {
+        ok_ = users() > 0 || FcInit();
+        if (ok_) ++users();
+    }
+    ~FontconfigSession() {
+        if (ok_ && --users() == 0) FcFini();
+    }
+    FontconfigSession(const FontconfigSession&) = delete;
+    FontconfigSession& operator=(const FontconfigSession&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    static int& users() {
+        static int count = 0;
+        return count;
+    }
+    bool ok_ = false;
+};
+
 namespace {
 
-bool isUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isUtf8Continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // The byte length of the first `chars` code points of text (SDL_ttf measures in code points).
 size_t bytesOfChars(std::string_view text, int chars) {
     size_t i = 0;
     for (int n = 0; n < chars && i < text.size(); ++n) {
         ++i;
-        while (i < text.size() && isUtf8Continuation(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && isUtf8Continuation(static_cast<unsigned char>(text[i])))
+            ++i;
     }
     return i;
 }
@@ -31,12 +58,14 @@ size_t bytesOfChars(std::string_view text, int chars) {
 // Cuts at most `limit` bytes without splitting a code point.
 std::string_view cutUtf8(std::string_view text, size_t limit) {
     if (text.size() <= limit) return text;
-    while (limit > 0 && isUtf8Continuation(static_cast<unsigned char>(text[limit]))) --limit;
+    while (limit > 0 && isUtf8Continuation(static_cast<unsigned char>(text[limit])))
+        --limit;
     return text.substr(0, limit);
 }
 
 std::string_view trimSpaces(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return s;
 }
 
@@ -53,7 +82,8 @@ bool isFontFile(const std::string& name) {
     return std::filesystem::is_regular_file(name, ec);
 }
 
-void wrapParagraph(TTF_Font* font, std::string_view paragraph, int wrapWidth, std::vector<std::string>& lines) {
+void wrapParagraph(TTF_Font* font, std::string_view paragraph, int wrapWidth,
+                   std::vector<std::string>& lines) {
     std::string_view rest = paragraph;
     while (true) {
         const std::string whole(rest);
@@ -70,7 +100,8 @@ void wrapParagraph(TTF_Font* font, std::string_view paragraph, int wrapWidth, st
         if (cut == std::string_view::npos || cut == 0 || trimSpaces(rest.substr(0, cut)).empty()) cut = fit;
         lines.emplace_back(trimSpaces(rest.substr(0, cut)));
         rest.remove_prefix(cut);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
         if (rest.empty()) return;
     }
 }
@@ -83,7 +114,8 @@ FontFace matchFontFamily(const std::string& family) {
         face.file = family;
         return face;
     }
-    if (!FcInit()) return face;
+    const FontconfigSession session;
+    if (!session.ok()) return face;
     FcPattern* pattern = FcPatternCreate();
     // Added as a plain family (not parsed as a fontconfig name, where '-' would start a size).
     const std::string name = family.empty() ? "sans-serif" : family;
@@ -124,7 +156,7 @@ std::vector<std::string> layoutLines(TTF_Font* font, std::string_view text, int 
     return lines;
 }
 
-FontCache::FontCache() {
+FontCache::FontCache() : fontconfig_(std::make_unique<FontconfigSession>()) {
     ready_ = TTF_Init() == 0;
     if (!ready_) log("cannot start SDL_ttf: %s", TTF_GetError());
 }

@@ -5,6 +5,7 @@
 #include "engine/core/backend.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,8 @@ FontFace matchFontFamily(const std::string& family);
 // than wrapWidth on its own) so that no line is wider than wrapWidth pixels.
 std::vector<std::string> layoutLines(TTF_Font* font, std::string_view text, int wrapWidth);
 
+class FontconfigSession;
+
 class FontCache {
 public:
     FontCache();
@@ -49,6 +52,7 @@ public:
     SDL_Surface* render(const std::string& text, const TextStyle& style, int maxSide);
 
 private:
+    std::unique_ptr<FontconfigSession> fontconfig_;         // loaded while the cache lives
     std::map<std::string, FontFace> faces_;                 // by family name
     std::map<std::pair<std::string, int>, TTF_Font*> open_; // by family and pixel size
     bool ready_ = false;

@@ -19,7 +19,8 @@ bool Vibrator::vibrate() {
         subsystem_ = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
         if (subsystem_ && SDL_NumHaptics() > 0) {
             haptic_ = SDL_HapticOpen(0);
-            if (haptic_ && (SDL_HapticRumbleSupported(haptic_) != SDL_TRUE || SDL_HapticRumbleInit(haptic_) != 0)) {
+            if (haptic_ &&
+                (SDL_HapticRumbleSupported(haptic_) != SDL_TRUE || SDL_HapticRumbleInit(haptic_) != 0)) {
                 SDL_HapticClose(haptic_);
                 haptic_ = nullptr;
             }

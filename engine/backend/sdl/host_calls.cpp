@@ -8,15 +8,15 @@ namespace vk {
 
 HostCalls::~HostCalls() = default;
 
-void HostCalls::registerVoid(const std::string& className, const std::string& name, const std::string& signature,
-                             VoidHandler fn) {
+void HostCalls::registerVoid(const std::string& className, const std::string& name,
+                             const std::string& signature, VoidHandler fn) {
     auto m = std::make_unique<Method>();
     m->onVoid = std::move(fn);
     methods_[{className, name, signature}] = std::move(m);
 }
 
-void HostCalls::registerLong(const std::string& className, const std::string& name, const std::string& signature,
-                             LongHandler fn) {
+void HostCalls::registerLong(const std::string& className, const std::string& name,
+                             const std::string& signature, LongHandler fn) {
     auto m = std::make_unique<Method>();
     m->onLong = std::move(fn);
     methods_[{className, name, signature}] = std::move(m);
@@ -30,7 +30,8 @@ NativeObject HostCalls::addLocal(std::string text) {
     return handle;
 }
 
-bool HostCalls::findStaticMethod(StaticMethod& out, const char* className, const char* name, const char* signature) {
+bool HostCalls::findStaticMethod(StaticMethod& out, const char* className, const char* name,
+                                 const char* signature) {
     if (!className || !name || !signature) return false;
     auto it = methods_.find({className, name, signature});
     if (it == methods_.end()) return false;
@@ -39,7 +40,9 @@ bool HostCalls::findStaticMethod(StaticMethod& out, const char* className, const
     return true;
 }
 
-NativeObject HostCalls::newStringUTF(const char* utf8) { return utf8 ? addLocal(utf8) : nullptr; }
+NativeObject HostCalls::newStringUTF(const char* utf8) {
+    return utf8 ? addLocal(utf8) : nullptr;
+}
 
 HostCalls::Args HostCalls::resolve(std::initializer_list<NativeObject> args) const {
     Args out;
@@ -82,15 +85,18 @@ void HostCalls::deleteLocalRef(NativeObject object) {
 
 void installHostHandlers(HostCalls& calls, const std::string& utilClass, const std::string& activityClass,
                          HostServices services) {
-    calls.registerVoid(utilClass, "openURL", "(Ljava/lang/String;)V", [open = std::move(services.openUrl)](const HostCalls::Args& args) {
-        if (open && !args.empty() && args[0]) open(*args[0]);
-    });
-    calls.registerVoid(activityClass, "Vibration", "()V", [vibrate = std::move(services.vibrate)](const HostCalls::Args&) {
-        if (vibrate) vibrate();
-    });
-    calls.registerLong(utilClass, "getAvailableSpace", "()J", [space = std::move(services.freeStorageBytes)](const HostCalls::Args&) {
-        return space ? space() : int64_t{0};
-    });
+    calls.registerVoid(utilClass, "openURL", "(Ljava/lang/String;)V",
+                       [open = std::move(services.openUrl)](const HostCalls::Args& args) {
+                           if (open && !args.empty() && args[0]) open(*args[0]);
+                       });
+    calls.registerVoid(activityClass, "Vibration", "()V",
+                       [vibrate = std::move(services.vibrate)](const HostCalls::Args&) {
+                           if (vibrate) vibrate();
+                       });
+    calls.registerLong(utilClass, "getAvailableSpace", "()J",
+                       [space = std::move(services.freeStorageBytes)](const HostCalls::Args&) {
+                           return space ? space() : int64_t{0};
+                       });
     calls.registerLong(kPlatformDebugClass, "getNativeHeapFreeSize", "()J",
                        [memory = std::move(services.freeMemoryBytes)](const HostCalls::Args&) {
                            return memory ? memory() : int64_t{0};

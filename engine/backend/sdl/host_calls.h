@@ -27,10 +27,13 @@ public:
     HostCalls& operator=(const HostCalls&) = delete;
 
     // Registers (or replaces) a method that returns nothing, or a 64-bit integer.
-    void registerVoid(const std::string& className, const std::string& name, const std::string& signature, VoidHandler fn);
-    void registerLong(const std::string& className, const std::string& name, const std::string& signature, LongHandler fn);
+    void registerVoid(const std::string& className, const std::string& name, const std::string& signature,
+                      VoidHandler fn);
+    void registerLong(const std::string& className, const std::string& name, const std::string& signature,
+                      LongHandler fn);
 
-    bool findStaticMethod(StaticMethod& out, const char* className, const char* name, const char* signature) override;
+    bool findStaticMethod(StaticMethod& out, const char* className, const char* name,
+                          const char* signature) override;
     NativeObject newStringUTF(const char* utf8) override;
     void callStaticVoid(const StaticMethod& method, std::initializer_list<NativeObject> args) override;
     int64_t callStaticLong(const StaticMethod& method, std::initializer_list<NativeObject> args) override;

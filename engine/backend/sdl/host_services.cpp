@@ -26,8 +26,9 @@ std::vector<int>& children() {
 
 void reapFinished() {
     auto& pids = children();
-    pids.erase(std::remove_if(pids.begin(), pids.end(), [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-               pids.end());
+    pids.erase(
+        std::remove_if(pids.begin(), pids.end(), [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+        pids.end());
 }
 
 int64_t saturatedProduct(uint64_t a, uint64_t b) {
@@ -58,7 +59,8 @@ int spawnProgram(const std::vector<std::string>& argv) {
     reapFinished();
     if (argv.empty()) return -1;
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
     const int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);

@@ -1,4 +1,5 @@
-// Music and effects on SDL_mixer. Volumes 0..1 map to SDL_mixer's 0..128.
+// Music and effects on SDL_mixer. Volumes 0..1 map to SDL_mixer's 0..128; a failed file is logged
+// once and remembered, so a missing sample costs nothing at every note that asks for it.
 //
 // Cannot do: more than kMixerChannels effects at once (the oldest stops); positional sound; music
 // other than one stream at a time. Without an audio device everything is silent.
@@ -14,7 +15,9 @@
 
 namespace vk {
 namespace {
-int mixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 } // namespace
 
 MixerAudio::MixerAudio() {
@@ -46,9 +49,11 @@ MixerAudio::~MixerAudio() {
 void MixerAudio::releaseAll() {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
-    for (auto& [path, m] : music_) Mix_FreeMusic(m);
+    for (auto& [path, m] : music_)
+        Mix_FreeMusic(m);
     music_.clear();
-    for (auto& [path, c] : effects_) Mix_FreeChunk(c);
+    for (auto& [path, c] : effects_)
+        Mix_FreeChunk(c);
     effects_.clear();
     missingMusic_.clear();
     missingEffects_.clear();
@@ -82,12 +87,15 @@ Mix_Chunk* MixerAudio::effect(const std::string& fullPath) {
     return c;
 }
 
-bool MixerAudio::loadMusic(const std::string& fullPath) { return music(fullPath) != nullptr; }
+bool MixerAudio::loadMusic(const std::string& fullPath) {
+    return music(fullPath) != nullptr;
+}
 
 void MixerAudio::playMusic(const std::string& fullPath, bool loop) {
     Mix_Music* m = music(fullPath);
     if (!m) return;
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("cannot play music %s: %s", fullPath.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+        log("cannot play music %s: %s", fullPath.c_str(), Mix_GetError());
     Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
@@ -108,9 +116,13 @@ void MixerAudio::setMusicVolume(float volume) {
     if (open_) Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
-bool MixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }
+bool MixerAudio::isMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
 
-bool MixerAudio::loadEffect(const std::string& fullPath) { return effect(fullPath) != nullptr; }
+bool MixerAudio::loadEffect(const std::string& fullPath) {
+    return effect(fullPath) != nullptr;
+}
 
 int MixerAudio::playEffect(const std::string& fullPath, bool loop) {
     Mix_Chunk* c = effect(fullPath);
@@ -150,7 +162,8 @@ void MixerAudio::setEffectsVolume(float volume) {
 void MixerAudio::unloadAllEffects() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [path, c] : effects_) Mix_FreeChunk(c);
+    for (auto& [path, c] : effects_)
+        Mix_FreeChunk(c);
     effects_.clear();
 }
 

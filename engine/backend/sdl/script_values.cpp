@@ -34,7 +34,8 @@ bool parseSeconds(std::string_view text, int64_t& micros) {
 bool parseTouchId(std::string_view text, int& id) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text.front() == '-') return false;
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text.front() == '-')
+        return false;
     if (value < 0 || value >= kMaxTouches) return false;
     id = value;
     return true;
@@ -43,8 +44,10 @@ bool parseTouchId(std::string_view text, int& id) {
 bool parseNumber(std::string_view text, float& value) {
     if (!text.empty() && text.front() == '+') return false;
     float v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(v)) return false;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(v))
+        return false;
     value = v;
     return true;
 }

@@ -1,5 +1,6 @@
 // Textures, quads and read-back on an SDL_Renderer. Every sprite is one SDL_RenderGeometry quad with
 // its colour on the vertices, so rotation, scale and opacity cost the same on every SDL renderer.
+// The software renderer's triangle blitter has 32-bit limits that the quads are kept within.
 //
 // Cannot do: textures larger than the renderer's limit (the image fails to load; text is cut at the
 // limit); per-texture filtering choices (all textures filter linearly where the renderer can).
@@ -18,17 +19,54 @@ namespace vk {
 namespace {
 
 // Window coordinates are y-down; the engine's GL coordinates are y-up.
-SDL_FPoint toWindow(Vec2 gl, int frameHeight) { return {gl.x, static_cast<float>(frameHeight) - gl.y}; }
+SDL_FPoint toWindow(Vec2 gl, int frameHeight) {
+    return {gl.x, static_cast<float>(frameHeight) - gl.y};
+}
 
-SDL_Color toSdl(Color4 c) { return {c.r, c.g, c.b, c.a}; }
+SDL_Color toSdl(Color4 c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
-// A quad turned by a quarter (or three quarters): still axis-aligned, but the image's x runs along
-// the window's y. Rounding in the rotation leaves a hair of error, far below a pixel.
-bool isQuarterTurn(const SDL_Vertex v[4]) {
-    constexpr float kSlack = 0.01f;
-    auto same = [](float a, float b) { return std::fabs(a - b) < kSlack; };
-    return same(v[0].position.x, v[1].position.x) && same(v[1].position.y, v[2].position.y) &&
-           same(v[2].position.x, v[3].position.x) && same(v[3].position.y, v[0].position.y);
+// Both triangles of a quad end on its top-left corner (vertex 3). SDL's software triangle blitter
+// multiplies the last vertex's texel coordinates by the triangle's area in 32 bits: ending on the
+// image's top-left corner keeps that product 0 for whole images. (The order 0-1-2, 0-2-3 ends one
+// triangle on the top-right corner and overflows for a 1024 × 768 picture drawn at full size.)
+constexpr int kQuadIndices[6] = {0, 1, 3, 1, 2, 3};
+
+// The same product, texel coordinate × 8 × triangle area (1 bit of sub-pixel precision, doubled
+// area), must stay below 2^31; half of that leaves room for the blitter's other sums.
+constexpr double kSoftwareProductLimit = double(1u << 30);
+// Each split quarters the area: eight take a quad far larger than any screen down to safe sizes.
+constexpr int kMaxSoftwareSplits = 8;
+
+double triangleArea(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
+    return std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x)) / 2;
+}
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return {{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
+            a.color,
+            {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
+}
+
+// Draws a quad on the software renderer, split into quarters while the blitter would overflow.
+void drawSoftwareQuad(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex v[4], int texW, int texH,
+                      int splits) {
+    const double texel = std::max({1.0, double(v[3].tex_coord.x) * texW, double(v[3].tex_coord.y) * texH});
+    const double area = std::max(triangleArea(v[0].position, v[1].position, v[3].position),
+                                 triangleArea(v[1].position, v[2].position, v[3].position));
+    if (texel * 8 * area < kSoftwareProductLimit || splits >= kMaxSoftwareSplits) {
+        SDL_RenderGeometry(r, t, v, 4, kQuadIndices, 6);
+        return;
+    }
+    const SDL_Vertex bottom = midpoint(v[0], v[1]), right = midpoint(v[1], v[2]), top = midpoint(v[2], v[3]),
+                     left = midpoint(v[3], v[0]), centre = midpoint(bottom, top);
+    const SDL_Vertex quarters[4][4] = {{v[0], bottom, centre, left},
+                                       {bottom, v[1], right, centre},
+                                       {centre, right, v[2], top},
+                                       {left, centre, top, v[3]}};
+    for (const auto& q : quarters)
+        drawSoftwareQuad(r, t, q, texW, texH, splits + 1);
 }
 
 } // namespace
@@ -44,7 +82,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [id, entry] : textures_) SDL_DestroyTexture(entry.texture);
+    for (auto& [id, entry] : textures_)
+        SDL_DestroyTexture(entry.texture);
 }
 
 int SdlRenderer::outputWidth() const {
@@ -81,9 +120,11 @@ TextureId SdlRenderer::loadTexture(const std::string& fullPath, int& width, int&
 
 TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
     if (width <= 0 || height <= 0) return 0;
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return 0;
-    const uint32_t pixel = uint32_t(colour.a) << 24 | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
+    const uint32_t pixel =
+        uint32_t(colour.a) << 24 | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), pixel);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
     return adopt(texture, width, height);
@@ -128,18 +169,11 @@ void SdlRenderer::drawQuad(TextureId texture, const Rect& src, const Vec2 corner
         {toWindow(corners[2], frameHeight_), c, {u1, v0}},
         {toWindow(corners[3], frameHeight_), c, {u0, v0}},
     };
-    // SDL's software renderer draws two triangles that form an axis-aligned rectangle as a plain
-    // copy, and turns the image the wrong way when the rectangle is a quarter turn. Triangles drawn
-    // one by one are never taken for a rectangle.
-    if (software_ && isQuarterTurn(vertices)) {
-        const SDL_Vertex first[3] = {vertices[0], vertices[1], vertices[2]};
-        const SDL_Vertex second[3] = {vertices[0], vertices[2], vertices[3]};
-        SDL_RenderGeometry(renderer_, e.texture, first, 3, nullptr, 0);
-        SDL_RenderGeometry(renderer_, e.texture, second, 3, nullptr, 0);
-        return;
+    if (software_) {
+        drawSoftwareQuad(renderer_, e.texture, vertices, e.width, e.height, 0);
+    } else {
+        SDL_RenderGeometry(renderer_, e.texture, vertices, 4, kQuadIndices, 6);
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, e.texture, vertices, 4, indices, 6);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, Color4 colour) {
@@ -154,7 +188,8 @@ void SdlRenderer::endFrame() {
     if (readBack_) {
         const int w = outputWidth(), h = outputHeight();
         lastFrame_.resize(size_t(w) * size_t(h) * 3);
-        if (w > 0 && h > 0 && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, lastFrame_.data(), w * 3) == 0) {
+        if (w > 0 && h > 0 &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, lastFrame_.data(), w * 3) == 0) {
             lastWidth_ = w, lastHeight_ = h;
         } else {
             log("cannot read the frame back: %s", SDL_GetError());

@@ -59,7 +59,7 @@ private:
     TextureId nextId_ = 1;
     int maxTextureSide_ = 0; // 0: the renderer sets no limit
     bool software_ = false;
-    int frameHeight_ = 0;    // of the frame being drawn, to turn GL y-up into window y-down
+    int frameHeight_ = 0; // of the frame being drawn, to turn GL y-up into window y-down
     bool readBack_ = false;
 
     // The last frame copied back: RGB, 3 bytes a pixel, rows top to bottom.

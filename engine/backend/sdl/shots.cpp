@@ -18,7 +18,9 @@ ShotSchedule::ShotSchedule(std::vector<int64_t> timesMicros, std::string dir)
     std::sort(times_.begin(), times_.end());
 }
 
-bool ShotSchedule::due(int64_t elapsedMicros) const { return pending() && times_[next_] <= elapsedMicros; }
+bool ShotSchedule::due(int64_t elapsedMicros) const {
+    return pending() && times_[next_] <= elapsedMicros;
+}
 
 std::string ShotSchedule::fileName(int64_t timeMicros) {
     // Milliseconds are what a person types; the name keeps three decimals and pads the seconds.

@@ -16,7 +16,9 @@ void TestRenderer::addImage(const std::string& path, int width, int height) {
     images_[resolve(path)] = {width, height};
 }
 
-std::string TestRenderer::resolve(const std::string& source) const { return Files::shared().fullPath(source); }
+std::string TestRenderer::resolve(const std::string& source) const {
+    return Files::shared().fullPath(source);
+}
 
 TextureId TestRenderer::loadTexture(const std::string& fullPath, int& width, int& height) {
     auto it = images_.find(fullPath);
@@ -32,7 +34,8 @@ TextureId TestRenderer::solidTexture(int, int, Color4) {
     return nextId_++;
 }
 
-TextureId TestRenderer::textTexture(const std::string& text, const TextStyle& style, int& width, int& height) {
+TextureId TestRenderer::textTexture(const std::string& text, const TextStyle& style, int& width,
+                                    int& height) {
     if (!fonts_) return 0;
     texts_.push_back(text);
     size_t longest = 0, lines = 1, current = 0;
@@ -50,7 +53,9 @@ TextureId TestRenderer::textTexture(const std::string& text, const TextStyle& st
     return nextId_++;
 }
 
-void TestRenderer::destroyTexture(TextureId id) { textures_.erase(id); }
+void TestRenderer::destroyTexture(TextureId id) {
+    textures_.erase(id);
+}
 
 void TestRenderer::beginFrame(Color4) {
     quads_.clear();
@@ -68,7 +73,9 @@ void TestRenderer::drawQuad(TextureId texture, const Rect& src, const Vec2 corne
     quads_.push_back(std::move(q));
 }
 
-void TestRenderer::fillRect(const Rect& rect, Color4 colour) { fills_.push_back({rect, colour}); }
+void TestRenderer::fillRect(const Rect& rect, Color4 colour) {
+    fills_.push_back({rect, colour});
+}
 
 std::vector<DrawnQuad> TestRenderer::quadsOf(const std::string& source) const {
     const std::string full = source == "solid" || source.rfind("text:", 0) == 0 ? source : resolve(source);
@@ -82,7 +89,9 @@ std::vector<DrawnQuad> TestRenderer::quadsOf(const std::string& source) const {
 
 TestBackend::TestBackend(Size window) : window_(window) {}
 
-int64_t TestBackend::nowMicros() const { return kStartMicros + std::llround(elapsed_ * 1e6); }
+int64_t TestBackend::nowMicros() const {
+    return kStartMicros + std::llround(elapsed_ * 1e6);
+}
 
 void TestBackend::waitNextFrame(double intervalSeconds) {
     elapsed_ += intervalSeconds;
@@ -108,7 +117,8 @@ void TestBackend::pollInput(std::vector<InputEvent>& out) {
     std::stable_sort(due.begin(), due.end(), [now](const Pending& a, const Pending& b) {
         return (a.atMicros < 0 ? now : a.atMicros) < (b.atMicros < 0 ? now : b.atMicros);
     });
-    for (const Pending& p : due) out.push_back(p.event);
+    for (const Pending& p : due)
+        out.push_back(p.event);
 }
 
 bool TestBackend::messageBox(const std::string& message, const std::string& title) {
@@ -122,7 +132,9 @@ LogCapture::LogCapture() {
     previous_ = setLogSink([this](const std::string& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(previous_));
+}
 
 size_t LogCapture::count(const std::string& text) const {
     return size_t(std::count_if(lines_.begin(), lines_.end(),
@@ -143,7 +155,8 @@ TestEngine::~TestEngine() {
 }
 
 void TestEngine::frames(int n) {
-    for (int i = 0; i < n; ++i) Director::shared().step();
+    for (int i = 0; i < n; ++i)
+        Director::shared().step();
 }
 
 } // namespace vk::testing

@@ -26,7 +26,7 @@ struct DrawnQuad {
     TextureId texture = 0;
     std::string source; // what the texture was made from: a full path, "solid", or "text:<text>"
     Rect src;
-    Vec2 corners[4];    // bottom-left, bottom-right, top-right, top-left, in GL coordinates
+    Vec2 corners[4]; // bottom-left, bottom-right, top-right, top-left, in GL coordinates
     Color4 colour;
 };
 

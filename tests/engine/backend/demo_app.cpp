@@ -35,9 +35,8 @@ public:
         title->setPosition(win.width / 2, win.height * 0.9f);
         addChild(title);
 
-        MenuItemImage* button = MenuItemImage::create(kButtonOff, kButtonOn, [this](Ref*) {
-            app_.events.push_back("button");
-        });
+        MenuItemImage* button =
+            MenuItemImage::create(kButtonOff, kButtonOn, [this](Ref*) { app_.events.push_back("button"); });
         button->setPosition(win.width / 2, win.height * 0.2f);
         addChild(Menu::create({button}));
 
@@ -45,10 +44,11 @@ public:
         disc_ = Sprite::create(kDisc);
         disc_->setPosition(win.width * 0.2f, win.height * kMovingY);
         addChild(disc_, 1);
-        disc_->runAction(RepeatForever::create(Sequence::create(
-            {MoveTo::create(kMoveSeconds, {win.width * 0.8f, win.height * kMovingY}),
-             MoveTo::create(kMoveSeconds, {win.width * 0.2f, win.height * kMovingY})})));
-        disc_->runAction(RepeatForever::create(Sequence::create({FadeOut::create(kFadeSeconds), FadeIn::create(kFadeSeconds)})));
+        disc_->runAction(RepeatForever::create(
+            Sequence::create({MoveTo::create(kMoveSeconds, {win.width * 0.8f, win.height * kMovingY}),
+                              MoveTo::create(kMoveSeconds, {win.width * 0.2f, win.height * kMovingY})})));
+        disc_->runAction(RepeatForever::create(
+            Sequence::create({FadeOut::create(kFadeSeconds), FadeIn::create(kFadeSeconds)})));
         scheduleUpdate();
 
         marker_ = Sprite::create(kQuadrants);

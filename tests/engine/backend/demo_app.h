@@ -16,7 +16,7 @@ inline constexpr const char* kButtonOff = "button_off.png";
 inline constexpr const char* kButtonOn = "button_on.png";
 
 // Where things are, as fractions of the window, so tests can look for them in a screenshot.
-inline constexpr float kMovingY = 0.5f;    // the disc slides along this line, from 20 % to 80 % of W
+inline constexpr float kMovingY = 0.5f;     // the disc slides along this line, from 20 % to 80 % of W
 inline constexpr float kMoveSeconds = 2.0f; // each way
 inline constexpr float kFadeSeconds = 1.0f; // each way, 255 → 0 → 255
 inline constexpr float kTurnDegreesPerSecond = 90.0f;

@@ -11,11 +11,13 @@ int main(int argc, char** argv) {
     std::vector<const char*> args(argv, argv + argc);
     const std::string fixtures = std::string(VK_TEST_DATA_DIR) + "/engine/backend";
     bool hasResources = false;
-    for (const char* a : args) hasResources |= std::string(a).rfind("--resources", 0) == 0;
+    for (const char* a : args)
+        hasResources |= std::string(a).rfind("--resources", 0) == 0;
     if (!hasResources) {
         args.push_back("--resources");
         args.push_back(fixtures.c_str());
     }
-    return vk::runProgram(int(args.size()), args.data(), [] { return std::make_unique<vk::demo::DemoApp>(); },
-                          std::cout, std::cerr);
+    return vk::runProgram(
+        int(args.size()), args.data(), [] { return std::make_unique<vk::demo::DemoApp>(); }, std::cout,
+        std::cerr);
 }

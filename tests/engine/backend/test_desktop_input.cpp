@@ -94,13 +94,14 @@ TEST_F(Desktop, WindowHasTheAskedSizeAndARenderer) {
 }
 
 TEST_F(Desktop, MouseIsTouchZeroWhileTheLeftButtonIsDown) {
-    mouse(SDL_MOUSEMOTION, 5, 5);                      // hovering is no touch
+    mouse(SDL_MOUSEMOTION, 5, 5); // hovering is no touch
     mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
     mouse(SDL_MOUSEMOTION, 30, 40);
     mouse(SDL_MOUSEBUTTONDOWN, 30, 40, SDL_BUTTON_RIGHT); // other buttons are ignored
     mouse(SDL_MOUSEBUTTONUP, 50, 60);
     mouse(SDL_MOUSEMOTION, 70, 80);
-    expectEvents(poll(), {{Kind::TouchDown, 0, 10, 20}, {Kind::TouchMove, 0, 30, 40}, {Kind::TouchUp, 0, 50, 60}});
+    expectEvents(poll(),
+                 {{Kind::TouchDown, 0, 10, 20}, {Kind::TouchMove, 0, 30, 40}, {Kind::TouchUp, 0, 50, 60}});
 }
 
 TEST_F(Desktop, MouseEventsCopiedFromTouchesAreDropped) {
@@ -123,11 +124,13 @@ TEST_F(Desktop, FingersAreSeparateTouchesWithSmallReusedIds) {
 }
 
 TEST_F(Desktop, FingersBeyondTheTouchTableAreIgnoredUntilOneLifts) {
-    for (int i = 0; i < kMaxTouches + 2; ++i) finger(SDL_FINGERDOWN, 100 + i, 0.1f, 0.1f);
+    for (int i = 0; i < kMaxTouches + 2; ++i)
+        finger(SDL_FINGERDOWN, 100 + i, 0.1f, 0.1f);
     finger(SDL_FINGERMOTION, 100 + kMaxTouches, 0.2f, 0.2f); // one that got no id
     const auto got = poll();
     ASSERT_EQ(got.size(), size_t(kMaxTouches));
-    for (int i = 0; i < kMaxTouches; ++i) EXPECT_EQ(got[i].touchId, i);
+    for (int i = 0; i < kMaxTouches; ++i)
+        EXPECT_EQ(got[i].touchId, i);
 }
 
 TEST_F(Desktop, EscapeAndTheAndroidBackKeyAreBack) {

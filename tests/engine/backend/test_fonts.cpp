@@ -1,4 +1,5 @@
-// Font matching through fontconfig and the layout of label text into lines.
+// Font matching through fontconfig and the layout of label text into lines, on the fonts this
+// machine has installed (the game's family names are rarely among them).
 #include "engine/backend/sdl/fonts.h"
 #include "test_support.h"
 
@@ -52,7 +53,8 @@ TEST_F(Layout, SameFamilyAndSizeIsOpenedOnce) {
 
 TEST_F(Layout, LinesSplitAtNewlines) {
     ASSERT_NE(font_, nullptr);
-    EXPECT_EQ(layoutLines(font_, "one\ntwo\n\nfour", 0), (std::vector<std::string>{"one", "two", "", "four"}));
+    EXPECT_EQ(layoutLines(font_, "one\ntwo\n\nfour", 0),
+              (std::vector<std::string>{"one", "two", "", "four"}));
     EXPECT_EQ(layoutLines(font_, "", 0), (std::vector<std::string>{""}));
 }
 

@@ -35,14 +35,17 @@ ScriptEvent at(double seconds, Kind kind, int id = 0) {
 TEST(HeadlessClock, AdvancesExactlyOneIntervalPerFrame) {
     auto b = make();
     EXPECT_EQ(b->nowMicros(), kHeadlessEpochMicros);
-    for (int i = 0; i < 600; ++i) b->waitNextFrame(kFrame);
+    for (int i = 0; i < 600; ++i)
+        b->waitNextFrame(kFrame);
     EXPECT_EQ(b->elapsedMicros(), 10'000'000) << "600 frames of 1/60 s are 10 s to the microsecond";
     EXPECT_EQ(b->nowMicros(), kHeadlessEpochMicros + 10'000'000);
     b->waitNextFrame(kFrame);
     EXPECT_EQ(b->elapsedMicros(), 10'016'667);
     // A new interval counts on from where the old one left off.
-    for (int i = 0; i < 59; ++i) b->waitNextFrame(kFrame);
-    for (int i = 0; i < 30; ++i) b->waitNextFrame(1.0 / 30.0);
+    for (int i = 0; i < 59; ++i)
+        b->waitNextFrame(kFrame);
+    for (int i = 0; i < 30; ++i)
+        b->waitNextFrame(1.0 / 30.0);
     EXPECT_EQ(b->elapsedMicros(), 12'000'000);
     EXPECT_EQ(b->frames(), 690);
 }
@@ -70,7 +73,8 @@ TEST(HeadlessInput, EventsArriveOnTheFirstFrameAtOrAfterTheirTime) {
         std::vector<InputEvent> got;
         b->pollInput(got);
         perFrame.emplace_back();
-        for (const InputEvent& e : got) perFrame.back().push_back(e.kind);
+        for (const InputEvent& e : got)
+            perFrame.back().push_back(e.kind);
         b->waitNextFrame(kFrame);
     }
     const std::vector<std::vector<Kind>> want = {
@@ -112,7 +116,7 @@ TEST(HeadlessShots, OnlyCapturedFramesAreDrawnAndEachIsSavedByItsTime) {
     HeadlessOptions o;
     o.width = 32, o.height = 24;
     o.shotTimesMicros = {1'000'000, 0, 1'010'000, 1'005'000}; // the last two fall in one frame
-    o.shotsDir = (dir.path() / "out").string();    // made when needed
+    o.shotsDir = (dir.path() / "out").string();               // made when needed
     auto b = make(o);
     std::vector<int> drawn;
     for (int frame = 0; frame <= 70; ++frame) {
@@ -176,7 +180,8 @@ TEST(HeadlessAudio, CallsAreLoggedWithTheirVirtualTime) {
     auto b = make(o);
     // RecordingAudio reads the engine's clock, which follows the backend the director runs.
     Director::shared().setBackend(b.get());
-    for (int i = 0; i < 30; ++i) b->waitNextFrame(kFrame);
+    for (int i = 0; i < 30; ++i)
+        b->waitNextFrame(kFrame);
     b->audio().setMusicVolume(0.5f);
     Director::shared().setBackend(nullptr);
     std::string error;

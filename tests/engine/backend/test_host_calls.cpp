@@ -67,10 +67,10 @@ TEST_F(Registry, LookupsThatFailMakeNoReference) {
     for (const Case c : {Case{"org/example/Missing", "openURL", "(Ljava/lang/String;)V"},
                          Case{kUtil, "closeURL", "(Ljava/lang/String;)V"},
                          Case{kUtil, "openURL", "()V"}, // the signature is part of the name
-                         Case{kActivity, "Vibration", "()J"},
-                         Case{nullptr, "gc", "()V"}}) {
+                         Case{kActivity, "Vibration", "()J"}, Case{nullptr, "gc", "()V"}}) {
         StaticMethod m;
-        EXPECT_FALSE(calls.findStaticMethod(m, c.cls, c.name, c.sig)) << (c.cls ? c.cls : "null") << "." << c.name << c.sig;
+        EXPECT_FALSE(calls.findStaticMethod(m, c.cls, c.name, c.sig))
+            << (c.cls ? c.cls : "null") << "." << c.name << c.sig;
         EXPECT_EQ(m.classRef, nullptr);
         EXPECT_EQ(m.method, nullptr);
     }
@@ -80,9 +80,11 @@ TEST_F(Registry, LookupsThatFailMakeNoReference) {
 
 TEST_F(Registry, LocalReferencesLiveUntilDeleted) {
     std::vector<NativeObject> refs;
-    for (int i = 0; i < 1000; ++i) refs.push_back(calls.newStringUTF("x"));
+    for (int i = 0; i < 1000; ++i)
+        refs.push_back(calls.newStringUTF("x"));
     EXPECT_EQ(calls.liveLocalRefs(), 1000u);
-    for (NativeObject r : refs) calls.deleteLocalRef(r);
+    for (NativeObject r : refs)
+        calls.deleteLocalRef(r);
     EXPECT_EQ(calls.liveLocalRefs(), 0u);
     EXPECT_EQ(calls.newStringUTF(nullptr), nullptr);
 

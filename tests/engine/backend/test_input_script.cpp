@@ -13,17 +13,16 @@ namespace {
 using Kind = InputEvent::Kind;
 
 TEST(InputScript, ReadsEveryKindOfLine) {
-    const char* text =
-        "# a tap and a drag\n"
-        "0.5 down 0 100 200\n"
-        "0.55   move\t0 110.5 190   # trailing comment\n"
-        "\n"
-        "0.6 up 0 120 180\n"
-        "1 cancel 9 -5 0.25\n"
-        "2.000001 back\n"
-        "3 suspend\r\n"
-        "4 resume\n"
-        "5 quit";
+    const char* text = "# a tap and a drag\n"
+                       "0.5 down 0 100 200\n"
+                       "0.55   move\t0 110.5 190   # trailing comment\n"
+                       "\n"
+                       "0.6 up 0 120 180\n"
+                       "1 cancel 9 -5 0.25\n"
+                       "2.000001 back\n"
+                       "3 suspend\r\n"
+                       "4 resume\n"
+                       "5 quit";
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(parseInputScript(text, "s.txt", events, error)) << error;

@@ -19,7 +19,7 @@ constexpr const char* kProbe = "org/vinylkeys/test/JniProbe";
 JNIEnv* realEnv() {
     static std::unique_ptr<EmbeddedJvm> jvm = [] {
         std::string error;
-        auto vm = EmbeddedJvm::start(VK_JNI_PROBE_JAR, {"-Xmx64m"}, error);
+        auto vm = EmbeddedJvm::start(VK_JNI_CLASS_PATH, {"-Xmx64m"}, error);
         if (!vm) std::fprintf(stderr, "%s\n", error.c_str());
         return vm;
     }();
@@ -38,12 +38,15 @@ protected:
     void TearDown() override {
         if (env && probe) env->DeleteLocalRef(probe);
     }
-    int intField(const char* name) { return env->GetStaticIntField(probe, env->GetStaticFieldID(probe, name, "I")); }
+    int intField(const char* name) {
+        return env->GetStaticIntField(probe, env->GetStaticFieldID(probe, name, "I"));
+    }
     long long longField(const char* name) {
         return env->GetStaticLongField(probe, env->GetStaticFieldID(probe, name, "J"));
     }
     std::string lastUrl() {
-        auto s = static_cast<jstring>(env->GetStaticObjectField(probe, env->GetStaticFieldID(probe, "lastUrl", "Ljava/lang/String;")));
+        auto s = static_cast<jstring>(
+            env->GetStaticObjectField(probe, env->GetStaticFieldID(probe, "lastUrl", "Ljava/lang/String;")));
         if (!s) return "(null)";
         const char* chars = env->GetStringUTFChars(s, nullptr);
         std::string out(chars);
@@ -103,7 +106,8 @@ TEST_F(Jni, JavaExceptionsAreClearedAndLaterCallsWork) {
     calls.callStaticVoid(vibrate, {});
     EXPECT_EQ(intField("vibrations"), 1);
     EXPECT_EQ(log.lines.size(), 2u) << "one line per exception";
-    for (StaticMethod* m : {&fails, &failsLong, &vibrate}) calls.deleteLocalRef(m->classRef);
+    for (StaticMethod* m : {&fails, &failsLong, &vibrate})
+        calls.deleteLocalRef(m->classRef);
 }
 
 // ---- counting local references ----
@@ -170,8 +174,7 @@ TEST_F(Jni, FailedLookupsGiveFalseAndLeaveNothingBehind) {
     };
     for (const Case c : {Case{"org/vinylkeys/test/Missing", "openURL", "(Ljava/lang/String;)V"},
                          Case{"org.vinylkeys.test.JniProbe", "openURL", "(Ljava/lang/String;)V"},
-                         Case{kProbe, "closeURL", "(Ljava/lang/String;)V"},
-                         Case{kProbe, "openURL", "()V"},
+                         Case{kProbe, "closeURL", "(Ljava/lang/String;)V"}, Case{kProbe, "openURL", "()V"},
                          Case{kProbe, "lastUrl", "()V"}}) {
         StaticMethod m;
         EXPECT_FALSE(calls.findStaticMethod(m, c.cls, c.name, c.sig)) << c.cls << "." << c.name << c.sig;

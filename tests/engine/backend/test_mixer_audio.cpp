@@ -60,7 +60,8 @@ TEST_F(Mixer, VolumesMapZeroToOneOntoTheMixersScale) {
         audio_->setMusicVolume(c.volume);
         audio_->setEffectsVolume(c.volume);
         EXPECT_EQ(Mix_VolumeMusic(-1), c.mixer) << c.volume;
-        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) ASSERT_EQ(Mix_Volume(ch, -1), c.mixer) << c.volume;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            ASSERT_EQ(Mix_Volume(ch, -1), c.mixer) << c.volume;
     }
     audio_->setMusicVolume(0.25f);
     audio_->playMusic(ogg_, false);
@@ -72,7 +73,8 @@ TEST_F(Mixer, EffectsAreDecodedOncePerPath) {
     ASSERT_TRUE(audio_->loadEffect(wav_));
     ASSERT_TRUE(audio_->loadEffect(ogg_));
     EXPECT_EQ(audio_->cachedEffects(), 2u);
-    for (int i = 0; i < 100; ++i) audio_->playEffect(wav_, false);
+    for (int i = 0; i < 100; ++i)
+        audio_->playEffect(wav_, false);
     EXPECT_EQ(audio_->cachedEffects(), 2u);
 }
 
@@ -93,7 +95,8 @@ TEST_F(Mixer, EffectsPauseResumeAndStopTogether) {
 
 TEST_F(Mixer, ANewEffectTakesTheOldestVoiceWhenAllAreBusy) {
     std::vector<int> channels;
-    for (int i = 0; i < kMixerChannels; ++i) channels.push_back(audio_->playEffect(wav_, true));
+    for (int i = 0; i < kMixerChannels; ++i)
+        channels.push_back(audio_->playEffect(wav_, true));
     EXPECT_EQ(Mix_Playing(-1), kMixerChannels);
     const int extra = audio_->playEffect(ogg_, true);
     EXPECT_EQ(extra, channels.front()) << "the oldest gives way";

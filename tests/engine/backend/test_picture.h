@@ -1,4 +1,5 @@
-// Pixels of a PNG written by a backend, read back with SDL_image for the drawing tests.
+// Pixels of a PNG written by a backend, read back with SDL_image for the drawing tests, with a
+// colour type that prints itself in failure messages.
 #pragma once
 
 #include <SDL.h>
@@ -38,7 +39,8 @@ public:
         width = rgb->w, height = rgb->h;
         pixels_.resize(size_t(width) * height * 3);
         for (int y = 0; y < height; ++y)
-            std::memcpy(&pixels_[size_t(y) * width * 3], static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch, size_t(width) * 3);
+            std::memcpy(&pixels_[size_t(y) * width * 3], static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch,
+                        size_t(width) * 3);
         SDL_FreeSurface(rgb);
     }
     bool ok() const { return width > 0; }

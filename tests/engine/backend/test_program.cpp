@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,16 +37,20 @@ private:
 ProgramRun run(std::vector<std::string> args) {
     args.insert(args.begin(), "vinylkeys");
     std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
     ProgramRun r;
     std::ostringstream out, err;
-    r.status = runProgram(int(argv.size()), argv.data(), [&] { return std::make_unique<WatchedDemo>(r.events); }, out, err);
+    r.status = runProgram(
+        int(argv.size()), argv.data(), [&] { return std::make_unique<WatchedDemo>(r.events); }, out, err);
     r.out = out.str();
     r.err = err.str();
     return r;
 }
 
-size_t lineCount(const std::string& s) { return size_t(std::count(s.begin(), s.end(), '\n')); }
+size_t lineCount(const std::string& s) {
+    return size_t(std::count(s.begin(), s.end(), '\n'));
+}
 
 TEST(Options, DefaultsAndEveryOption) {
     const char* none[] = {"vinylkeys"};
@@ -59,12 +64,14 @@ TEST(Options, DefaultsAndEveryOption) {
 
     test::ScratchDir dir("options");
     const std::string d = dir.path().string();
-    const std::vector<std::string> args = {"vinylkeys", "--size", "640x480", "--fullscreen", "--resources=" + d,
-                                           "--data-dir", d + "/data", "--headless", "--frames", "120",
-                                           "--input", "in.txt", "--shot", "0.5,1", "--shot=2.25", "--shots", d,
-                                           "--audio-log", "a.log"};
+    const std::vector<std::string> args = {
+        "vinylkeys",  "--size",    "640x480",     "--fullscreen", "--resources=" + d,
+        "--data-dir", d + "/data", "--headless",  "--frames",     "120",
+        "--input",    "in.txt",    "--shot",      "0.5,1",        "--shot=2.25",
+        "--shots",    d,           "--audio-log", "a.log"};
     std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
     ASSERT_TRUE(parseOptions(int(argv.size()), argv.data(), o, error)) << error;
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
@@ -81,8 +88,8 @@ TEST(Options, DefaultsAndEveryOption) {
 TEST(Options, HelpListsEveryOptionAndExitsZero) {
     const ProgramRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--size", "--fullscreen", "--resources", "--data-dir", "--headless", "--frames",
-                               "--input", "--shot", "--shots", "--audio-log", "--help"})
+    for (const char* option : {"--size", "--fullscreen", "--resources", "--data-dir", "--headless",
+                               "--frames", "--input", "--shot", "--shots", "--audio-log", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_TRUE(r.err.empty());
     EXPECT_TRUE(r.events.empty()) << "no application runs for --help";
@@ -124,7 +131,8 @@ TEST(Options, ABadOptionGivesOneLineNamingItAndStatusTwo) {
     for (const Case& c : cases) {
         const ProgramRun r = run(c.args);
         std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
+        for (const auto& a : c.args)
+            joined += a + " ";
         EXPECT_EQ(r.status, kExitUsage) << joined;
         EXPECT_EQ(lineCount(r.err), 1u) << joined << "-> " << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << joined << "-> " << r.err;
@@ -146,13 +154,18 @@ TEST(Options, ABadScriptLineIsNamedWithItsFileAndLine) {
     EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
 }
 
+// Sets (or, with null, removes) an environment variable for the test's lifetime.
 class EnvVar {
 public:
     EnvVar(const char* name, const char* value) : name_(name) {
         const char* old = getenv(name);
         had_ = old != nullptr;
         if (had_) old_ = old;
-        setenv(name, value, 1);
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
     }
     ~EnvVar() {
         if (had_) {
@@ -176,6 +189,19 @@ TEST(Program, WithoutADisplayItSaysSoAndShowsTheHeadlessCommand) {
     EXPECT_TRUE(r.events.empty());
 }
 
+// Without a display SDL falls back to its offscreen driver, which shows nothing: that is no display.
+TEST(Program, SdlsInvisibleFallbackCountsAsNoDisplay) {
+    if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "SDL could draw on this machine's console";
+    EnvVar video("SDL_VIDEODRIVER", nullptr), x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
+        runtime("XDG_RUNTIME_DIR", nullptr);
+    const ProgramRun r = run({"--frames", "1"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vinylkeys --headless"), std::string::npos) << r.err;
+    EXPECT_EQ(lineCount(r.err), 2u) << "what is wrong, then the command to use instead";
+    EXPECT_TRUE(r.events.empty());
+}
+
 // The headless demo, end to end: a scripted touch, screenshots, the audio log and a scripted quit.
 //
 //   0.10 s  touch 0 down at window (160, 60): the marker jumps there
@@ -187,9 +213,9 @@ TEST(Program, HeadlessDemoRunsFromOptionsToScreenshots) {
     const std::string script = dir.file("input.txt");
     std::ofstream(script) << "0.1 down 0 160 60\n0.2 up 0 160 60\n2.0 quit\n";
     const std::string shots = dir.file("shots");
-    const ProgramRun r = run({"--headless", "--size", "320x240", "--resources", test::fixture(""), "--data-dir",
-                       dir.file("data"), "--input", script, "--shot", "0.25,1.75", "--shots", shots, "--audio-log",
-                       dir.file("audio.log")});
+    const ProgramRun r = run({"--headless", "--size", "320x240", "--resources", test::fixture(""),
+                              "--data-dir", dir.file("data"), "--input", script, "--shot", "0.25,1.75",
+                              "--shots", shots, "--audio-log", dir.file("audio.log")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.events, (std::vector<std::string>{"touch", "quit"}));
 
@@ -214,7 +240,8 @@ TEST(Program, HeadlessDemoRunsFromOptionsToScreenshots) {
     // The title label: white glyphs along the top.
     int white = 0;
     for (int x = 0; x < 320; ++x)
-        for (int y = 200; y < 235; ++y) white += early.atGl(x, y) == Rgb{255, 255, 255};
+        for (int y = 200; y < 235; ++y)
+            white += early.atGl(x, y) == Rgb{255, 255, 255};
     EXPECT_GT(white, 50);
 
     std::ifstream log(dir.file("audio.log"));
@@ -225,8 +252,9 @@ TEST(Program, HeadlessRunsAreRepeatable) {
     std::string first, second;
     for (std::string* bytes : {&first, &second}) {
         test::ScratchDir dir("repeat");
-        const ProgramRun r = run({"--headless", "--size", "160x120", "--resources", test::fixture(""), "--data-dir",
-                           dir.file("data"), "--shot", "1.5", "--shots", dir.path().string()});
+        const ProgramRun r =
+            run({"--headless", "--size", "160x120", "--resources", test::fixture(""), "--data-dir",
+                 dir.file("data"), "--shot", "1.5", "--shots", dir.path().string()});
         ASSERT_EQ(r.status, 0) << r.err;
         std::ifstream in(dir.file("shot-001.500.png"), std::ios::binary);
         std::stringstream s;
@@ -242,13 +270,14 @@ TEST(Program, BackKeyAsksAndHeadlessAnswersStay) {
     const std::string script = dir.file("input.txt");
     std::ofstream(script) << "0.1 back\n0.2 suspend\n0.3 resume\n";
     test::LogCapture log;
-    const ProgramRun r = run({"--headless", "--size", "160x120", "--resources", test::fixture(""), "--data-dir",
-                       dir.file("data"), "--input", script});
+    const ProgramRun r = run({"--headless", "--size", "160x120", "--resources", test::fixture(""),
+                              "--data-dir", dir.file("data"), "--input", script});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.events, (std::vector<std::string>{"back", "background", "foreground", "quit"}))
         << "the box answered stay: the run went on, and ended with its script";
     size_t boxes = 0;
-    for (const auto& line : log.lines) boxes += line.find("ARE YOU SURE YOU WANT TO QUIT?") != std::string::npos;
+    for (const auto& line : log.lines)
+        boxes += line.find("ARE YOU SURE YOU WANT TO QUIT?") != std::string::npos;
     EXPECT_EQ(boxes, 1u);
 }
 
@@ -256,8 +285,8 @@ TEST(Program, DesktopWindowOnTheDummyDriver) {
     EnvVar video("SDL_VIDEODRIVER", "dummy");
     EnvVar audio("SDL_AUDIODRIVER", "dummy");
     test::ScratchDir dir("desktop");
-    const ProgramRun r = run({"--size", "320x240", "--frames", "3", "--resources", test::fixture(""), "--data-dir",
-                       dir.file("data"), "--shot", "0", "--shots", dir.path().string()});
+    const ProgramRun r = run({"--size", "320x240", "--frames", "3", "--resources", test::fixture(""),
+                              "--data-dir", dir.file("data"), "--shot", "0", "--shots", dir.path().string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const test::Picture shot(dir.file("shot-000.000.png"));
     ASSERT_TRUE(shot.ok());

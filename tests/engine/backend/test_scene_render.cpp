@@ -58,7 +58,9 @@ struct SpriteCase {
     Vec2 red, green, blue, white;
 };
 
-void PrintTo(const SpriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpriteGeometry : public ::testing::TestWithParam<SpriteCase> {};
 
@@ -95,17 +97,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The default anchor is the centre: quadrant centres sit 8 px from the position.
         SpriteCase{"centred", {0.5f, 0.5f}, {48, 48}, 0, 1, 1, 255, {40, 56}, {56, 56}, {40, 40}, {56, 40}},
-        SpriteCase{"bottom_left_anchor", {0, 0}, {10, 10}, 0, 1, 1, 255, {18, 34}, {34, 34}, {18, 18}, {34, 18}},
-        SpriteCase{"top_right_anchor", {1, 1}, {90, 90}, 0, 1, 1, 255, {66, 82}, {82, 82}, {66, 66}, {82, 66}},
+        SpriteCase{
+            "bottom_left_anchor", {0, 0}, {10, 10}, 0, 1, 1, 255, {18, 34}, {34, 34}, {18, 18}, {34, 18}},
+        SpriteCase{
+            "top_right_anchor", {1, 1}, {90, 90}, 0, 1, 1, 255, {66, 82}, {82, 82}, {66, 66}, {82, 66}},
         // Positive degrees turn clockwise on screen: the image's top edge becomes its right edge.
-        SpriteCase{"clockwise_90", {0.5f, 0.5f}, {48, 48}, 90, 1, 1, 255, {56, 56}, {56, 40}, {40, 56}, {40, 40}},
-        SpriteCase{"anticlockwise_90", {0.5f, 0.5f}, {48, 48}, -90, 1, 1, 255, {40, 40}, {40, 56}, {56, 40}, {56, 56}},
+        SpriteCase{
+            "clockwise_90", {0.5f, 0.5f}, {48, 48}, 90, 1, 1, 255, {56, 56}, {56, 40}, {40, 56}, {40, 40}},
+        SpriteCase{"anticlockwise_90",
+                   {0.5f, 0.5f},
+                   {48, 48},
+                   -90,
+                   1,
+                   1,
+                   255,
+                   {40, 40},
+                   {40, 56},
+                   {56, 40},
+                   {56, 56}},
         // 45°: the top-left quadrant points straight up.
-        SpriteCase{"half_turn", {0.5f, 0.5f}, {48, 48}, 180, 1, 1, 255, {56, 40}, {40, 40}, {56, 56}, {40, 56}},
-        SpriteCase{"clockwise_45", {0.5f, 0.5f}, {48, 48}, 45, 1, 1, 255, {48, 59}, {59, 48}, {37, 48}, {48, 37}},
+        SpriteCase{
+            "half_turn", {0.5f, 0.5f}, {48, 48}, 180, 1, 1, 255, {56, 40}, {40, 40}, {56, 56}, {40, 56}},
+        SpriteCase{
+            "clockwise_45", {0.5f, 0.5f}, {48, 48}, 45, 1, 1, 255, {48, 59}, {59, 48}, {37, 48}, {48, 37}},
         SpriteCase{"scaled_2", {0.5f, 0.5f}, {48, 48}, 0, 2, 2, 255, {32, 64}, {64, 64}, {32, 32}, {64, 32}},
-        SpriteCase{"mirrored_x", {0.5f, 0.5f}, {48, 48}, 0, -1, 1, 255, {56, 56}, {40, 56}, {56, 40}, {40, 40}},
-        SpriteCase{"half_opacity", {0.5f, 0.5f}, {48, 48}, 0, 1, 1, 128, {40, 56}, {56, 56}, {40, 40}, {56, 40}}),
+        SpriteCase{
+            "mirrored_x", {0.5f, 0.5f}, {48, 48}, 0, -1, 1, 255, {56, 56}, {40, 56}, {56, 40}, {40, 40}},
+        SpriteCase{
+            "half_opacity", {0.5f, 0.5f}, {48, 48}, 0, 1, 1, 128, {40, 56}, {56, 56}, {40, 40}, {56, 40}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneRender, LaterAndHigherSpritesDrawOnTop) {
@@ -135,7 +154,8 @@ TEST(SceneRender, AMissingImageShowsThePlaceholderAndOneLogLine) {
     });
     ASSERT_TRUE(p.ok());
     size_t mentions = 0;
-    for (const auto& line : log.lines) mentions += line.find("no-such-image.png") != std::string::npos;
+    for (const auto& line : log.lines)
+        mentions += line.find("no-such-image.png") != std::string::npos;
     EXPECT_EQ(mentions, 1u);
     EXPECT_NE(p.atGl(48 + 16, 48 + 16), (Rgb{0, 0, 0})) << "something stands in for the image";
 }

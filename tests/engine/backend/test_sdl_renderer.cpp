@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace vk {
@@ -34,8 +35,7 @@ protected:
         if (surface_) SDL_FreeSurface(surface_);
     }
     // Draws one frame and returns it as saved to a PNG.
-    template <class F>
-    Picture frame(F draw) {
+    template <class F> Picture frame(F draw) {
         renderer_->beginFrame({0, 0, 0, 255});
         draw(*renderer_);
         renderer_->endFrame();
@@ -43,7 +43,9 @@ protected:
         EXPECT_TRUE(renderer_->saveFrame(path));
         return Picture(path);
     }
-    TextureId quadrants(int& w, int& h) { return renderer_->loadTexture(test::fixture("quadrants.png"), w, h); }
+    TextureId quadrants(int& w, int& h) {
+        return renderer_->loadTexture(test::fixture("quadrants.png"), w, h);
+    }
 
     test::ScratchDir dir_{"renderer"};
     SDL_Surface* surface_ = nullptr;
@@ -72,7 +74,9 @@ struct QuadCase {
     Rgb topLeft, topRight, bottomLeft, bottomRight; // of the drawn square [16, 48]² on screen
 };
 
-void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuadOrientation : public SoftwareTarget, public ::testing::WithParamInterface<QuadCase> {};
 
@@ -80,7 +84,9 @@ TEST_P(QuadOrientation, LandsWhereItsCornersSay) {
     const QuadCase& c = GetParam();
     int w = 0, h = 0;
     const TextureId id = quadrants(w, h);
-    const Picture p = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), c.corners, {255, 255, 255, 255}); });
+    const Picture p = frame([&](RenderBackend& r) {
+        r.drawQuad(id, Rect(0, 0, 32, 32), c.corners, {255, 255, 255, 255});
+    });
     ASSERT_TRUE(p.ok());
     // Sample the middle of each quadrant of the square, in GL coordinates.
     EXPECT_EQ(p.atGl(24, 40), c.topLeft) << c.name;
@@ -108,8 +114,11 @@ TEST_F(SoftwareTarget, SourceRectangleIsInImagePixelsFromTheTop) {
     int w = 0, h = 0;
     const TextureId id = quadrants(w, h);
     const Vec2 whole[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
-    const Picture p = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(16, 0, 16, 16), whole, {255, 255, 255, 255}); });
-    for (auto [x, y] : {std::pair{2, 2}, {61, 61}, {32, 32}}) EXPECT_EQ(p.atGl(x, y), kGreen) << x << "," << y;
+    const Picture p = frame([&](RenderBackend& r) {
+        r.drawQuad(id, Rect(16, 0, 16, 16), whole, {255, 255, 255, 255});
+    });
+    for (auto [x, y] : {std::pair{2, 2}, {61, 61}, {32, 32}})
+        EXPECT_EQ(p.atGl(x, y), kGreen) << x << "," << y;
 }
 
 TEST_F(SoftwareTarget, ColourMultipliesAndAlphaBlends) {
@@ -117,14 +126,20 @@ TEST_F(SoftwareTarget, ColourMultipliesAndAlphaBlends) {
     const TextureId id = quadrants(w, h);
     const Vec2 whole[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
     // Half opacity on black: every channel about halves. ±2 covers the renderer's 8-bit rounding.
-    Picture half = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 128}); });
+    Picture half = frame([&](RenderBackend& r) {
+        r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 128});
+    });
     EXPECT_TRUE(test::near(half.atGl(10, 54), {128, 0, 0}, 2)) << half.atGl(10, 54);
     EXPECT_TRUE(test::near(half.atGl(54, 10), {128, 128, 128}, 2)) << half.atGl(54, 10);
     // A colour tints: white × (255, 0, 255) is magenta.
-    Picture tinted = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 0, 255, 255}); });
+    Picture tinted = frame([&](RenderBackend& r) {
+        r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 0, 255, 255});
+    });
     EXPECT_EQ(tinted.atGl(54, 10), (Rgb{255, 0, 255}));
     // Fully transparent draws nothing.
-    Picture none = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0}); });
+    Picture none = frame([&](RenderBackend& r) {
+        r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0});
+    });
     EXPECT_EQ(none.atGl(54, 10), kBlack);
 }
 
@@ -144,12 +159,16 @@ TEST_F(SoftwareTarget, SolidTexturesAndTheirRelease) {
     ASSERT_NE(id, 0u);
     EXPECT_EQ(renderer_->solidTexture(0, 4, {0, 0, 0, 255}), 0u) << "an empty texture is refused";
     const Vec2 whole[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
-    const Picture p = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 4, 4), whole, {255, 255, 255, 255}); });
+    const Picture p = frame([&](RenderBackend& r) {
+        r.drawQuad(id, Rect(0, 0, 4, 4), whole, {255, 255, 255, 255});
+    });
     EXPECT_EQ(p.atGl(32, 32), kGreen);
     renderer_->destroyTexture(id);
     renderer_->destroyTexture(id); // a second release is harmless
     EXPECT_EQ(renderer_->textureCount(), before);
-    const Picture after = frame([&](RenderBackend& r) { r.drawQuad(id, Rect(0, 0, 4, 4), whole, {255, 255, 255, 255}); });
+    const Picture after = frame([&](RenderBackend& r) {
+        r.drawQuad(id, Rect(0, 0, 4, 4), whole, {255, 255, 255, 255});
+    });
     EXPECT_EQ(after.atGl(32, 32), kBlack) << "a released texture draws nothing";
 }
 
@@ -175,6 +194,53 @@ TEST_F(SoftwareTarget, TextIsWhiteOnClear) {
         }
     EXPECT_GT(white, 10) << "glyphs are drawn in white";
     EXPECT_GT(background, white) << "between the glyphs the texture is transparent";
+}
+
+// SDL's software triangle blitter overflows 32 bits for large textured triangles (a 1024 × 768
+// picture at full size crashed it). Every case must draw, and fill the middle of the screen.
+TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        SdlRenderer renderer(sdl);
+        renderer.setReadBack(true);
+        const TextureId picture = renderer.solidTexture(1024, 768, {0, 255, 0, 255});
+        ASSERT_NE(picture, 0u);
+        struct Case {
+            const char* name;
+            Rect src;
+            float scale, degrees;
+        };
+        const Case cases[] = {
+            {"full size", Rect(0, 0, 1024, 768), 1.0f, 0},
+            {"nine tenths", Rect(0, 0, 1024, 768), 0.9f, 0},
+            {"turned a little", Rect(0, 0, 1024, 768), 0.95f, 0.5f},
+            {"upside down", Rect(0, 0, 1024, 768), 0.95f, 180},
+            {"quarter turn", Rect(0, 0, 1024, 768), 0.9f, 90},
+            // A rectangle far from the image's corner, blown up: the quad is split until it is safe.
+            {"zoomed corner", Rect(900, 700, 124, 68), 16.0f, 10},
+        };
+        test::ScratchDir dir("large");
+        for (const Case& c : cases) {
+            const float hw = c.src.size.width * c.scale / 2, hh = c.src.size.height * c.scale / 2;
+            const float rad = c.degrees * 3.14159265f / 180, cs = std::cos(rad), sn = std::sin(rad);
+            auto at = [&](float dx, float dy) {
+                return Vec2(512 + dx * cs + dy * sn, 384 - dx * sn + dy * cs);
+            };
+            const Vec2 corners[4] = {at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)};
+            renderer.beginFrame({0, 0, 0, 255});
+            renderer.drawQuad(picture, c.src, corners, {255, 255, 255, 255});
+            renderer.endFrame();
+            ASSERT_TRUE(renderer.saveFrame(dir.file("large.png"))) << c.name;
+            const Picture p(dir.file("large.png"));
+            EXPECT_EQ(p.atGl(512, 384), kGreen) << c.name;
+            EXPECT_EQ(p.atGl(300, 300), kGreen) << c.name;
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(SoftwareTarget, SavingNeedsAFinishedFrame) {

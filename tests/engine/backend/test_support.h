@@ -1,4 +1,5 @@
 // Small helpers the backend tests share: captured log lines, a scratch folder and the fixture folder.
+// Plain C++ only, so the host-call and JNI tests use them without linking SDL.
 #pragma once
 
 #include "engine/core/log.h"
@@ -32,7 +33,8 @@ class ScratchDir {
 public:
     explicit ScratchDir(const std::string& tag) {
         path_ = std::filesystem::temp_directory_path() /
-                ("vk-" + tag + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" + std::to_string(::getpid()));
+                ("vk-" + tag + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
+                 std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -49,6 +51,8 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string fixture(const std::string& name) { return std::string(VK_TEST_DATA_DIR) + "/engine/backend/" + name; }
+inline std::string fixture(const std::string& name) {
+    return std::string(VK_TEST_DATA_DIR) + "/engine/backend/" + name;
+}
 
 } // namespace vk::test

@@ -1,0 +1,591 @@
+// Checks the built image set: every image the game loads exists as a PNG and shows something, atlases hold
+// every frame rectangle the game cuts, strips and frame sequences are complete, and the screens compose.
+// Index: image loading | the names the game uses | presence | pairs | atlases | strips | sequences |
+//        composition at 1024 x 768 | image names in the game's own sources
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- image loading ----
+
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0; // top-left origin
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool intersects(const Box& o) const {
+        return !empty() && !o.empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "(" << b.x << ", " << b.y << ", " << b.w << " x " << b.h << ")";
+}
+
+class Image {
+public:
+    explicit Image(const std::string& name) : name_(name) {
+        const std::string path = std::string(VK_RESOURCES_DIR) + "/" + name;
+        if (!std::filesystem::exists(path)) return;
+        surface_ = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface_);
+            surface_ = nullptr;
+        }
+    }
+    ~Image() {
+        if (surface_) cairo_surface_destroy(surface_);
+    }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return loaded() ? cairo_image_surface_get_width(surface_) : 0; }
+    int height() const { return loaded() ? cairo_image_surface_get_height(surface_) : 0; }
+    const std::string& name() const { return name_; }
+
+    std::uint8_t alpha(int x, int y) const {
+        if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return 255;
+        return pixel(x, y) >> 24;
+    }
+    std::uint32_t pixel(int x, int y) const {
+        const auto* row =
+            cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        return reinterpret_cast<const std::uint32_t*>(row)[x];
+    }
+
+    // Share of the rectangle's pixels that are clearly visible (alpha above a faint halo).
+    double coverage(int x0, int y0, int w, int h) const {
+        if (w <= 0 || h <= 0) return 0;
+        long visible = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                visible += alpha(x, y) > 40;
+        return double(visible) / (double(w) * h);
+    }
+    double coverage() const { return coverage(0, 0, width(), height()); }
+
+    // Bounding box of the clearly visible pixels.
+    Box ink() const {
+        int minX = width(), minY = height(), maxX = -1, maxY = -1;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                if (alpha(x, y) > 96) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        if (maxX < 0) return {};
+        return {double(minX), double(minY), double(maxX - minX + 1), double(maxY - minY + 1)};
+    }
+
+    // Mean over pixels of the largest channel difference, 0..255; the images must be the same size.
+    double difference(const Image& other, int x0 = 0, int y0 = 0, int w = -1, int h = -1, int ox = -1,
+                      int oy = -1) const {
+        if (w < 0) w = width();
+        if (h < 0) h = height();
+        if (ox < 0) ox = x0;
+        if (oy < 0) oy = y0;
+        double total = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t a = pixel(x0 + x, y0 + y), b = other.pixel(ox + x, oy + y);
+                int most = 0;
+                for (int s = 0; s < 32; s += 8)
+                    most = std::max(most, std::abs(int((a >> s) & 0xff) - int((b >> s) & 0xff)));
+                total += most;
+            }
+        return (w > 0 && h > 0) ? total / (double(w) * h) : 0;
+    }
+
+private:
+    std::string name_;
+    cairo_surface_t* surface_ = nullptr;
+};
+
+// Loaded once for the whole suite; the images do not change while it runs.
+const Image& image(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<Image>> cache;
+    auto& slot = cache[name];
+    if (!slot) slot = std::make_unique<Image>(name);
+    return *slot;
+}
+
+std::string numbered(const std::string& prefix, int n, const std::string& suffix, int width = 0) {
+    std::string digits = std::to_string(n);
+    while (static_cast<int>(digits.size()) < width)
+        digits = "0" + digits;
+    return prefix + digits + suffix;
+}
+
+// ---- the names the game uses ----
+
+const std::vector<std::string> kButtons = {"btn_home",    "btn_select", "btn_replay", "btn_play", "btn_start",
+                                           "ico_options", "btn_back",   "btn_reset",  "btn_info", "btn_help",
+                                           "bt_close",    "bt_ok",      "bt_cancel",  "up",       "down"};
+
+const std::vector<std::string> kLitLabels = {"ui_font_sound",   "ui_font_sfx",     "ui_font_vib",
+                                             "ui_font_min",     "ui_font_max",     "ui_font_off",
+                                             "ui_font_on",      "ui_dial_manual",  "ui_dial_auto",
+                                             "ui_song_level_1", "ui_song_level_2", "ui_song_level_3"};
+
+const std::vector<std::string> kDigitStrips = {"image/ui_num_w.png", "image/ui_font_re_big_num.png",
+                                               "image/ui_info_rank_num.png", "image/ui_num_y.png",
+                                               "image/ui_font_combo_num.png"};
+
+std::vector<std::string> coverNames() {
+    std::vector<std::string> names;
+    for (int k = 0; k < 20; ++k)
+        names.push_back(numbered("image/NO0", k + 1, ".png"));
+    return names;
+}
+
+std::vector<std::string> dialNames() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 13; ++i)
+        names.push_back(numbered("image/ui_dial_", i, ".png", 2));
+    return names;
+}
+
+std::vector<std::string> jogNames(const std::string& direction) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 5; ++i)
+        names.push_back(numbered("image/ui_Jog_" + direction, i, ".png", 2));
+    return names;
+}
+
+std::vector<std::string> allImageNames() {
+    std::vector<std::string> names = {"Defalut.png",
+                                      "image/bg_512.png",
+                                      "image/bg_line.png",
+                                      "image/bg_line_1.png",
+                                      "image/bg_note.png",
+                                      "image/note_eff.png",
+                                      "image/bg_black.png",
+                                      "image/bg_lp_01.png",
+                                      "image/bg_pause.png",
+                                      "image/bg_result.png",
+                                      "image/bg_select.png",
+                                      "image/bg_select_light.png",
+                                      "image/bg_title.png",
+                                      "image/bg_title_logo.png",
+                                      "image/bg_title_logo1.png",
+                                      "image/bg_title_sub.png",
+                                      "image/btn_Url.png",
+                                      "image/help_bg.png",
+                                      "image/howtoplay.png",
+                                      "image/info_jog.png",
+                                      "image/info_lp.png",
+                                      "image/info_speed.png",
+                                      "image/info_spin.png",
+                                      "image/judgment_miss.png",
+                                      "image/judgment_bad.png",
+                                      "image/judgment_good.png",
+                                      "image/judgment_greate.png",
+                                      "image/judgment_perfect.png",
+                                      "image/judgment_pperfect.png",
+                                      "image/pop_box.png",
+                                      "image/ui_Jog_default.png",
+                                      "image/ui_a_m_sel_bar.png",
+                                      "image/ui_font_bad.png",
+                                      "image/ui_font_best.png",
+                                      "image/ui_font_gameover.png",
+                                      "image/ui_font_good.png",
+                                      "image/ui_font_great.png",
+                                      "image/ui_font_maxcombo.png",
+                                      "image/ui_font_miss.png",
+                                      "image/ui_font_options.png",
+                                      "image/ui_font_pause.png",
+                                      "image/ui_font_perfect.png",
+                                      "image/ui_font_result.png",
+                                      "image/ui_font_score.png",
+                                      "image/ui_info_blue.png",
+                                      "image/ui_info_blue_light.png",
+                                      "image/ui_info_font_best.png",
+                                      "image/ui_point_num_bg.png",
+                                      "image/ui_result_bar.png",
+                                      "image/ui_result_info.png",
+                                      "image/ui_song_level_bar.png",
+                                      "image/ui_song_level_btn.png",
+                                      "image/ui_sound_bar_01.png",
+                                      "image/ui_sound_bar_02.png",
+                                      "image/ui_vib_bar_01.png"};
+    for (char rank : std::string("sabcdf")) {
+        names.push_back(std::string("image/rank_") + rank + "2.png");
+        names.push_back(std::string("image/ui_info_font_") + rank + ".png");
+    }
+    for (const auto& b : kButtons) {
+        names.push_back("image/" + b + "_off.png");
+        names.push_back("image/" + b + "_on.png");
+    }
+    for (const auto& l : kLitLabels) {
+        names.push_back("image/" + l + "_off.png");
+        names.push_back("image/" + l + "_on.png");
+    }
+    for (const auto* list : {&kDigitStrips})
+        names.insert(names.end(), list->begin(), list->end());
+    for (const auto& list : {coverNames(), dialNames(), jogNames("up"), jogNames("down")})
+        names.insert(names.end(), list.begin(), list.end());
+    return names;
+}
+
+// ---- presence ----
+
+TEST(ImageSet, EveryImageTheGameNamesIsAPngThatShowsSomething) {
+    const std::vector<std::string> names = allImageNames();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+        << "a name is listed twice";
+    for (const std::string& name : names) {
+        const Image& img = image(name);
+        ASSERT_TRUE(img.loaded()) << name << " is missing from " << VK_RESOURCES_DIR << " or is not a PNG";
+        EXPECT_GT(img.coverage(), 0.002) << name << " is (nearly) transparent";
+    }
+}
+
+TEST(ImageSet, ScreenSizedImagesMatchTheirDesign) {
+    struct Size {
+        const char* name;
+        int w, h;
+    };
+    // Menu screens are designed for 1024 x 768, the play scene for 512 x 384; the atlases have fixed sizes.
+    const Size sizes[] = {{"Defalut.png", 1024, 768},
+                          {"image/bg_title.png", 1024, 768},
+                          {"image/bg_title_sub.png", 1024, 768},
+                          {"image/bg_select.png", 1024, 768},
+                          {"image/bg_result.png", 1024, 768},
+                          {"image/bg_black.png", 1024, 768},
+                          {"image/bg_512.png", 512, 384},
+                          {"image/bg_note.png", 1024, 512}};
+    for (const Size& s : sizes) {
+        EXPECT_EQ(image(s.name).width(), s.w) << s.name;
+        EXPECT_EQ(image(s.name).height(), s.h) << s.name;
+    }
+    for (const char* line : {"image/bg_line.png", "image/bg_line_1.png"})
+        EXPECT_EQ(image(line).width(), 512) << line;
+    EXPECT_EQ(image("image/bg_line.png").height(), image("image/bg_line_1.png").height());
+}
+
+// ---- pairs ----
+
+// The game swaps _off and _on textures on the same sprite, so a pair must share its size, and a player
+// must see the change at a glance.
+TEST(ImageSet, NormalAndPressedButtonsShareASizeAndLookDifferent) {
+    for (const std::string& b : kButtons) {
+        const Image& off = image("image/" + b + "_off.png");
+        const Image& on = image("image/" + b + "_on.png");
+        ASSERT_TRUE(off.loaded() && on.loaded()) << b;
+        ASSERT_EQ(off.width(), on.width()) << b;
+        ASSERT_EQ(off.height(), on.height()) << b;
+        EXPECT_GT(off.difference(on), 12.0) << b << ": the pressed look hardly differs from the normal one";
+    }
+}
+
+TEST(ImageSet, LitLabelsShineMoreThanUnlitOnes) {
+    for (const std::string& l : kLitLabels) {
+        const Image& unlit = image("image/" + l + "_off.png");
+        const Image& lit = image("image/" + l + "_on.png");
+        ASSERT_TRUE(unlit.loaded() && lit.loaded()) << l;
+        ASSERT_EQ(unlit.width(), lit.width()) << l;
+        ASSERT_EQ(unlit.height(), lit.height()) << l;
+        EXPECT_GT(unlit.difference(lit), 8.0) << l << ": lit and unlit look alike";
+        // A lit label carries its halo: more of the image is visible than in the unlit one.
+        EXPECT_GT(lit.coverage(), unlit.coverage() * 1.2) << l;
+    }
+}
+
+// ---- atlases ----
+
+struct Frame {
+    int id, x, y, w, h;
+};
+
+// The note frame table the play scene cuts from bg_note.png (21..38 and 44..46 from note_eff.png).
+const std::vector<Frame> kNoteFrames = {
+    {0, 0, 323, 46, 46},     {1, 48, 323, 46, 46},    {2, 96, 323, 46, 46},    {3, 144, 323, 46, 46},
+    {4, 192, 323, 46, 46},   {5, 240, 323, 46, 46},   {6, 288, 323, 46, 46},   {7, 336, 323, 46, 46},
+    {8, 0, 371, 46, 46},     {9, 48, 371, 46, 46},    {10, 96, 371, 46, 46},   {11, 144, 371, 46, 46},
+    {12, 296, 175, 44, 117}, {13, 342, 175, 44, 117}, {14, 342, 175, 44, 117}, {15, 210, 371, 16, 46},
+    {16, 192, 465, 16, 46},  {17, 0, 465, 46, 46},    {18, 48, 465, 46, 46},   {19, 96, 465, 46, 46},
+    {20, 144, 465, 46, 46},  {21, 0, 0, 94, 94},      {22, 94, 0, 94, 94},     {23, 188, 0, 94, 94},
+    {24, 282, 0, 94, 94},    {25, 376, 0, 94, 94},    {26, 0, 94, 94, 94},     {27, 94, 94, 94, 94},
+    {28, 188, 94, 94, 94},   {29, 282, 94, 94, 94},   {30, 376, 94, 94, 94},   {31, 0, 188, 94, 94},
+    {32, 94, 188, 94, 94},   {33, 188, 188, 94, 94},  {34, 282, 188, 94, 94},  {35, 376, 188, 94, 94},
+    {36, 0, 282, 94, 94},    {37, 94, 282, 94, 94},   {38, 188, 282, 94, 94},  {39, 944, 0, 80, 80},
+    {40, 0, 0, 0, 0},        {41, 332, 0, 50, 50},    {42, 384, 0, 50, 50},    {43, 436, 0, 50, 50},
+    {44, 0, 376, 94, 94},    {45, 94, 376, 94, 94},   {46, 188, 376, 94, 94},  {47, 296, 175, 44, 58}};
+
+// The interface frames of the gauge, fever and pause button.
+const std::vector<Frame> kInterfaceFrames = {
+    {1, 202, 0, 128, 17},    {2, 202, 19, 128, 17},   {3, 202, 38, 128, 17},  {7, 74, 101, 72, 72},
+    {8, 148, 101, 72, 72},   {9, 222, 101, 72, 72},   {10, 296, 101, 72, 72}, {11, 0, 175, 72, 72},
+    {12, 74, 175, 72, 72},   {13, 148, 175, 72, 72},  {14, 222, 175, 72, 72}, {28, 0, 0, 99, 99},
+    {29, 101, 0, 99, 99},    {49, 0, 101, 72, 72},    {50, 370, 101, 72, 72}, {51, 0, 249, 72, 72},
+    {52, 74, 249, 72, 72},   {53, 148, 249, 72, 72},  {54, 222, 249, 72, 72}, {55, 0, 419, 146, 12},
+    {56, 148, 419, 139, 12}, {57, 289, 419, 131, 12}, {58, 0, 433, 121, 12},  {59, 123, 433, 110, 13},
+    {60, 235, 433, 97, 13},  {61, 334, 433, 82, 13},  {62, 418, 433, 64, 13}, {63, 0, 447, 40, 16}};
+
+bool fromEffects(int id) {
+    return (id >= 21 && id <= 38) || (id >= 44 && id <= 46);
+}
+
+void expectFrameShows(const Image& atlas, const Frame& f, double minCoverage, const std::string& what) {
+    ASSERT_TRUE(atlas.loaded()) << atlas.name();
+    ASSERT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= atlas.width() && f.y + f.h <= atlas.height())
+        << what << " " << f.id << " lies outside " << atlas.name();
+    EXPECT_GE(atlas.coverage(f.x, f.y, f.w, f.h), minCoverage) << what << " " << f.id << " is (nearly) empty";
+}
+
+TEST(PlayAtlas, EveryNoteFrameLiesInsideItsAtlasAndShowsItsPiece) {
+    const std::set<int> spare = {15, 16, 17, 18, 19, 20, 39}; // in the table, never shown by the game
+    for (const Frame& f : kNoteFrames) {
+        if (f.id == 40) continue; // the deliberately empty frame of invisible guides
+        const Image& atlas = image(fromEffects(f.id) ? "image/note_eff.png" : "image/bg_note.png");
+        // The last frames of each burst fade out, so they need less to show.
+        const double least = spare.count(f.id) ? 0.0 : fromEffects(f.id) ? 0.02 : 0.15;
+        expectFrameShows(atlas, f, least, "note frame");
+    }
+}
+
+TEST(PlayAtlas, EveryInterfaceFrameLiesInsideTheAtlasAndShowsItsPiece) {
+    for (const Frame& f : kInterfaceFrames)
+        expectFrameShows(image("image/bg_note.png"), f, 0.03, "interface frame");
+}
+
+TEST(PlayAtlas, PartialCutsOfGaugeAndFeverFillStillShow) {
+    const Image& atlas = image("image/bg_note.png");
+    // The life bar shows its left part down to one percent: its first columns must be drawn.
+    for (const Frame& f : kInterfaceFrames) {
+        if (f.id >= 1 && f.id <= 3) {
+            EXPECT_GT(atlas.coverage(f.x, f.y, 6, f.h), 0.3) << "gauge frame " << f.id;
+        }
+        // The fever fill grows from the bottom of its frame: the lowest rows must be drawn.
+        if (f.id == 8 || f.id == 10) {
+            EXPECT_GT(atlas.coverage(f.x, f.y + f.h * 4 / 5, f.w, f.h / 5), 0.05)
+                << "fever fill frame " << f.id;
+        }
+    }
+    // The short long-note ribbon is the top of the long one and must show the ribbon, not its faded end only.
+    EXPECT_GT(atlas.coverage(296, 175 + 29, 44, 29), 0.2) << "note frame 47";
+}
+
+TEST(PlayAtlas, PressedPauseButtonDiffersFromNormal) {
+    const Image& atlas = image("image/bg_note.png");
+    EXPECT_GT(atlas.difference(atlas, 0, 0, 99, 99, 101, 0), 4.0);
+}
+
+// ---- strips ----
+
+TEST(DigitStrips, TenEqualCellsOfDistinctGlyphsThatStayInsideTheirCells) {
+    for (const std::string& name : kDigitStrips) {
+        const Image& strip = image(name);
+        ASSERT_TRUE(strip.loaded()) << name;
+        ASSERT_EQ(strip.width() % 10, 0) << name << ": width must divide into ten cells";
+        const int cell = strip.width() / 10;
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_GT(strip.coverage(i * cell, 0, cell, strip.height()), 0.05) << name << " cell " << i;
+            // The game cuts exact tenths: a glyph touching its cell border would show a sliver of its
+            // neighbour.
+            int edge = 0;
+            for (int y = 0; y < strip.height(); ++y)
+                edge =
+                    std::max({edge, int(strip.alpha(i * cell, y)), int(strip.alpha(i * cell + cell - 1, y))});
+            EXPECT_LT(edge, 64) << name << " cell " << i << " reaches its border";
+            for (int j = 0; j < i; ++j)
+                EXPECT_GT(strip.difference(strip, i * cell, 0, cell, strip.height(), j * cell, 0), 2.0)
+                    << name << ": cells " << j << " and " << i << " look the same";
+        }
+    }
+}
+
+// ---- sequences ----
+
+void expectSequence(const std::vector<std::string>& names, const std::string& what) {
+    const Image& first = image(names.front());
+    ASSERT_TRUE(first.loaded()) << names.front();
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        const Image& frame = image(names[i]);
+        ASSERT_TRUE(frame.loaded()) << names[i];
+        ASSERT_EQ(frame.width(), first.width()) << names[i];
+        ASSERT_EQ(frame.height(), first.height()) << names[i];
+        EXPECT_GT(frame.difference(image(names[i - 1])), 0.3)
+            << what << ": " << names[i] << " repeats the frame before";
+    }
+}
+
+TEST(FrameSequences, DialTurnsThroughThirteenFrames) {
+    const std::vector<std::string> dial = dialNames();
+    ASSERT_EQ(dial.size(), 13u);
+    expectSequence(dial, "dial");
+    EXPECT_FALSE(image("image/ui_dial_14.png").loaded());
+}
+
+TEST(FrameSequences, JogRollsUpAndDownFromItsRestFrame) {
+    for (const std::string& direction : {std::string("up"), std::string("down")}) {
+        std::vector<std::string> frames = {"image/ui_Jog_default.png"};
+        const std::vector<std::string> turning = jogNames(direction);
+        frames.insert(frames.end(), turning.begin(), turning.end());
+        expectSequence(frames, "jog " + direction);
+        EXPECT_FALSE(image(numbered("image/ui_Jog_" + direction, 6, ".png", 2)).loaded());
+    }
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_GT(image(jogNames("up")[i - 1]).difference(image(jogNames("down")[i - 1])), 0.3)
+            << "jog frame " << i;
+}
+
+TEST(FrameSequences, TwentyCoversOfOneSizeAllDifferent) {
+    const std::vector<std::string> covers = coverNames();
+    EXPECT_EQ(covers[8], "image/NO09.png");
+    EXPECT_EQ(covers[9], "image/NO010.png");
+    const Image& first = image(covers.front());
+    ASSERT_TRUE(first.loaded());
+    for (std::size_t i = 0; i < covers.size(); ++i) {
+        const Image& cover = image(covers[i]);
+        ASSERT_TRUE(cover.loaded()) << covers[i];
+        ASSERT_EQ(cover.width(), first.width()) << covers[i];
+        ASSERT_EQ(cover.height(), first.height()) << covers[i];
+        EXPECT_GT(cover.coverage(), 0.5) << covers[i];
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(cover.difference(image(covers[j])), 6.0) << covers[i] << " looks like " << covers[j];
+    }
+}
+
+// ---- composition at 1024 x 768 ----
+
+// Where a sprite's visible pixels land on a 1024 x 768 screen (scale 1): anchor (ax, ay) of the image at
+// (x, y) measured from the bottom-left corner, as the scenes place them.
+Box placed(const std::string& name, double x, double y, double ax = 0.5, double ay = 0.5) {
+    const Image& img = image(name);
+    const Box ink = img.ink();
+    const double left = x - ax * img.width(), top = (768 - y) - (1 - ay) * img.height();
+    return {left + ink.x, top + ink.y, ink.w, ink.h};
+}
+
+// The pixels a number drawn by the digit helper covers: digits of one cell each, ending a cell left of x.
+Box placedNumber(const std::string& strip, int digits, double x, double y) {
+    const Image& img = image(strip);
+    const double cell = img.width() / 10.0;
+    return {x - cell * digits - cell / 2, 768 - y - img.height() / 2.0, cell * digits, double(img.height())};
+}
+
+void expectApart(const std::vector<std::pair<std::string, Box>>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(pieces[i].second.intersects(pieces[j].second))
+                << pieces[i].first << " " << pieces[i].second << " overlaps " << pieces[j].first << " "
+                << pieces[j].second;
+}
+
+TEST(Composition, SelectScreenControlsAndPanelDoNotOverlap) {
+    const double W = 1024, H = 768;
+    const double panelW = image("image/ui_info_blue.png").width();
+    const double jogX = W * 0.99 - panelW;
+    // The jog must stay inside the area that takes jog swipes (53 % to 69 % of the width).
+    EXPECT_GT(jogX, W * 0.53);
+    EXPECT_LT(jogX, W * 0.69);
+    const double barW = image("image/ui_song_level_bar.png").width();
+    const double stops[3] = {W * 0.93 - barW, W * 0.93 - barW / 2, W * 0.93};
+    expectApart({
+        {"panel cover", placed("image/NO01.png", W * 0.99, H * 0.535, 1, 0.5)},
+        {"best caption", placed("image/ui_info_font_best.png", W * 0.77, H * 0.46)},
+        {"rank letter", placed("image/ui_info_font_s.png", W * 0.95, H * 0.425)},
+        {"best score (6 digits)", placedNumber("image/ui_info_rank_num.png", 6, W * 0.73, H * 0.42)},
+        {"dial", placed("image/ui_dial_01.png", W * 0.83, H * 0.72)},
+        {"manual label", placed("image/ui_dial_manual_on.png", W * 0.70, H * 0.81)},
+        {"auto label", placed("image/ui_dial_auto_on.png", W * 0.94, H * 0.81)},
+        {"home", placed("image/btn_home_off.png", W * 0.99, H * 0.985, 1, 1)},
+        {"play", placed("image/btn_play_off.png", W * 0.99, H * 0.02, 1, 0)},
+        {"jog", placed("image/ui_Jog_default.png", jogX, H * 0.17)},
+        {"up arrow", placed("image/up_on.png", jogX, H * 0.33)},
+        {"down arrow", placed("image/down_on.png", jogX, H * 0.04)},
+        {"level 1", placed("image/ui_song_level_1_on.png", stops[0], H * 0.325)},
+        {"level 2", placed("image/ui_song_level_2_on.png", stops[1], H * 0.325)},
+        {"level 3", placed("image/ui_song_level_3_on.png", stops[2], H * 0.325)},
+        {"level knob", placed("image/ui_song_level_btn.png", stops[0], H * 0.245)},
+    });
+    // The record stays left of the jog.
+    const Box record = placed("image/bg_lp_01.png", W * 0.235, H / 2);
+    EXPECT_LT(record.x + record.w, placed("image/ui_Jog_default.png", jogX, H * 0.17).x);
+}
+
+TEST(Composition, ResultScreenRowsJacketAndScoresDoNotOverlap) {
+    const double W = 1024, H = 768;
+    std::vector<std::pair<std::string, Box>> pieces = {
+        {"title", placed("image/ui_font_gameover.png", W / 2, H * 0.85)},
+        {"jacket", placed("image/NO014.png", W * 0.29, H * 0.65)},
+        {"max combo", placed("image/ui_font_maxcombo.png", W * 0.04, H * 0.35, 0, 1)},
+        {"score caption", placed("image/ui_font_score.png", W * 0.55, H * 0.52, 1, 0)},
+        {"score (7 digits)", placedNumber("image/ui_font_re_big_num.png", 7, W * 0.56, H * 0.48)},
+        {"best caption", placed("image/ui_font_best.png", W * 0.55, H * 0.40, 1, 0)},
+        {"best (7 digits)", placedNumber("image/ui_font_re_big_num.png", 7, W * 0.56, H * 0.35)},
+        {"rank", placed("image/rank_s2.png", W * 0.82, H * 0.50)},
+        {"select button", placed("image/btn_select_off.png", W * 0.30, H * 0.13)},
+        {"title button", placed("image/btn_home_off.png", W * 0.12, H * 0.13)},
+        {"retry button", placed("image/btn_replay_off.png", W * 0.48, H * 0.13)},
+    };
+    const char* rows[5] = {"perfect", "great", "good", "bad", "miss"};
+    for (int i = 0; i < 5; ++i)
+        pieces.push_back({rows[i], placed(std::string("image/ui_font_") + rows[i] + ".png", W * 0.04,
+                                          H * (57 - 4.2 * i) / 100, 0, 1)});
+    expectApart(pieces);
+}
+
+TEST(Composition, OptionsAndPauseButtonsSitApart) {
+    const double W = 1024, H = 768;
+    expectApart({{"reset", placed("image/btn_reset_on.png", W * 0.10, H * 0.92)},
+                 {"help", placed("image/btn_help_on.png", W * 0.71, H * 0.92)},
+                 {"info", placed("image/btn_info_on.png", W * 0.82, H * 0.92)},
+                 {"back", placed("image/btn_back_on.png", W * 0.93, H * 0.92)}});
+    expectApart({{"retry", placed("image/btn_replay_on.png", W * 0.35, H * 0.45)},
+                 {"songs", placed("image/btn_select_on.png", W * 0.50, H * 0.45)},
+                 {"home", placed("image/btn_home_on.png", W * 0.65, H * 0.45)}});
+}
+
+// The options page cuts the volume fill from 19.5 % of the width and clamps the knob to the bar's ends,
+// so the bar's left end must lie there for the fill to end under the knob.
+TEST(Composition, VolumeBarStartsWhereTheFillIsCut) {
+    const Image& bar = image("image/ui_sound_bar_01.png");
+    const Image& fill = image("image/ui_sound_bar_02.png");
+    ASSERT_TRUE(bar.loaded() && fill.loaded());
+    const double W = 1024;
+    EXPECT_NEAR(W / 2 - bar.width() / 2.0, W * 0.195, 1.0);
+    EXPECT_EQ(fill.width(), bar.width());
+    EXPECT_EQ(fill.height(), bar.height());
+}
+
+// ---- image names in the game's own sources ----
+
+TEST(GameSources, EveryImageNamedInTheGameCodeExists) {
+    const std::filesystem::path classes = std::filesystem::path(VK_SOURCE_DIR) / "Classes";
+    if (!std::filesystem::exists(classes)) GTEST_SKIP() << "no game sources yet";
+    const std::regex literal("\"((image/[^\"%]*|Defalut)\\.png)\"");
+    int found = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(classes)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
+            ++found;
+            EXPECT_TRUE(image((*it)[1].str()).loaded())
+                << entry.path().string() << " names " << (*it)[1].str()
+                << ", which the art build does not make";
+        }
+    }
+    RecordProperty("image_literals", found);
+}
+
+} // namespace

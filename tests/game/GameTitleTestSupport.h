@@ -1,0 +1,131 @@
+// Shared helpers of the title scene tests: the title's images at their art sizes, a running title on the
+// test engine, touches given in screen (GL) coordinates, and look-ups of the title's nodes by image.
+#pragma once
+
+#include "GameTitle.h"
+
+#include "GameMain.h"
+
+#include "GameTestSupport.h"
+
+#include "engine/core/director.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace game_test {
+
+// The images the title shows, at the sizes of the art, so the layout meets realistic proportions.
+struct TitleImage {
+    const char* path;
+    int width, height;
+};
+inline constexpr TitleImage kTitleImages[] = {
+    {"image/bg_title.png", 1024, 768},        {"image/bg_title_logo.png", 640, 300},
+    {"image/bg_title_logo1.png", 640, 300},   {"image/ico_options_off.png", 118, 118},
+    {"image/ico_options_on.png", 118, 118},   {"image/btn_start_off.png", 260, 100},
+    {"image/btn_start_on.png", 260, 100},     {"image/bg_title_sub.png", 1024, 768},
+    {"image/bg_select_light.png", 600, 180},  {"image/ui_font_options.png", 380, 90},
+    {"image/ui_font_sound_off.png", 340, 46}, {"image/ui_font_sound_on.png", 340, 46},
+    {"image/ui_font_sfx_off.png", 340, 46},   {"image/ui_font_sfx_on.png", 340, 46},
+    {"image/ui_font_vib_off.png", 340, 46},   {"image/ui_font_vib_on.png", 340, 46},
+    {"image/ui_font_min_off.png", 96, 42},    {"image/ui_font_min_on.png", 96, 42},
+    {"image/ui_font_max_off.png", 96, 42},    {"image/ui_font_max_on.png", 96, 42},
+    {"image/ui_font_off_off.png", 96, 42},    {"image/ui_font_off_on.png", 96, 42},
+    {"image/ui_font_on_off.png", 96, 42},     {"image/ui_font_on_on.png", 96, 42},
+    {"image/ui_sound_bar_01.png", 625, 64},   {"image/ui_sound_bar_02.png", 625, 64},
+    {"image/ui_song_level_btn.png", 56, 56},  {"image/ui_vib_bar_01.png", 200, 64},
+    {"image/btn_back_off.png", 100, 100},     {"image/btn_back_on.png", 100, 100},
+    {"image/btn_reset_off.png", 100, 100},    {"image/btn_reset_on.png", 100, 100},
+    {"image/btn_info_off.png", 100, 100},     {"image/btn_info_on.png", 100, 100},
+    {"image/btn_help_off.png", 100, 100},     {"image/btn_help_on.png", 100, 100},
+    {"image/bg_black.png", 1024, 768},        {"image/help_bg.png", 820, 600},
+    {"image/howtoplay.png", 820, 600},        {"image/bt_close_off.png", 76, 76},
+    {"image/bt_close_on.png", 76, 76},        {"image/btn_Url.png", 180, 56},
+    {"image/pop_box.png", 640, 340},          {"image/bt_ok_off.png", 190, 68},
+    {"image/bt_ok_on.png", 190, 68},          {"image/bt_cancel_off.png", 190, 68},
+    {"image/bt_cancel_on.png", 190, 68},
+};
+
+inline const char* imageOf(const vk::Node* node) {
+    auto* sprite = dynamic_cast<const vk::Sprite*>(node);
+    return sprite && sprite->texture() ? sprite->texture()->name().c_str() : "";
+}
+
+// The first child of parent showing the image, or null.
+inline vk::Sprite* spriteOf(const vk::Node* parent, const std::string& image) {
+    for (vk::Node* child : parent->children())
+        if (image == imageOf(child)) return static_cast<vk::Sprite*>(child);
+    return nullptr;
+}
+
+// A title scene running as the first scene on a fresh game state (a first start: fresh record).
+class TitleWorld {
+public:
+    explicit TitleWorld(vk::Size window = {1024, 768}) : world(window) {
+        for (const TitleImage& image : kTitleImages)
+            world.engine.renderer().addImage(image.path, image.width, image.height);
+        game = &world.start();
+    }
+    // Runs the title; the first frame after it advances its actions by one interval.
+    CGameTitle& run() {
+        scene = CGameTitle::scene();
+        vk::Director::shared().runWithScene(scene);
+        title = static_cast<CGameTitle*>(scene->children().at(0));
+        return *title;
+    }
+
+    vk::Size size() const { return game->m_winSize; }
+    vk::Vec2 at(float fx, float fy) const { return {size().width * fx, size().height * fy}; }
+    vk::Vec2 window(vk::Vec2 gl) const { return {gl.x, size().height - gl.y}; }
+
+    // A tap at a screen point: down in one frame, up in the next.
+    void tap(vk::Vec2 gl) {
+        world.engine.backend().touchDown(0, window(gl));
+        world.engine.frames(1);
+        world.engine.backend().touchUp(0, window(gl));
+        world.engine.frames(1);
+    }
+    // Touches down at `from`, moves to `to` in equal steps (one frame each) and lifts there.
+    void drag(vk::Vec2 from, vk::Vec2 to, int steps = 4) {
+        world.engine.backend().touchDown(0, window(from));
+        world.engine.frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            const vk::Vec2 p = from + (to - from) * (float(i) / float(steps));
+            world.engine.backend().touchMove(0, window(p));
+            world.engine.frames(1);
+        }
+        world.engine.backend().touchUp(0, window(to));
+        world.engine.frames(1);
+    }
+
+    vk::Node* page(int tag) const { return title->childByTag(tag); }
+    vk::Node* option(int tag) const { return page(CGameTitle::kOptionPageTag)->childByTag(tag); }
+    vk::Node* overlay(int tag) const { return page(CGameTitle::kOverlayTag)->childByTag(tag); }
+    // Opens the options page with its button on the main page.
+    void openOptions() { tap(at(0.10f, 0.10f)); }
+
+    // The save record as the file holds it.
+    GameRecord savedRecord() const {
+        GameRecord record{};
+        const Bytes bytes = readBytes(world.dir / "newData.dat");
+        EXPECT_EQ(bytes.size(), sizeof record);
+        if (bytes.size() == sizeof record) std::memcpy(&record, bytes.data(), sizeof record);
+        return record;
+    }
+    static Bytes bytesOf(const GameRecord& record) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&record);
+        return Bytes(p, p + sizeof record);
+    }
+
+    GameWorld world;
+    CGameMain* game = nullptr;
+    vk::Scene* scene = nullptr;
+    CGameTitle* title = nullptr;
+};
+
+} // namespace game_test

@@ -1,0 +1,156 @@
+// The title's main page: the neon flicker's timing and its single sound, the title music, the start
+// and options buttons, the back key's question, and the save and clean-up when the scene is left.
+#include "GameTitle.h"
+
+#include "GameMain.h"
+
+#include "GameTestScenes.h"
+#include "GameTitleTestSupport.h"
+
+#include "engine/core/director.h"
+#include "engine/core/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using game_test::LogCapture;
+using game_test::spriteOf;
+using game_test::TitleWorld;
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+size_t effectsPlayed(TitleWorld& t, const std::string& sound) {
+    size_t n = 0;
+    for (const vk::AudioCall& call : t.world.audio("playEffect"))
+        n += endsWith(call.path, sound);
+    return n;
+}
+
+// Timeline of the neon logo (60 frames a second, counted from the title's start):
+//   0.30 s on · 0.45 off · 0.60 on · 0.75 off · 1.15 on for good
+TEST(TitleNeon, FlickersOnTimeAndPlaysItsSoundOnce) {
+    TitleWorld t;
+    t.run();
+    vk::Node* neon = spriteOf(t.page(CGameTitle::kMainPageTag), "image/bg_title_logo1.png");
+    ASSERT_NE(neon, nullptr);
+    const struct {
+        int frame;
+        bool visible;
+        size_t sounds; // neon sounds so far
+    } timeline[] = {{1, false, 0},  {17, false, 0}, {18, true, 1}, {26, true, 1},
+                    {27, false, 1}, {35, false, 1}, {36, true, 1}, {44, true, 1},
+                    {45, false, 1}, {68, false, 1}, {69, true, 1}, {240, true, 1}};
+    int frame = 0;
+    for (const auto& step : timeline) {
+        t.world.engine.frames(step.frame - frame);
+        frame = step.frame;
+        EXPECT_EQ(neon->isVisible(), step.visible) << "at " << frame / 60.0 << " s";
+        EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), step.sounds) << "at " << frame / 60.0 << " s";
+    }
+    EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), 1u);
+    EXPECT_EQ(neon->runningActionCount(), 0u) << "the flicker went on after the neon stayed lit";
+}
+
+TEST(TitleStart, TheTitleStopsTheOldMusicAndLoopsItsOwn) {
+    TitleWorld t;
+    t.world.engine.audio().clearCalls();
+    t.run();
+    const auto& calls = t.world.engine.audio().calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front().name, "stopMusic");
+    const auto played = t.world.audio("playMusic");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_TRUE(endsWith(played[0].path, "sound/Title.ogg"));
+    EXPECT_TRUE(played[0].loop);
+    // Only the main page shows at first.
+    EXPECT_TRUE(t.page(CGameTitle::kMainPageTag)->isVisible());
+    EXPECT_FALSE(t.page(CGameTitle::kOptionPageTag)->isVisible());
+    EXPECT_FALSE(t.page(CGameTitle::kOverlayTag)->isVisible());
+}
+
+TEST(TitleStart, StartButtonGoesToTheSongSelect) {
+    TitleWorld t;
+    t.run();
+    t.world.engine.frames(1);
+    LogCapture log;
+    t.world.engine.audio().clearCalls();
+    t.tap(t.at(0.85f, 0.10f));
+    EXPECT_EQ(effectsPlayed(t, "sound/button.ogg"), 1u);
+    EXPECT_EQ(t.world.audio("pauseMusic").size(), 1u);
+#if VK_TEST_HAVE_SELECT
+    EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
+    game_test::expectFade(t.world.engine, t.scene, 0.3);
+#else
+    EXPECT_EQ(log.count("changeState(2)"), 1u);
+    EXPECT_EQ(vk::Director::shared().runningScene(), t.scene);
+#endif
+}
+
+TEST(TitleStart, OptionsButtonShowsOnlyTheOptionsPage) {
+    TitleWorld t;
+    t.run();
+    t.world.engine.frames(1);
+    t.openOptions();
+    EXPECT_EQ(effectsPlayed(t, "sound/button.ogg"), 1u);
+    EXPECT_FALSE(t.page(CGameTitle::kMainPageTag)->isVisible());
+    EXPECT_TRUE(t.page(CGameTitle::kOptionPageTag)->isVisible());
+    EXPECT_FALSE(t.page(CGameTitle::kOverlayTag)->isVisible());
+    // The back button of the options page returns.
+    t.tap(t.at(0.93f, 0.92f));
+    EXPECT_TRUE(t.page(CGameTitle::kMainPageTag)->isVisible());
+    EXPECT_FALSE(t.page(CGameTitle::kOptionPageTag)->isVisible());
+}
+
+TEST(TitleBackKey, AsksWhetherToQuitAndStays) {
+    TitleWorld t;
+    t.run();
+    t.world.engine.frames(1);
+    t.world.engine.backend().key(vk::InputEvent::Kind::Back);
+    t.world.engine.frames(1);
+    const auto& boxes = t.world.engine.backend().messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "ARE YOU SURE YOU WANT TO QUIT?");
+    EXPECT_EQ(boxes[0].title, "");
+    EXPECT_FALSE(vk::Director::shared().isEnding());
+}
+
+TEST(TitleLeave, LeavingSavesTheRecordAndEmptiesTheCaches) {
+    TitleWorld t;
+    t.run();
+    t.world.engine.frames(1);
+    t.game->m_record.m_nBestScore[1][2] = 4321; // a change not saved yet
+    ASSERT_GT(vk::TextureCache::shared().size(), 0u);
+    LogCapture log;
+    vk::Director::shared().replaceScene(vk::Scene::create());
+    t.world.engine.frames(1);
+    EXPECT_EQ(t.savedRecord().m_nBestScore[1][2], 4321);
+    EXPECT_EQ(log.count("gameTitleDestroy()"), 1u);
+    EXPECT_EQ(log.count("removed"), 1u);
+    EXPECT_EQ(vk::TextureCache::shared().size(), 0u);
+    EXPECT_EQ(vk::SpriteFrameCache::shared().size(), 0u);
+}
+
+// A finger moving anywhere on the title, on any page, writes the record.
+TEST(TitleTouch, AnyFingerMoveWritesTheRecord) {
+    TitleWorld t;
+    t.run();
+    t.world.engine.frames(1);
+    t.game->m_record.m_nBestRate[0][0] = 77;
+    ASSERT_NE(t.savedRecord().m_nBestRate[0][0], 77);
+    t.world.engine.backend().touchDown(0, t.window(t.at(0.5f, 0.5f)));
+    t.world.engine.frames(1);
+    t.world.engine.backend().touchMove(0, t.window(t.at(0.52f, 0.5f)));
+    t.world.engine.frames(1);
+    EXPECT_EQ(t.savedRecord().m_nBestRate[0][0], 77);
+    EXPECT_EQ(t.game->m_nTouchPhase, 2);
+    t.world.engine.backend().touchUp(0, t.window(t.at(0.52f, 0.5f)));
+    t.world.engine.frames(1);
+    EXPECT_EQ(t.game->m_nTouchPhase, 3);
+}
+
+} // namespace
