@@ -37,3 +37,8 @@ void AppDelegate::onForeground() {
     vk::Audio::shared().resumeAllEffects();
     director.resume();
 }
+
+// Quitting from the window or the back key's question keeps what the player set since the last save.
+void AppDelegate::onQuit() {
+    if (m_pGameMain) m_pGameMain->GameSaveFile();
+}

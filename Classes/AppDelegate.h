@@ -1,5 +1,5 @@
 // The application delegate: what the engine calls at start-up and when the game goes to the
-// background or returns. It starts the logo scene and hands the lifecycle on to CGameMain.
+// background, returns or quits. It starts the logo scene and hands the lifecycle on to CGameMain.
 #pragma once
 
 #include "engine/core/application.h"
@@ -9,4 +9,5 @@ public:
     bool onLaunched() override;
     void onBackground() override;
     void onForeground() override;
+    void onQuit() override;
 };

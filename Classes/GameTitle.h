@@ -10,7 +10,6 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 
-#include <functional>
 #include <string>
 
 class CGameTitle : public vk::Layer {

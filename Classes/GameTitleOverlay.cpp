@@ -9,6 +9,9 @@
 
 #include "engine/core/log.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 constexpr const char* kButtonSound = "sound/button.ogg";
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ struct WindowSize {
     int width, height;
     std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << size.name();
+}
 
 class TitleOptionsE2E : public ::testing::TestWithParam<WindowSize> {};
 

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 using game_test::GameWorld;
@@ -43,6 +48,26 @@ TEST(AppDelegate, BackgroundAndReturnOutsideAPlay) {
     EXPECT_FALSE(director.isPaused());
     ASSERT_EQ(world.engine.audio().calls().size(), 1u);
     EXPECT_EQ(world.engine.audio().calls()[0].name, "resumeAllEffects");
+}
+
+// Whatever the player changed since the last save point is written when the program quits.
+TEST(AppDelegate, QuittingWritesTheRecord) {
+    GameWorld world;
+    AppDelegate app;
+    vk::Director::shared().setApplication(&app);
+    app.onLaunched();
+    world.engine.frames(1);
+    m_pGameMain->m_record.m_fBgmVolume = 0.25f;
+
+    world.engine.backend().key(vk::InputEvent::Kind::Quit);
+    world.engine.frames(1);
+    EXPECT_TRUE(vk::Director::shared().isEnding());
+    std::ifstream in(world.dir / "newData.dat", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), 484u);
+    float saved = 0;
+    std::memcpy(&saved, bytes.data() + 472, sizeof saved);
+    EXPECT_EQ(saved, 0.25f);
 }
 
 } // namespace

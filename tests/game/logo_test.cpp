@@ -19,6 +19,17 @@ using game_test::LogCapture;
 
 constexpr double kFrame = 1.0 / 60;
 
+// The logo plays nothing itself; whatever sounds once the fade has begun belongs to the title (its
+// music and the neon flicker), which starts them as it is built.
+void expectOnlyTitleSounds(GameWorld& world) {
+    for (const char* call : {"playMusic", "playEffect"}) {
+        for (const vk::AudioCall& c : world.audio(call)) {
+            SCOPED_TRACE(c.line());
+            EXPECT_TRUE(c.path.ends_with("sound/Title.ogg") || c.path.ends_with("sound/neon.ogg"));
+        }
+    }
+}
+
 class LogoTest : public ::testing::Test {
 protected:
     // Runs the logo as the first scene, as the application does.
@@ -29,16 +40,15 @@ protected:
     // The frames until the first change of scene or start of a fade, at most `limit`.
     int framesUntilHandOver(int limit) {
         for (int i = 1; i <= limit; ++i) {
+            EXPECT_TRUE(world.audio("playMusic").empty() && world.audio("playEffect").empty())
+                << "the logo played a sound before frame " << i;
             world.engine.frames(1);
             if (vk::Director::shared().isInTransition() || vk::Director::shared().runningScene() != logoScene)
                 return i;
         }
         return -1;
     }
-    void expectNoSound() {
-        EXPECT_TRUE(world.audio("playMusic").empty());
-        EXPECT_TRUE(world.audio("playEffect").empty());
-    }
+    void expectNoSound() { expectOnlyTitleSounds(world); }
 
     GameWorld world;
     vk::Scene* logoScene = nullptr;
@@ -89,8 +99,7 @@ TEST(LogoHandOver, TouchHandsOverAtOnceAndTheTimerDoesNotAgain) {
         world.engine.frames(90);
         EXPECT_EQ(vk::Director::shared().runningScene(), title);
         EXPECT_FALSE(vk::Director::shared().isInTransition());
-        EXPECT_TRUE(world.audio("playMusic").empty());
-        EXPECT_TRUE(world.audio("playEffect").empty());
+        expectOnlyTitleSounds(world);
     }
 }
 

@@ -184,6 +184,17 @@ TEST_F(ResourcesTree, MusicRendersToTheSameBytesAndTheSongsLength) {
                 vkchart::musicSecondsFor(vkchart::secondsAt(accompaniment, last)), 1.0 / 44100);
 }
 
+// File names from the command line reach fluidsynth, sox and oggenc without a shell and as absolute
+// paths, so a name that starts with '-' stays a file name.
+TEST_F(ResourcesTree, MusicTakesFileNamesThatLookLikeOptions) {
+    const vkchart::TemporaryFolder folder;
+    fs::copy_file(work("golden.mid"), folder.file("-i.mid"));
+    const RunResult run = runVkchart({"music", "-i.mid", "-o", "-q.ogg"}, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(tool_test::readBytes(folder.file("-q.ogg")),
+              tool_test::readBytes(tree() + "/NeL_Data/golden/golden.ogg"));
+}
+
 TEST_F(ResourcesTree, CheckPassesACompleteTree) {
     const RunResult run = runVkchart({"check", tree()});
     EXPECT_EQ(run.status, 0) << run.out;

@@ -112,10 +112,11 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the vkchart program with these arguments (no shell), capturing stdout and stderr.
-inline RunResult runVkchart(const std::vector<std::string>& arguments) {
-    const vkchart::TemporaryFolder folder;
-    const std::string outPath = folder.file("out"), errPath = folder.file("err");
+// Runs the vkchart program with these arguments (no shell), capturing stdout and stderr; in folder when
+// one is given.
+inline RunResult runVkchart(const std::vector<std::string>& arguments, const std::string& folder = "") {
+    const vkchart::TemporaryFolder capture;
+    const std::string outPath = capture.file("out"), errPath = capture.file("err");
     std::vector<std::string> words = {VKCHART_EXE};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -129,6 +130,7 @@ inline RunResult runVkchart(const std::vector<std::string>& arguments) {
                                      0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     RunResult result;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {

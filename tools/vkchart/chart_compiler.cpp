@@ -261,8 +261,10 @@ void assignChains(std::vector<Group>& groups, const Timing& t, ChartStats& stats
 // Never: a repeated key in another lane, a higher key left of the one before it (or a lower one right),
 // a chord's lower note off the field, a slide of more than one lane inside a chain.
 constexpr int kCostForbidden = 1000000;
-// A different key in the same lane hides a step of the melody.
+// A different key in the same lane hides a step of the melody; each further one in a row costs this much
+// more again, so where the field is too narrow for a long scale the stalls spread over it.
 constexpr int kCostStall = 30;
+constexpr int kStallRunsCounted = 3;
 // Inside a chain a finger that stops has nothing to slide over; turning back is the lesser evil there.
 constexpr int kCostChainStall = 60;
 constexpr int kCostChainTurn = 40;
@@ -297,17 +299,23 @@ std::vector<int> rangeTargets(const std::vector<Group>& groups, const Timing& t,
     return targets;
 }
 
-// The cost of putting onset i in lane after onset i-1 went into lane before.
-int moveCost(const std::vector<Group>& groups, std::size_t i, int before, int lane) {
+// The cost of putting onset i in lane after onset i-1 went into lane before, and whether that stalls:
+// a different key in the same lane.
+struct Move {
+    int cost;
+    bool stall;
+};
+
+Move moveCost(const std::vector<Group>& groups, std::size_t i, int before, int lane) {
     const int previousKey = groups[i - 1].notes.front().key, key = groups[i].notes.front().key;
     const int direction = sign(key - previousKey), moved = lane - before;
     const bool inChain = groups[i].chain >= 0 && groups[i].chainPos > 0;
-    if (direction == 0) return moved == 0 ? 0 : kCostForbidden;
-    if (inChain && std::abs(moved) > 1) return kCostForbidden;
-    if (moved == 0) return inChain ? kCostChainStall : kCostStall;
-    if (sign(moved) != direction) return inChain ? kCostChainTurn : kCostForbidden;
+    if (direction == 0) return {moved == 0 ? 0 : kCostForbidden, false};
+    if (inChain && std::abs(moved) > 1) return {kCostForbidden, false};
+    if (moved == 0) return {inChain ? kCostChainStall : kCostStall, true};
+    if (sign(moved) != direction) return {inChain ? kCostChainTurn : kCostForbidden, false};
     const int wanted = inChain ? 1 : std::abs(key - previousKey) >= kLeapSemitones ? 2 : 1;
-    return kCostStepMismatch * std::abs(std::abs(moved) - wanted);
+    return {kCostStepMismatch * std::abs(std::abs(moved) - wanted), false};
 }
 
 int placeCost(const Group& g, int target, int lane) {
@@ -315,31 +323,45 @@ int placeCost(const Group& g, int target, int lane) {
     return kCostOffRange * std::abs(lane - target);
 }
 
+// The cheapest lanes, found over states (lane, stalls in a row up to kStallRunsCounted).
 std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t, int lanes) {
     const std::vector<int> targets = rangeTargets(groups, t, lanes);
     const std::size_t n = groups.size();
-    std::vector<std::vector<long>> cost(n, std::vector<long>(static_cast<std::size_t>(lanes)));
-    std::vector<std::vector<int>> cameFrom(n, std::vector<int>(static_cast<std::size_t>(lanes), 0));
-    for (int l = 0; l < lanes; ++l)
-        cost[0][static_cast<std::size_t>(l)] = placeCost(groups[0], targets[0], l);
+    const int runs = kStallRunsCounted + 1;
+    const std::size_t states = static_cast<std::size_t>(lanes * runs);
+    auto state = [&](int lane, int run) { return static_cast<std::size_t>(lane * runs + run); };
+    constexpr long kUnreached = -1;
+    std::vector<std::vector<long>> cost(n, std::vector<long>(states, kUnreached));
+    std::vector<std::vector<std::size_t>> cameFrom(n, std::vector<std::size_t>(states, 0));
+    for (int l = 0; l < lanes; ++l) cost[0][state(l, 0)] = placeCost(groups[0], targets[0], l);
     for (std::size_t i = 1; i < n; ++i) {
-        for (int l = 0; l < lanes; ++l) {
-            long best = -1;
-            for (int p = 0; p < lanes; ++p) {
-                const long c = cost[i - 1][static_cast<std::size_t>(p)] + moveCost(groups, i, p, l);
-                if (best < 0 || c < best) {
-                    best = c;
-                    cameFrom[i][static_cast<std::size_t>(l)] = p;
+        for (int p = 0; p < lanes; ++p) {
+            for (int run = 0; run < runs; ++run) {
+                const long here = cost[i - 1][state(p, run)];
+                if (here == kUnreached) continue;
+                for (int l = 0; l < lanes; ++l) {
+                    const Move m = moveCost(groups, i, p, l);
+                    const int nextRun = m.stall ? std::min(run + 1, kStallRunsCounted) : 0;
+                    const long c = here + static_cast<long>(m.cost) * (m.stall ? nextRun : 1) +
+                                   placeCost(groups[i], targets[i], l);
+                    long& best = cost[i][state(l, nextRun)];
+                    if (best == kUnreached || c < best) {
+                        best = c;
+                        cameFrom[i][state(l, nextRun)] = state(p, run);
+                    }
                 }
             }
-            cost[i][static_cast<std::size_t>(l)] = best + placeCost(groups[i], targets[i], l);
         }
     }
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < states; ++k)
+        if (cost[n - 1][k] != kUnreached && (cost[n - 1][end] == kUnreached || cost[n - 1][k] < cost[n - 1][end]))
+            end = k;
     std::vector<int> path(n);
-    const auto& last = cost[n - 1];
-    path[n - 1] = static_cast<int>(std::min_element(last.begin(), last.end()) - last.begin());
-    for (std::size_t i = n - 1; i > 0; --i)
-        path[i - 1] = cameFrom[i][static_cast<std::size_t>(path[i])];
+    for (std::size_t i = n; i-- > 0;) {
+        path[i] = static_cast<int>(end) / runs;
+        if (i > 0) end = cameFrom[i][end];
+    }
     return path;
 }
 

@@ -32,6 +32,12 @@ std::string seconds(double s) {
     return text;
 }
 
+// A path from the command line handed to a program as an absolute path, so that a name starting with '-'
+// can never be read as one of the program's options.
+std::string absolute(const std::string& path) {
+    return std::filesystem::absolute(path).string();
+}
+
 } // namespace
 
 double secondsAt(const MidiSong& song, int pulses) {
@@ -50,9 +56,11 @@ double musicSecondsFor(double lastEventSeconds) {
     return lastEventSeconds + kReleaseSeconds;
 }
 
-void renderMusic(const std::string& midiPath, const std::string& oggPath, const MusicOptions& options) {
-    if (!std::filesystem::is_regular_file(options.soundfont))
-        fail("the soundfont %s is missing (Debian package fluid-soundfont-gm)", options.soundfont.c_str());
+void renderMusic(const std::string& midiFile, const std::string& oggFile, const MusicOptions& options) {
+    const std::string midiPath = absolute(midiFile), oggPath = absolute(oggFile),
+                      soundfont = absolute(options.soundfont);
+    if (!std::filesystem::is_regular_file(soundfont))
+        fail("the soundfont %s is missing (Debian package fluid-soundfont-gm)", soundfont.c_str());
     const MidiSong song = loadMidi(midiPath);
     int last = 0;
     for (const MidiTrack& t : song.tracks)
@@ -63,7 +71,7 @@ void renderMusic(const std::string& midiPath, const std::string& oggPath, const 
     const TemporaryFolder folder;
     const std::string rendered = folder.file("rendered.wav"), trimmed = folder.file("trimmed.wav");
     runProgram({"fluidsynth", "-ni", "-q", "-g", kSynthGain, "-r", kSampleRate, "-T", "wav", "-O", "s16",
-                "-F", rendered, options.soundfont, midiPath},
+                "-F", rendered, soundfont, midiPath},
                folder.file("fluidsynth.log"));
     // -R: repeatable, -D: no dither, so the same render gives the same samples. pad makes sure the render
     // reaches the length even when the synth stops early; trim and fade end it there.
