@@ -13,8 +13,8 @@
 
 namespace {
 
-using tool_test::NoteSpec;
-using tool_test::SongSpec;
+using tool_test::NoteSketch;
+using tool_test::SongSketch;
 using vkchart::ChartEvent;
 using vkchart::CompiledSong;
 
@@ -25,24 +25,24 @@ struct Compiled {
     float ms(const ChartEvent& e) const { return vkchart::gameEventMs(header(), e.bar, e.tick); }
 };
 
-Compiled compile(const SongSpec& spec, int lanes = 5) {
+Compiled compile(const SongSketch& sketch, int lanes = 5) {
     const vkchart::TemporaryFolder folder;
     vkchart::CompileOptions options;
     options.listName = "test";
     options.lanes = lanes;
-    options.onsetDelay = spec.onsetDelay;
-    return {vkchart::compileSong(tool_test::makeSong(spec, folder), options)};
+    options.onsetDelay = sketch.onsetDelay;
+    return {vkchart::compileSong(tool_test::makeSong(sketch, folder), options)};
 }
 
 // One melody track of notes one after the other, each `length` quarter notes long.
-SongSpec melody(const std::vector<int>& keys, double length, int usPerQuarter = 500000) {
-    SongSpec spec;
-    spec.usPerQuarter = usPerQuarter;
-    std::vector<NoteSpec> notes;
+SongSketch melody(const std::vector<int>& keys, double length, int usPerQuarter = 500000) {
+    SongSketch sketch;
+    sketch.usPerQuarter = usPerQuarter;
+    std::vector<NoteSketch> notes;
     for (std::size_t i = 0; i < keys.size(); ++i)
         notes.push_back({keys[i], 8 + i * length, length});
-    spec.tracks = {notes};
-    return spec;
+    sketch.tracks = {notes};
+    return sketch;
 }
 
 std::vector<int> lanesOf(const Compiled& c) {
@@ -60,19 +60,19 @@ std::vector<int> typesOf(const Compiled& c) {
 }
 
 TEST(ChartCompilerRefuses, WhatARecordCannotHold) {
-    SongSpec tempoChange = melody({60, 62, 64}, 1);
+    SongSketch tempoChange = melody({60, 62, 64}, 1);
     tempoChange.tempoChanges = {{4.0, 400000}};
-    SongSpec offGrid = melody({60, 62}, 1);
+    SongSketch offGrid = melody({60, 62}, 1);
     offGrid.tracks[0][1].start = 9.0 + 7.0 / 480; // seven pulses after a beat
-    SongSpec hugeMeter = melody({60}, 1);
+    SongSketch hugeMeter = melody({60}, 1);
     hugeMeter.numerator = 64; // 64 beats of 4 sixteenths: 256 ticks a bar
-    SongSpec driftingTempo = melody(std::vector<int>(40, 60), 1, 500500); // 119.88 quarters a minute
-    SongSpec tooHigh = melody({60, 120}, 1);
-    SongSpec noNotes;
+    SongSketch driftingTempo = melody(std::vector<int>(40, 60), 1, 500500); // 119.88 quarters a minute
+    SongSketch tooHigh = melody({60, 120}, 1);
+    SongSketch noNotes;
     noNotes.tracks = {{}};
     const struct {
         const char* what;
-        SongSpec spec;
+        SongSketch sketch;
         const char* message;
     } cases[] = {
         {"a tempo change", tempoChange, "the tempo changes"},
@@ -85,7 +85,7 @@ TEST(ChartCompilerRefuses, WhatARecordCannotHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            compile(c.spec);
+            compile(c.sketch);
             ADD_FAILURE() << "compiled";
         } catch (const vkchart::Failure& e) {
             EXPECT_THAT(e.what(), testing::HasSubstr(c.message));
@@ -104,22 +104,22 @@ TEST(ChartCompilerTiming, EveryEventPlaysWithinAMillisecondOfItsNote) {
     for (const auto& m : meters) {
         SCOPED_TRACE(testing::Message()
                      << m.usPerQuarter << " us a quarter, " << m.numerator << "/" << m.denominator);
-        SongSpec spec;
-        spec.usPerQuarter = m.usPerQuarter;
-        spec.numerator = m.numerator;
-        spec.denominator = m.denominator;
-        std::vector<NoteSpec> notes;
+        SongSketch sketch;
+        sketch.usPerQuarter = m.usPerQuarter;
+        sketch.numerator = m.numerator;
+        sketch.denominator = m.denominator;
+        std::vector<NoteSketch> notes;
         double at = 0;
         for (int i = 0; i < 120; ++i) { // sixteenths, eighths, quarters and a triplet now and then
             const double length = i % 7 == 6 ? 1.0 / 3 : i % 3 == 0 ? 0.25 : i % 3 == 1 ? 0.5 : 1.0;
             notes.push_back({60 + i % 12, at, length});
             at += length;
         }
-        spec.tracks = {notes};
-        const Compiled c = compile(spec);
+        sketch.tracks = {notes};
+        const Compiled c = compile(sketch);
         const double msPerPulse = m.usPerQuarter / 1000.0 / tool_test::kPpqn;
         std::vector<double> noteMs;
-        for (const NoteSpec& n : notes)
+        for (const NoteSketch& n : notes)
             noteMs.push_back((tool_test::pulses(n.start) + c.song.leadInPulses) * msPerPulse);
         ASSERT_EQ(c.events().size(), noteMs.size());
         for (std::size_t i = 0; i < noteMs.size(); ++i)
@@ -128,19 +128,19 @@ TEST(ChartCompilerTiming, EveryEventPlaysWithinAMillisecondOfItsNote) {
 }
 
 TEST(ChartCompilerTiming, TakesAbc2midisOnsetDelayOut) {
-    SongSpec spec = melody({60, 62, 64, 65}, 0.5);
-    const Compiled plain = compile(spec);
-    spec.onsetDelay = vkchart::kAbc2midiOnsetDelay;
-    const Compiled delayed = compile(spec);
+    SongSketch sketch = melody({60, 62, 64, 65}, 0.5);
+    const Compiled plain = compile(sketch);
+    sketch.onsetDelay = vkchart::kAbc2midiOnsetDelay;
+    const Compiled delayed = compile(sketch);
     ASSERT_EQ(plain.events().size(), delayed.events().size());
     for (std::size_t i = 0; i < plain.events().size(); ++i) {
         EXPECT_EQ(plain.events()[i].bar, delayed.events()[i].bar);
         EXPECT_EQ(plain.events()[i].tick, delayed.events()[i].tick);
     }
     // Read as if nothing were delayed, the same file is one pulse off the grid.
-    spec.onsetDelay = 0;
-    spec.tracks[0][0].start += 1.0 / tool_test::kPpqn;
-    EXPECT_THROW(compile(spec), vkchart::Failure);
+    sketch.onsetDelay = 0;
+    sketch.tracks[0][0].start += 1.0 / tool_test::kPpqn;
+    EXPECT_THROW(compile(sketch), vkchart::Failure);
 }
 
 // The slowest flight is 1.3 s: a song whose melody starts sooner gets whole bars of silence in front.
@@ -151,9 +151,9 @@ TEST(ChartCompilerTiming, LeadInLetsTheFirstNoteBeSeenComing) {
     } cases[] = {{0, true}, {1, true}, {3.5, true}, {4, false}, {9, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstNote);
-        SongSpec spec;
-        spec.tracks = {{{60, c.firstNote, 1}, {62, c.firstNote + 1, 1}}};
-        const Compiled compiled = compile(spec);
+        SongSketch sketch;
+        sketch.tracks = {{{60, c.firstNote, 1}, {62, c.firstNote + 1, 1}}};
+        const Compiled compiled = compile(sketch);
         EXPECT_GE(compiled.ms(compiled.events().front()), 2000.0f);
         EXPECT_EQ(compiled.song.leadInPulses % (4 * tool_test::kPpqn), 0) << "whole bars";
         EXPECT_EQ(compiled.song.leadInPulses > 0, c.leadIn);
@@ -161,15 +161,15 @@ TEST(ChartCompilerTiming, LeadInLetsTheFirstNoteBeSeenComing) {
 }
 
 TEST(ChartCompilerTiming, GridIsTheCoarsestThatHoldsEveryOnset) {
-    SongSpec quarters = melody({60, 62, 64}, 1);
-    SongSpec sixteenths = melody({60, 62, 64}, 0.25);
-    SongSpec triplets = melody({60, 62, 64, 65}, 1.0 / 3);
-    SongSpec compound = melody({60, 62, 64}, 0.5);
+    SongSketch quarters = melody({60, 62, 64}, 1);
+    SongSketch sixteenths = melody({60, 62, 64}, 0.25);
+    SongSketch triplets = melody({60, 62, 64, 65}, 1.0 / 3);
+    SongSketch compound = melody({60, 62, 64}, 0.5);
     compound.numerator = 6;
     compound.denominator = 8;
     const struct {
         const char* what;
-        SongSpec spec;
+        SongSketch sketch;
         int meter, beat;
     } cases[] = {{"quarters", quarters, 4, 16},
                  {"sixteenths", sixteenths, 4, 16},
@@ -177,7 +177,7 @@ TEST(ChartCompilerTiming, GridIsTheCoarsestThatHoldsEveryOnset) {
                  {"6/8", compound, 6, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Compiled compiled = compile(c.spec);
+        const Compiled compiled = compile(c.sketch);
         EXPECT_EQ(compiled.header().meter, c.meter);
         EXPECT_EQ(compiled.header().beat, c.beat);
         EXPECT_EQ(compiled.header().beat % compiled.header().meter, 0);
@@ -252,9 +252,9 @@ TEST(ChartCompilerLanes, ALongScaleWalksAcrossTheFieldInsteadOfPilingUpAtTheEdge
 TEST(ChartCompilerLanes, ChordsSpreadOverNeighbouringLanesLowerKeyLeft) {
     for (int previous : {48, 72, 96}) { // the chord comes after a low, a middle and a high note
         SCOPED_TRACE(previous);
-        SongSpec spec;
-        spec.tracks = {{{previous, 8, 1}, {60, 9, 1}, {64, 9, 1}, {67, 10, 1}, {72, 10, 1}}};
-        const Compiled c = compile(spec);
+        SongSketch sketch;
+        sketch.tracks = {{{previous, 8, 1}, {60, 9, 1}, {64, 9, 1}, {67, 10, 1}, {72, 10, 1}}};
+        const Compiled c = compile(sketch);
         ASSERT_EQ(c.events().size(), 5u);
         for (std::size_t first : {1u, 3u}) {
             const ChartEvent& a = c.events()[first];
@@ -268,9 +268,9 @@ TEST(ChartCompilerLanes, ChordsSpreadOverNeighbouringLanesLowerKeyLeft) {
 }
 
 TEST(ChartCompilerLanes, NoNoteLandsInALaneALongNoteHolds) {
-    SongSpec spec; // a held G under a moving line, all in the melody track
-    spec.tracks = {{{55, 8, 4}, {64, 9, 0.5}, {62, 9.5, 0.5}, {60, 10, 0.5}, {59, 10.5, 0.5}}};
-    const Compiled c = compile(spec);
+    SongSketch sketch; // a held G under a moving line, all in the melody track
+    sketch.tracks = {{{55, 8, 4}, {64, 9, 0.5}, {62, 9.5, 0.5}, {60, 10, 0.5}, {59, 10.5, 0.5}}};
+    const Compiled c = compile(sketch);
     ASSERT_EQ(c.events().size(), 5u);
     ASSERT_TRUE(c.events()[0].isLong());
     for (std::size_t i = 1; i < 5; ++i)
@@ -292,17 +292,17 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SongSpec spec;
-        spec.numerator = c.numerator;
-        spec.denominator = c.denominator;
-        std::vector<NoteSpec> notes;
+        SongSketch sketch;
+        sketch.numerator = c.numerator;
+        sketch.denominator = c.denominator;
+        std::vector<NoteSketch> notes;
         for (int i = 0; i < 6; ++i)
             notes.push_back({60 + i, 8 + i * 0.5, 0.5});
         notes.push_back({72, 11, c.quarters});
         for (int i = 0; i < 6; ++i)
             notes.push_back({60 + i, 11 + c.quarters + i * 0.5, 0.5});
-        spec.tracks = {notes};
-        const Compiled compiled = compile(spec);
+        sketch.tracks = {notes};
+        const Compiled compiled = compile(sketch);
         EXPECT_EQ(compiled.events()[6].length, c.length);
         EXPECT_EQ(compiled.events()[5].length, 0);
     }
@@ -311,7 +311,7 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
 // Where every note is a beat long, the melody does not hold on any of them: they stay taps, and only the
 // notes that outlast them, or ring for more than a second, are held.
 TEST(ChartCompilerHolds, ATuneOfQuarterNotesHoldsOnlyItsLongNotes) {
-    SongSpec tune = melody({60, 60, 67, 67, 69, 69}, 1);
+    SongSketch tune = melody({60, 60, 67, 67, 69, 69}, 1);
     tune.tracks[0].push_back({67, 14, 2});
     const Compiled c = compile(tune);
     for (int i = 0; i < 6; ++i)
@@ -323,13 +323,13 @@ TEST(ChartCompilerHolds, ATuneOfQuarterNotesHoldsOnlyItsLongNotes) {
 }
 
 TEST(ChartCompilerHolds, AHoldEndsWhereItWouldTakeAThirdFinger) {
-    SongSpec spec; // a whole note, and a two-note chord a beat into it
-    spec.tracks = {{{60, 8, 4}, {67, 9, 1}, {71, 9, 1}}};
-    const Compiled c = compile(spec);
+    SongSketch sketch; // a whole note, and a two-note chord a beat into it
+    sketch.tracks = {{{60, 8, 4}, {67, 9, 1}, {71, 9, 1}}};
+    const Compiled c = compile(sketch);
     ASSERT_EQ(c.events().size(), 3u);
     EXPECT_EQ(c.events()[0].length, 4) << "cut at the chord, a beat in";
     // A chord of three keeps its two highest keys; the third stays in the music.
-    SongSpec triad;
+    SongSketch triad;
     triad.tracks = {{{60, 8, 1}, {64, 8, 1}, {67, 8, 1}, {72, 9, 1}}};
     const Compiled t = compile(triad);
     ASSERT_EQ(t.events().size(), 3u);
@@ -348,8 +348,8 @@ TEST(ChartCompilerHolds, NoMoreLongNotesThanTheGameHasSlotsFor) {
 }
 
 TEST(ChartCompilerChains, FastRunsBecomeDragChainsOfAlternatingKinds) {
-    SongSpec spec; // two runs of sixteenths at 120 (125 ms apart) with a quarter between them
-    std::vector<NoteSpec> notes;
+    SongSketch sketch; // two runs of sixteenths at 120 (125 ms apart) with a quarter between them
+    std::vector<NoteSketch> notes;
     double at = 8;
     for (int k : {60, 62, 64, 65, 67, 65, 64, 62})
         notes.push_back({k, at, 0.25}), at += 0.25;
@@ -357,8 +357,8 @@ TEST(ChartCompilerChains, FastRunsBecomeDragChainsOfAlternatingKinds) {
     for (int k : {72, 71, 69, 67})
         notes.push_back({k, at, 0.25}), at += 0.25;
     notes.push_back({65, at + 1, 1});
-    spec.tracks = {notes};
-    const Compiled c = compile(spec);
+    sketch.tracks = {notes};
+    const Compiled c = compile(sketch);
     EXPECT_THAT(typesOf(c), testing::ElementsAre(10, 11, 11, 11, 11, 11, 11, 12, 1, 20, 21, 21, 22, 1));
     for (std::size_t i = 1; i < c.events().size(); ++i) {
         if (vkchart::isDragType(c.events()[i].type) && c.events()[i].type % 10 != 0) {
@@ -372,7 +372,7 @@ TEST(ChartCompilerChains, FastRunsBecomeDragChainsOfAlternatingKinds) {
 TEST(ChartCompilerChains, SlowRunsPairsAndChordsStayTaps) {
     const struct {
         const char* what;
-        std::vector<NoteSpec> notes;
+        std::vector<NoteSketch> notes;
         int usPerQuarter;
     } cases[] = {
         {"sixteenths at 60 a minute (250 ms)",
@@ -388,19 +388,19 @@ TEST(ChartCompilerChains, SlowRunsPairsAndChordsStayTaps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SongSpec spec;
-        spec.usPerQuarter = c.usPerQuarter;
-        spec.tracks = {c.notes};
-        for (int type : typesOf(compile(spec)))
+        SongSketch sketch;
+        sketch.usPerQuarter = c.usPerQuarter;
+        sketch.tracks = {c.notes};
+        for (int type : typesOf(compile(sketch)))
             EXPECT_EQ(type, vkchart::kTap);
     }
 }
 
 TEST(ChartCompilerSplit, TheMusicKeepsEveryNoteThePlayerDoesNotPlay) {
     const vkchart::TemporaryFolder folder;
-    SongSpec spec;
-    spec.tracks = {{{60, 0, 1}, {64, 0, 1}, {67, 0, 1}, {72, 1, 2}}, {{36, 0, 4}}};
-    const vkchart::MidiSong song = tool_test::makeSong(spec, folder);
+    SongSketch sketch;
+    sketch.tracks = {{{60, 0, 1}, {64, 0, 1}, {67, 0, 1}, {72, 1, 2}}, {{36, 0, 4}}};
+    const vkchart::MidiSong song = tool_test::makeSong(sketch, folder);
     vkchart::CompileOptions options;
     options.listName = "test";
     const CompiledSong compiled = vkchart::compileSong(song, options);

@@ -137,7 +137,7 @@ protected:
         run({"music", work + "/golden.mid", "-o", root + "/NeL_Data/golden/golden.ogg"});
         run({"catalogue", "--resources", root, "golden"});
         // One short note makes both the placeholder samples and a music file too short for the chart.
-        tool_test::SongSpec note;
+        tool_test::SongSketch note;
         note.tracks = {{{60, 0, 0.5}}};
         tool_test::makeSong(note, *folder_, "work/note.mid");
         run({"music", work + "/note.mid", "-o", work + "/short.ogg"});

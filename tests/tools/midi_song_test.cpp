@@ -70,12 +70,12 @@ TEST(MidiSong, RandomDamageNeverStopsTheProgram) {
 
 TEST(MidiSong, NotesArePairedAsWritten) {
     const vkchart::TemporaryFolder folder;
-    tool_test::SongSpec spec;
-    spec.usPerQuarter = 600000;
-    spec.numerator = 3;
+    tool_test::SongSketch sketch;
+    sketch.usPerQuarter = 600000;
+    sketch.numerator = 3;
     // The same key twice, overlapping: releases pair with onsets in order.
-    spec.tracks = {{{60, 0, 2, 0}, {60, 1, 2, 0}, {67, 0.5, 0.25, 3}}};
-    const vkchart::MidiSong song = tool_test::makeSong(spec, folder);
+    sketch.tracks = {{{60, 0, 2, 0}, {60, 1, 2, 0}, {67, 0.5, 0.25, 3}}};
+    const vkchart::MidiSong song = tool_test::makeSong(sketch, folder);
     EXPECT_EQ(song.ppqn, tool_test::kPpqn);
     EXPECT_EQ(song.meterNumerator, 3);
     EXPECT_EQ(song.meterDenominator, 4);

@@ -46,7 +46,7 @@ inline void writeBytes(const std::string& path, const std::vector<unsigned char>
 }
 
 // A note in quarter notes from the start of the song.
-struct NoteSpec {
+struct NoteSketch {
     int key;
     double start;
     double length;
@@ -54,11 +54,11 @@ struct NoteSpec {
 };
 
 // Tempo, meter and tracks of a test song; the first track holds the tempo and meter, the others the notes.
-struct SongSpec {
+struct SongSketch {
     int usPerQuarter = 500000; // 120 quarter notes a minute
     int numerator = 4;
     int denominator = 4;
-    std::vector<std::vector<NoteSpec>> tracks;
+    std::vector<std::vector<NoteSketch>> tracks;
     std::vector<std::pair<double, int>> tempoChanges; // (quarter notes, microseconds per quarter)
     int onsetDelay = 0;                               // pulses added to every note-on, as abc2midi does
 };
@@ -68,33 +68,33 @@ inline int pulses(double quarters) {
 }
 
 // Writes the song as a MIDI file and reads it back, so the tests see exactly what vkchart would.
-inline vkchart::MidiSong makeSong(const SongSpec& spec, const vkchart::TemporaryFolder& folder,
+inline vkchart::MidiSong makeSong(const SongSketch& sketch, const vkchart::TemporaryFolder& folder,
                                   const std::string& name = "song.mid") {
     using vkchart::MidiEvent;
     std::vector<std::vector<MidiEvent>> tracks;
     std::vector<MidiEvent> conductor;
-    const int us = spec.usPerQuarter;
+    const int us = sketch.usPerQuarter;
     conductor.push_back({0,
                          {0xFF, 0x51, 0x03, static_cast<unsigned char>(us >> 16),
                           static_cast<unsigned char>(us >> 8), static_cast<unsigned char>(us)}});
     int log2 = 0;
-    while ((1 << log2) < spec.denominator)
+    while ((1 << log2) < sketch.denominator)
         ++log2;
     conductor.push_back({0,
-                         {0xFF, 0x58, 0x04, static_cast<unsigned char>(spec.numerator),
+                         {0xFF, 0x58, 0x04, static_cast<unsigned char>(sketch.numerator),
                           static_cast<unsigned char>(log2), 24, 8}});
-    for (const auto& [at, change] : spec.tempoChanges)
+    for (const auto& [at, change] : sketch.tempoChanges)
         conductor.push_back({pulses(at),
                              {0xFF, 0x51, 0x03, static_cast<unsigned char>(change >> 16),
                               static_cast<unsigned char>(change >> 8), static_cast<unsigned char>(change)}});
     tracks.push_back(conductor);
-    for (const auto& notes : spec.tracks) {
+    for (const auto& notes : sketch.tracks) {
         std::vector<MidiEvent> events;
-        for (const NoteSpec& n : notes) {
+        for (const NoteSketch& n : notes) {
             const auto ch = static_cast<unsigned char>(n.channel);
             const auto key = static_cast<unsigned char>(n.key);
             events.push_back(
-                {pulses(n.start) + spec.onsetDelay, {static_cast<unsigned char>(0x90 | ch), key, 90}});
+                {pulses(n.start) + sketch.onsetDelay, {static_cast<unsigned char>(0x90 | ch), key, 90}});
             events.push_back({pulses(n.start + n.length), {static_cast<unsigned char>(0x80 | ch), key, 0}});
         }
         std::stable_sort(events.begin(), events.end(),

@@ -193,8 +193,9 @@ void paintTitleBackground(const Item& item, Outputs& out) {
         drawText(cr, item.params.text("crate-label"), {Face::Display, ch * 0.16, 3}, cx0 + cw / 2,
                  cy0 + ch * 0.75, Align::Center, palette::cream.withAlpha(0.55));
     }
-    // Record player on the right, cut by the screen edge.
-    const double px = w * 0.69, py = h * 0.43, pw = w * 0.4, ph = h * 0.37;
+    // Record player on the right, cut by the screen edge. Its bottom stays above 73 % of the height:
+    // wide windows crop the picture top and bottom, and the start button must not sit on it there.
+    const double px = w * 0.69, py = h * 0.36, pw = w * 0.4, ph = h * 0.37;
     const auto plinth = [&](cairo_t* c) { roundedRect(c, px, py, pw, ph, 24); };
     dropShadow(canvas, plinth, 14, 16, 0.8);
     cairo_new_path(cr);
