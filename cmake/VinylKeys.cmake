@@ -8,6 +8,11 @@ endif()
 # vk_warnings(target): the warning set every target of ours builds clean with.
 function(vk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 at -O3 reports overlaps inside std::string copies that cannot happen (its bug 105329);
+  # later compilers keep the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
