@@ -333,7 +333,8 @@ std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t
     constexpr long kUnreached = -1;
     std::vector<std::vector<long>> cost(n, std::vector<long>(states, kUnreached));
     std::vector<std::vector<std::size_t>> cameFrom(n, std::vector<std::size_t>(states, 0));
-    for (int l = 0; l < lanes; ++l) cost[0][state(l, 0)] = placeCost(groups[0], targets[0], l);
+    for (int l = 0; l < lanes; ++l)
+        cost[0][state(l, 0)] = placeCost(groups[0], targets[0], l);
     for (std::size_t i = 1; i < n; ++i) {
         for (int p = 0; p < lanes; ++p) {
             for (int run = 0; run < runs; ++run) {
@@ -355,7 +356,8 @@ std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t
     }
     std::size_t end = 0;
     for (std::size_t k = 0; k < states; ++k)
-        if (cost[n - 1][k] != kUnreached && (cost[n - 1][end] == kUnreached || cost[n - 1][k] < cost[n - 1][end]))
+        if (cost[n - 1][k] != kUnreached &&
+            (cost[n - 1][end] == kUnreached || cost[n - 1][k] < cost[n - 1][end]))
             end = k;
     std::vector<int> path(n);
     for (std::size_t i = n; i-- > 0;) {

@@ -30,12 +30,17 @@ const Command kCommands[] = {
      "catalogue --resources DIR NAME...\n      write NeL_Data/list.xml, instrument.xml and bgm.xml for these "
      "songs"},
     {"render", vkchart::runRender,
-     "render RECORD.nat -o CHART.png [--chart NAME]\n      draw a chart: lanes across, time down"},
+     "render RECORD.nat -o CHART.png [--chart NAME]  |  render SONG.mid --name NAME -o CHART.png [build's "
+     "options]\n"
+     "      draw a chart (a record file's, or the one build would make): lanes across, time down"},
     {"import", vkchart::runImport,
-     "import SONG.mid --name NAME --track N --resources DIR [--channel N] [--lanes 4..6] [--soundfont "
+     "import SONG.mid --name NAME --track N --resources DIR [--channel N] [--lanes 4..6] [--onset-delay "
+     "PULSES] [--soundfont "
      "FILE.sf2]\n"
      "      add a song of your own: record file, music and catalogue entries"},
-    {"dump", vkchart::runDump, "dump RECORD.nat\n      print a record file as the game loads it"},
+    {"dump", vkchart::runDump,
+     "dump RECORD.nat [--chart NAME]\n      print a record file as the game loads it, marking the chart "
+     "named"},
     {"check", vkchart::runCheck,
      "check RESOURCES_DIR\n      validate the catalogue, record files, music and samples; one line per "
      "problem"},
