@@ -3,6 +3,7 @@
 #include "GameTitle.h"
 
 #include "GameMain.h"
+#include "SceneFactory.h"
 
 #include "host/ZelkCommon.h"
 
@@ -37,19 +38,11 @@ void runNeonStep(CGameTitle* title, vk::Node* neon, float seconds) {
 } // namespace
 
 vk::Scene* CGameTitle::scene() {
-    vk::Scene* scene = vk::Scene::create();
-    if (CGameTitle* layer = CGameTitle::node()) scene->addChild(layer);
-    return scene;
+    return sceneWith(&CGameTitle::node);
 }
 
 CGameTitle* CGameTitle::node() {
-    CGameTitle* layer = new CGameTitle();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initAutoreleased(new CGameTitle());
 }
 
 CGameTitle::CGameTitle() {

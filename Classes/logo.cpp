@@ -3,6 +3,7 @@
 #include "logo.h"
 
 #include "GameMain.h"
+#include "SceneFactory.h"
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -15,19 +16,11 @@ constexpr int kPictureZ = 1;
 } // namespace
 
 vk::Scene* logo::scene() {
-    vk::Scene* scene = vk::Scene::create();
-    if (logo* layer = logo::create()) scene->addChild(layer);
-    return scene;
+    return sceneWith(&logo::create);
 }
 
 logo* logo::create() {
-    logo* layer = new logo();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return initAutoreleased(new logo());
 }
 
 bool logo::init() {

@@ -13,16 +13,12 @@
 
 namespace vk {
 namespace {
+using internal::autoreleased;
 using internal::kTimeEpsilon;
 
 // Exact at the end, so an action that ends sets its final value bit for bit.
 float lerp(float from, float to, float t) {
     return t >= 1 ? to : from + (to - from) * t;
-}
-
-template <class T> T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
 }
 
 std::vector<FiniteAction*> retainAll(std::initializer_list<FiniteAction*> actions) {
@@ -184,9 +180,27 @@ void FadeOut::startWithTarget(Node* target) {
 
 // ---- EaseIn, EaseOut ----
 
-EaseIn::EaseIn(FiniteAction* inner, float rate)
-    : FiniteAction(inner->duration()), inner_(inner), rate_(rate) {
+Ease::Ease(FiniteAction* inner, float exponent)
+    : FiniteAction(inner->duration()), inner_(inner), exponent_(exponent) {
     inner_->retain();
+}
+
+Ease::~Ease() {
+    inner_->release();
+}
+
+void Ease::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void Ease::update(float t) {
+    inner_->update(t >= 1 ? 1.0f : std::pow(t, exponent_));
+}
+
+void Ease::stop() {
+    inner_->stop();
+    FiniteAction::stop();
 }
 
 EaseIn* EaseIn::create(FiniteAction* inner, float rate) {
@@ -194,50 +208,9 @@ EaseIn* EaseIn::create(FiniteAction* inner, float rate) {
     return inner ? autoreleased(new EaseIn(inner, rate)) : nullptr;
 }
 
-EaseIn::~EaseIn() {
-    inner_->release();
-}
-
-void EaseIn::startWithTarget(Node* target) {
-    FiniteAction::startWithTarget(target);
-    inner_->startWithTarget(target);
-}
-
-void EaseIn::update(float t) {
-    inner_->update(t >= 1 ? 1.0f : std::pow(t, rate_));
-}
-
-void EaseIn::stop() {
-    inner_->stop();
-    FiniteAction::stop();
-}
-
-EaseOut::EaseOut(FiniteAction* inner, float rate)
-    : FiniteAction(inner->duration()), inner_(inner), rate_(rate) {
-    inner_->retain();
-}
-
 EaseOut* EaseOut::create(FiniteAction* inner, float rate) {
     assert(inner && "EaseOut of nothing");
     return inner ? autoreleased(new EaseOut(inner, rate)) : nullptr;
-}
-
-EaseOut::~EaseOut() {
-    inner_->release();
-}
-
-void EaseOut::startWithTarget(Node* target) {
-    FiniteAction::startWithTarget(target);
-    inner_->startWithTarget(target);
-}
-
-void EaseOut::update(float t) {
-    inner_->update(t >= 1 ? 1.0f : std::pow(t, 1 / rate_));
-}
-
-void EaseOut::stop() {
-    inner_->stop();
-    FiniteAction::stop();
 }
 
 // ---- Spawn ----
@@ -367,9 +340,7 @@ Animation::Animation(std::vector<SpriteFrame*> frames, float delay)
 }
 
 Animation* Animation::create(std::vector<SpriteFrame*> frames, float delay) {
-    auto* a = new Animation(std::move(frames), delay);
-    a->autorelease();
-    return a;
+    return autoreleased(new Animation(std::move(frames), delay));
 }
 
 Animation::~Animation() {

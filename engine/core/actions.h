@@ -135,32 +135,37 @@ private:
     explicit FadeOut(float d) : FadeTo(d, 0) {}
 };
 
-class EaseIn : public FiniteAction {
+// EaseIn and EaseOut differ only in the exponent (r or 1/r): both run the inner action over its own
+// duration at the fraction t^exponent.
+class Ease : public FiniteAction {
 public:
-    static EaseIn* create(FiniteAction* inner, float rate);
-    ~EaseIn() override;
+    ~Ease() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
 
+protected:
+    Ease(FiniteAction* inner, float exponent);
+
 private:
-    EaseIn(FiniteAction* inner, float rate);
     FiniteAction* inner_;
-    float rate_;
+    float exponent_;
 };
 
-class EaseOut : public FiniteAction {
+class EaseIn : public Ease {
 public:
-    static EaseOut* create(FiniteAction* inner, float rate);
-    ~EaseOut() override;
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    void stop() override;
+    static EaseIn* create(FiniteAction* inner, float rate);
 
 private:
-    EaseOut(FiniteAction* inner, float rate);
-    FiniteAction* inner_;
-    float rate_;
+    EaseIn(FiniteAction* inner, float rate) : Ease(inner, rate) {}
+};
+
+class EaseOut : public Ease {
+public:
+    static EaseOut* create(FiniteAction* inner, float rate);
+
+private:
+    EaseOut(FiniteAction* inner, float rate) : Ease(inner, 1 / rate) {}
 };
 
 class Spawn : public FiniteAction {

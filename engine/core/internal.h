@@ -13,7 +13,13 @@ namespace vk::internal {
 // above the error of a minute of summed single-precision frame times (about 5 µs).
 inline constexpr double kTimeEpsilon = 1e-5;
 
-// The shape of every create(): run init, delete the object when it fails, else autorelease it.
+// The shape of a create() without init: the new object's one reference goes to the pool.
+template <class T> T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
+// The shape of every create() with init: run init, delete the object when it fails, else autorelease it.
 template <class T> T* initAndAutorelease(T* object) {
     if (!object->init()) {
         delete object;

@@ -8,9 +8,7 @@
 namespace vk {
 
 Touch* Touch::create(int id, Vec2 window) {
-    auto* t = new Touch(id, window);
-    t->autorelease();
-    return t;
+    return internal::autoreleased(new Touch(id, window));
 }
 
 Vec2 Touch::location() const {

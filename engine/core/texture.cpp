@@ -17,9 +17,7 @@ Texture::Texture(TextureId id, int w, int h, std::string name, bool placeholder)
     : id_(id), width_(w), height_(h), name_(std::move(name)), placeholder_(placeholder) {}
 
 Texture* Texture::create(TextureId id, int width, int height, std::string name, bool placeholder) {
-    auto* t = new Texture(id, width, height, std::move(name), placeholder);
-    t->autorelease();
-    return t;
+    return internal::autoreleased(new Texture(id, width, height, std::move(name), placeholder));
 }
 
 Texture::~Texture() {
@@ -68,9 +66,7 @@ SpriteFrame::SpriteFrame(Texture* texture, const Rect& rect) : texture_(texture)
 }
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect) {
-    auto* f = new SpriteFrame(texture, rect);
-    f->autorelease();
-    return f;
+    return internal::autoreleased(new SpriteFrame(texture, rect));
 }
 
 SpriteFrame::~SpriteFrame() {

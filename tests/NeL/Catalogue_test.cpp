@@ -49,7 +49,7 @@ TEST_F(Catalogue, SongsAndChartsInListOrder) {
     EXPECT_STREQ(_nel_record_list::GetRecordDataName("B", 1).c_str(), "");
     EXPECT_STREQ(_nel_record_list::GetRecordDataName("B", -1).c_str(), "");
     EXPECT_STREQ(_nel_record_list::GetRecordDataName("unknown", 0).c_str(), "");
-    EXPECT_TRUE(log_.lines.empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(Catalogue, InstrumentAttributesCountFromZero) {
@@ -87,7 +87,7 @@ TEST_F(Catalogue, CommentsEmptyRecordsDuplicatesAndCrLf) {
     // A CR LF inside an attribute value arrives as one line feed.
     EXPECT_STREQ(_nel_record_list::GetRecordDataName("W", 0).c_str(), "two\nlines");
     EXPECT_EQ(names(_nel_record_list::GetInstrumentListName()), (std::vector<std::string>{"Piano", "Organ"}));
-    EXPECT_TRUE(log_.lines.empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(Catalogue, EmptyRecordNameFailsItsPlayCleanly) {
@@ -96,28 +96,28 @@ TEST_F(Catalogue, EmptyRecordNameFailsItsPlayCleanly) {
     const CVTString song1 = _nel_record_list::GetRecordListNameList()[1];
     EXPECT_EQ(nel_.RecordLoad(song1, _nel_record_list::GetRecordDataName(song1, 0), "Piano"), 1);
     EXPECT_EQ(CRecordList::GetRecordData(), nullptr);
-    EXPECT_EQ(log_.lines.size(), 1u);
+    EXPECT_EQ(log_.lines().size(), 1u);
 }
 
 TEST_F(Catalogue, BrokenOrMissingListLeavesNoSongsAndSkipsInstruments) {
     for (const char* fixture : {"catalogue_broken", "no_such_fixture"}) {
         SCOPED_TRACE(fixture);
         _nel_record_list::__clear();
-        log_.lines.clear();
+        log_.clear();
         useFixture(fixture);
         EXPECT_EQ(nel_.Create(true), 3);
         EXPECT_EQ(_nel_record_list::GetRecordListNameList().GetCnt(), 0);
         EXPECT_EQ(_nel_record_list::GetInstrumentListName().GetCnt(), 0);
-        ASSERT_EQ(log_.lines.size(), 1u);
-        EXPECT_NE(log_.lines[0].find("NeL_Data/list.xml"), std::string::npos);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_NE(log_.lines()[0].find("NeL_Data/list.xml"), std::string::npos);
     }
 }
 
 TEST_F(Catalogue, MissingInstrumentListAnswersThree) {
     useFixture("no_such_fixture");
     EXPECT_EQ(nel_.Create(false), 3);
-    ASSERT_EQ(log_.lines.size(), 1u);
-    EXPECT_NE(log_.lines[0].find("NeL_Data/instrument.xml"), std::string::npos);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_NE(log_.lines()[0].find("NeL_Data/instrument.xml"), std::string::npos);
 }
 
 TEST_F(Catalogue, BgmLookupsTakeTheFirstMatchingList) {
@@ -126,14 +126,14 @@ TEST_F(Catalogue, BgmLookupsTakeTheFirstMatchingList) {
     EXPECT_STREQ(_nel_record_list::GetRecordDataBgmFilePath("A", "a1").c_str(), "NeL_Data/A/a1/a1.ogg");
     EXPECT_STREQ(_nel_record_list::GetRecordDataBgmFileName("A", "a2").c_str(), ""); // only on the second A
     EXPECT_STREQ(_nel_record_list::GetRecordDataBgmFilePath("C", "c1").c_str(), "");
-    EXPECT_TRUE(log_.lines.empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(Catalogue, BgmFileOutsideTheSongFolderGivesNoPath) {
     useFixture("catalogue");
     EXPECT_STREQ(_nel_record_list::GetRecordDataBgmFileName("B", "b1").c_str(), "../../../etc/passwd");
     EXPECT_STREQ(_nel_record_list::GetRecordDataBgmFilePath("B", "b1").c_str(), "");
-    EXPECT_EQ(log_.lines.size(), 1u);
+    EXPECT_EQ(log_.lines().size(), 1u);
 }
 
 TEST_F(Catalogue, DeepNestingIsRefusedBeforeParsing) {
@@ -145,8 +145,8 @@ TEST_F(Catalogue, DeepNestingIsRefusedBeforeParsing) {
     root.write("NeL_Data/list.xml", deep);
     EXPECT_EQ(nel_.Create(true), 3);
     EXPECT_EQ(_nel_record_list::GetRecordListNameList().GetCnt(), 0);
-    ASSERT_EQ(log_.lines.size(), 1u);
-    EXPECT_NE(log_.lines[0].find("NeL_Data/list.xml"), std::string::npos);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_NE(log_.lines()[0].find("NeL_Data/list.xml"), std::string::npos);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/core/testing/test_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +49,7 @@ private:
     std::filesystem::path dir_;
 };
 
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = vk::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { vk::setLogSink(previous_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> lines;
-
-private:
-    vk::LogSink previous_;
-};
+using vk::testing::LogCapture;
 
 // Record-file bytes, little-endian, written in the order the fields stand in the file.
 class Bytes {

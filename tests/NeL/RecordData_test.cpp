@@ -158,7 +158,7 @@ TEST(SoundPath, EventSounds) {
     }
     EXPECT_STREQ(chart.GetEffFilePath(-1).c_str(), "");
     EXPECT_STREQ(chart.GetEffFilePath(chart.GetSelCnt()).c_str(), "");
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(SoundPath, PlaySceneExtensionSwapFindsTheDot) {
@@ -197,7 +197,7 @@ TEST(SoundPath, NamesFromTheFileStayInsideTheirFolder) {
         EXPECT_STREQ(chart.GetBgmFilePath().c_str(), c.bgmPath);
         EXPECT_STREQ(chart.GetEffFilePath(0).c_str(), c.samplePath);
         const std::size_t refused = (*c.bgmPath == 0) + (*c.samplePath == 0);
-        EXPECT_EQ(log.lines.size(), refused);
+        EXPECT_EQ(log.lines().size(), refused);
     }
 }
 
@@ -208,7 +208,7 @@ TEST(SoundPath, ZeroByteInANameIsRefused) {
     chart.___recordDat_insertSel(sound(0));
     LogCapture log;
     EXPECT_STREQ(chart.GetEffFilePath(0).c_str(), "");
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 } // namespace

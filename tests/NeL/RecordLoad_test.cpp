@@ -52,7 +52,7 @@ protected:
 TEST_F(RecordLoad, SmallFileFieldByField) {
     writeSong("song", kSmallFile);
     ASSERT_EQ(load("song", "easy"), 0);
-    EXPECT_TRUE(log_.lines.empty());
+    EXPECT_TRUE(log_.lines().empty());
     EXPECT_STREQ(CRecordList::m_recordListName.c_str(), "song");
     ASSERT_EQ(CRecordList::__recordLst_getRecordDataCnt(), 1);
     const CRecordData* chart = CRecordList::GetRecordData();
@@ -163,21 +163,21 @@ TEST_F(RecordLoad, MissingFileDropsThePreviousCharts) {
     EXPECT_EQ(load("gone", "easy"), 1);
     EXPECT_EQ(CRecordList::__recordLst_getRecordDataCnt(), 0);
     EXPECT_EQ(CRecordList::GetRecordData(), nullptr);
-    ASSERT_EQ(log_.lines.size(), 1u);
-    EXPECT_NE(log_.lines[0].find("NeL_Data/gone/gone.nat"), std::string::npos);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_NE(log_.lines()[0].find("NeL_Data/gone/gone.nat"), std::string::npos);
 }
 
 TEST_F(RecordLoad, FileCutShortAtAnyLengthLoadsNothing) {
     for (std::size_t length = 0; length < kSmallFile.size(); ++length) {
         SCOPED_TRACE(length);
         writeSong("song", std::vector<unsigned char>(kSmallFile.begin(), kSmallFile.begin() + length));
-        log_.lines.clear();
+        log_.clear();
         EXPECT_EQ(load("song", "easy"), 1);
         EXPECT_EQ(CRecordList::__recordLst_getRecordDataCnt(), 0);
         EXPECT_EQ(CRecordList::GetRecordData(), nullptr);
         EXPECT_STREQ(CRecordList::m_recordListName.c_str(), "");
-        ASSERT_EQ(log_.lines.size(), 1u);
-        EXPECT_NE(log_.lines[0].find("NeL_Data/song/song.nat"), std::string::npos);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_NE(log_.lines()[0].find("NeL_Data/song/song.nat"), std::string::npos);
     }
 }
 
@@ -203,10 +203,10 @@ TEST_F(RecordLoad, CountsTheFileCannotHoldEndTheLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeSong("big", c.bytes.bytes);
-        log_.lines.clear();
+        log_.clear();
         EXPECT_EQ(load("big", "easy"), 1);
         EXPECT_EQ(CRecordList::__recordLst_getRecordDataCnt(), 0);
-        EXPECT_EQ(log_.lines.size(), 1u);
+        EXPECT_EQ(log_.lines().size(), 1u);
     }
 }
 
@@ -229,15 +229,15 @@ TEST_F(RecordLoad, UntimedChartsAreNeverChosen) {
         b.text("hard").header(120, 4, 16).text("m.ogg").u8(0).i32(0);
         b.text("hard").header(c.bpm, c.meter, c.beat).text("m.ogg").u8(0).i32(1).event(0, 0, 0, 255, 1, 0);
         writeSong("odd", b.bytes);
-        log_.lines.clear();
+        log_.clear();
         ASSERT_EQ(load("odd", "hard"), 0);
         EXPECT_EQ(CRecordList::__recordLst_getRecordDataCnt(), 2);
         EXPECT_EQ(CRecordList::m_curRecordDataIndex, 0);
         const CRecordData* untimed = CRecordList::__recordLst_getRecordData(1);
         EXPECT_FALSE(untimed->CanBeTimed());
         EXPECT_EQ(untimed->GetInfoMsPerBeat(), 0.0f);
-        ASSERT_EQ(log_.lines.size(), 1u);
-        EXPECT_NE(log_.lines[0].find("cannot be timed"), std::string::npos);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_NE(log_.lines()[0].find("cannot be timed"), std::string::npos);
     }
 }
 
@@ -245,10 +245,10 @@ TEST_F(RecordLoad, ListNamesThatLeaveTheFolderAreRefused) {
     writeSong("song", kSmallFile);
     for (const char* name : {"../song", "song/../song", "..", ".", "a\\b", ""}) {
         SCOPED_TRACE(name);
-        log_.lines.clear();
+        log_.clear();
         EXPECT_EQ(load(name, "easy"), 1);
         EXPECT_EQ(CRecordList::__recordLst_getRecordDataCnt(), 0);
-        EXPECT_EQ(log_.lines.size(), 1u);
+        EXPECT_EQ(log_.lines().size(), 1u);
     }
 }
 
@@ -266,9 +266,9 @@ TEST_F(RecordLoad, PathMustFitItsBuffer) {
         Bytes b;
         b.text(name).u8(0);
         writeSong(name, b.bytes);
-        log_.lines.clear();
+        log_.clear();
         EXPECT_EQ(load(name.c_str(), "easy"), c.result);
-        EXPECT_EQ(log_.lines.size(), c.logLines);
+        EXPECT_EQ(log_.lines().size(), c.logLines);
     }
 }
 

@@ -2,13 +2,12 @@
 // addresses; anything else must never reach the host, which would open it with any handler.
 #include "host/HostUrls.h"
 
-#include "engine/core/log.h"
+#include "engine/core/testing/test_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -17,17 +16,12 @@ protected:
     void SetUp() override {
         unsetenv(HostUrls::kHomePageVariable);
         unsetenv(HostUrls::kStorePageVariable);
-        previous_ = vk::setLogSink([this](const std::string& line) { lines_.push_back(line); });
     }
     void TearDown() override {
-        vk::setLogSink(previous_);
         unsetenv(HostUrls::kHomePageVariable);
         unsetenv(HostUrls::kStorePageVariable);
     }
-    std::vector<std::string> lines_;
-
-private:
-    vk::LogSink previous_;
+    vk::testing::LogCapture log_;
 };
 
 TEST_F(HostUrlsTest, DefaultsAreWebAddresses) {
@@ -35,7 +29,7 @@ TEST_F(HostUrlsTest, DefaultsAreWebAddresses) {
     EXPECT_EQ(HostUrls::storePage(), HostUrls::kDefaultStorePage);
     EXPECT_TRUE(HostUrls::isWebAddress(HostUrls::kDefaultHomePage));
     EXPECT_TRUE(HostUrls::isWebAddress(HostUrls::kDefaultStorePage));
-    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(HostUrlsTest, EnvironmentOverridesEachPage) {
@@ -43,13 +37,13 @@ TEST_F(HostUrlsTest, EnvironmentOverridesEachPage) {
     setenv(HostUrls::kStorePageVariable, "HTTPS://store.example/app?id=1", 1);
     EXPECT_EQ(HostUrls::homePage(), "http://mirror.example/vk");
     EXPECT_EQ(HostUrls::storePage(), "HTTPS://store.example/app?id=1");
-    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(HostUrlsTest, EmptyVariableMeansUnset) {
     setenv(HostUrls::kHomePageVariable, "", 1);
     EXPECT_EQ(HostUrls::homePage(), HostUrls::kDefaultHomePage);
-    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(HostUrlsTest, OtherValuesFallBackWithOneLine) {
@@ -67,11 +61,11 @@ TEST_F(HostUrlsTest, OtherValuesFallBackWithOneLine) {
     };
     for (const char* value : refused) {
         SCOPED_TRACE(value);
-        lines_.clear();
+        log_.clear();
         setenv(HostUrls::kStorePageVariable, value, 1);
         EXPECT_EQ(HostUrls::storePage(), HostUrls::kDefaultStorePage);
-        ASSERT_EQ(lines_.size(), 1u);
-        EXPECT_NE(lines_[0].find(HostUrls::kStorePageVariable), std::string::npos) << lines_[0];
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_NE(log_.lines()[0].find(HostUrls::kStorePageVariable), std::string::npos) << log_.lines()[0];
     }
 }
 

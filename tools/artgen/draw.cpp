@@ -56,6 +56,12 @@ void fillRadial(cairo_t* cr, double cx, double cy, double r0, double r1, const S
     cairo_fill_preserve(cr);
 }
 
+void stroke(cairo_t* cr, const Rgba& colour, double width) {
+    setSource(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void lightPool(cairo_t* cr, double cx, double cy, double radius, const Rgba& colour, double scaleY) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -230,9 +236,7 @@ void bokeh(Canvas& canvas, double x, double y, double w, double h, int count,
                 circlePath(c, cx, cy, r);
                 setSource(c, colour.withAlpha(rnd.range(0.12, 0.35)));
                 cairo_fill_preserve(c);
-                setSource(c, colour.withAlpha(0.25));
-                cairo_set_line_width(c, 1.5);
-                cairo_stroke(c);
+                stroke(c, colour.withAlpha(0.25), 1.5);
             }
         },
         2.0, CAIRO_OPERATOR_ADD);

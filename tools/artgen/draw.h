@@ -21,6 +21,9 @@ void fillRadial(cairo_t* cr, double cx, double cy, double r0, double r1, const S
 void sourceLinear(cairo_t* cr, double x0, double y0, double x1, double y1, const Stops& stops);
 void sourceRadial(cairo_t* cr, double cx, double cy, double r0, double r1, const Stops& stops);
 
+// Strokes the current path in one colour and line width; the path is used up, as by cairo_stroke.
+void stroke(cairo_t* cr, const Rgba& colour, double width);
+
 // A soft pool of light (radial gradient to transparent), added onto what is there.
 void lightPool(cairo_t* cr, double cx, double cy, double radius, const Rgba& colour, double scaleY = 1.0);
 

@@ -238,9 +238,7 @@ void paintCover(Canvas& canvas, const Song& song, const Params& style) {
              Align::Right, accent.shade(0.4));
     cairo_new_path(cr);
     card(cr);
-    setSource(cr, accent.withAlpha(0.55));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, accent.withAlpha(0.55), 1.5);
 }
 
 } // namespace

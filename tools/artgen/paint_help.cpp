@@ -78,9 +78,7 @@ void paintHowToPlay(const Item& item, Outputs& out) {
         roundedRect(cr, x, y, colW, cardH, 14);
         setSource(cr, hex(0x2a1c22, 0.8));
         cairo_fill_preserve(cr);
-        setSource(cr, palette::amber.withAlpha(0.25));
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke(cr);
+        stroke(cr, palette::amber.withAlpha(0.25), 1.2);
         illustration(canvas, row, x + 50, y + cardH / 2);
         drawText(cr, row.text("head"), {Face::Display, 26, 1.5}, x + 102, y + 24, Align::Left, palette::gold);
         drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, x + 102, y + 40, colW - 114, 20.5,
@@ -117,9 +115,7 @@ void paintInformation(const Item& item, Outputs& out) {
             roundedRect(cr, 24, ly - 31, w - 24 - 12, 62, 16);
             setSource(cr, hex(0x2a1c22, 0.85));
             cairo_fill_preserve(cr);
-            setSource(cr, palette::cyan.withAlpha(0.3));
-            cairo_set_line_width(cr, 1.2);
-            cairo_stroke(cr);
+            stroke(cr, palette::cyan.withAlpha(0.3), 1.2);
             drawIcon(cr, "link", 60, ly, 26, palette::cyan);
             drawText(cr, row.text("text"),
                      fitStyle(row.text("text"), {Face::BodyBold, 19, 0}, textRight - 90, 30), 86, ly,

@@ -78,14 +78,10 @@ void drawNote(Canvas& canvas, NoteKind kind, double cx, double cy, double size, 
             Vinyl{colour.shade(0.15), colour.shade(-0.3), kind == NoteKind::Long ? 0.5 : 0.42, true, true});
         if (kind == NoteKind::Long) {
             circlePath(cr, cx, cy, r * 0.72);
-            setSource(cr, colour.shade(0.5));
-            cairo_set_line_width(cr, size * 0.045);
-            cairo_stroke(cr);
+            stroke(cr, colour.shade(0.5), size * 0.045);
         }
         circlePath(cr, cx, cy, r);
-        setSource(cr, colour.shade(0.4));
-        cairo_set_line_width(cr, size * 0.05);
-        cairo_stroke(cr);
+        stroke(cr, colour.shade(0.4), size * 0.05);
     }
     if (phase > 0) {
         const double a = phase * kPi / 6;
@@ -476,9 +472,7 @@ void drawGaugeWell(cairo_t* cr, double x, double y, double w, double h) {
     roundedRect(cr, x - pad, y - pad, w + 2 * pad, h + 2 * pad, (h + 2 * pad) / 2);
     setSource(cr, hex(0x050304, 0.9));
     cairo_fill_preserve(cr);
-    setSource(cr, palette::amber.withAlpha(0.6));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke(cr, palette::amber.withAlpha(0.6), 1);
 }
 
 void drawPauseButton(Canvas& canvas, double cx, double cy, double r, bool pressed) {
@@ -492,9 +486,7 @@ void drawPauseButton(Canvas& canvas, double cx, double cy, double r, bool presse
         cairo_new_path(cr);
         disc(cr);
         fillLinear(cr, 0, cy - r, 0, cy + r, {{0, hex(0x463023)}, {1, hex(0x140c09)}});
-        setSource(cr, palette::amber.withAlpha(0.8));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        stroke(cr, palette::amber.withAlpha(0.8), 1.5);
         cairo_new_path(cr);
     }
     drawIcon(cr, "pause", cx, cy, r, pressed ? hex(0x1b0f0b) : palette::cream);
@@ -564,9 +556,7 @@ void paintPlayBackground(const Item& item, Outputs& out) {
         canvas,
         [&](cairo_t* c) {
             field(c);
-            setSource(c, palette::pink.withAlpha(0.5));
-            cairo_set_line_width(c, 4);
-            cairo_stroke(c);
+            stroke(c, palette::pink.withAlpha(0.5), 4);
         },
         4);
     cairo_new_path(cr);

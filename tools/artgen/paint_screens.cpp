@@ -78,15 +78,11 @@ void logoPaths(Canvas& canvas, double cx, double cy, double scale, bool lit) {
         path(cr);
         setSource(cr, colour.mix(hex(0x2c2228), 0.8));
         cairo_fill_preserve(cr);
-        setSource(cr, colour.mix(hex(0x7a6a70), 0.7).withAlpha(0.7));
-        cairo_set_line_width(cr, 1.6 * scale);
-        cairo_stroke(cr);
+        stroke(cr, colour.mix(hex(0x7a6a70), 0.7).withAlpha(0.7), 1.6 * scale);
     }
     cairo_new_path(cr);
     keyboardPath(cr);
-    setSource(cr, palette::amber.mix(hex(0x4a3a30), 0.75));
-    cairo_set_line_width(cr, 3.2 * scale);
-    cairo_stroke(cr);
+    stroke(cr, palette::amber.mix(hex(0x4a3a30), 0.75), 3.2 * scale);
 }
 
 } // namespace
@@ -100,9 +96,7 @@ void drawLogo(Canvas& canvas, double cx, double cy, double scale, bool lit, bool
         cairo_new_path(cr);
         plate(cr);
         fillLinear(cr, 0, cy - bh / 2, 0, cy + bh / 2, {{0, hex(0x241a1d)}, {1, hex(0x110c0e)}});
-        setSource(cr, hex(0x4a3a3c));
-        cairo_set_line_width(cr, 2 * scale);
-        cairo_stroke(cr);
+        stroke(cr, hex(0x4a3a3c), 2 * scale);
         for (int i = 0; i < 4; ++i) {
             const double sx = cx + (i % 2 ? 1 : -1) * (bw / 2 - 18 * scale);
             const double sy = cy + (i / 2 ? 1 : -1) * (bh / 2 - 18 * scale);
@@ -173,13 +167,9 @@ void paintTitleBackground(const Item& item, Outputs& out) {
             };
             cover(cr);
             fillLinear(cr, 0, -side, 0, 0, {{0, sleeve.shade(0.2)}, {1, sleeve.shade(-0.55)}});
-            setSource(cr, Rgba{0, 0, 0, 0.5});
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke(cr);
+            stroke(cr, Rgba{0, 0, 0, 0.5}, 1.5);
             circlePath(cr, 0, -side * 0.62, side * 0.26);
-            setSource(cr, sleeve.shade(0.45).withAlpha(0.6));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            stroke(cr, sleeve.shade(0.45).withAlpha(0.6), 3);
             cairo_restore(cr);
         }
         const auto box = [&](cairo_t* c) { roundedRect(c, cx0 - 8, cy0 + ch * 0.45, cw + 16, ch * 0.6, 8); };
@@ -187,9 +177,7 @@ void paintTitleBackground(const Item& item, Outputs& out) {
         cairo_new_path(cr);
         woodGrain(cr, cx0 - 8, cy0 + ch * 0.45, cw + 16, ch * 0.6, palette::walnutLight.shade(-0.15), 25);
         box(cr);
-        setSource(cr, palette::brass.withAlpha(0.4));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        stroke(cr, palette::brass.withAlpha(0.4), 1.5);
         drawText(cr, item.params.text("crate-label"), {Face::Display, ch * 0.16, 3}, cx0 + cw / 2,
                  cy0 + ch * 0.75, Align::Center, palette::cream.withAlpha(0.55));
     }
@@ -201,9 +189,7 @@ void paintTitleBackground(const Item& item, Outputs& out) {
     cairo_new_path(cr);
     woodGrain(cr, px, py, pw, ph, palette::walnutLight.shade(-0.3), 23);
     plinth(cr);
-    setSource(cr, palette::brass.withAlpha(0.5));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, palette::brass.withAlpha(0.5), 2);
     const double rx = px + pw * 0.42, ry = py + ph * 0.5, rr = ph * 0.44;
     circlePath(cr, rx, ry, rr * 1.04);
     fillLinear(cr, rx - rr, ry - rr, rx + rr, ry + rr,
@@ -280,9 +266,7 @@ void paintSelectBackground(const Item& item, Outputs& out) {
     }
     cairo_restore(cr);
     platePath(cr);
-    setSource(cr, hex(0x5a5660));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, hex(0x5a5660), 1.5);
     for (int i = 0; i < 4; ++i) {
         const double sx = plate[0] + (i % 2 ? plate[2] - 16 : 16),
                      sy = plate[1] + (i / 2 ? plate[3] - 16 : 16);
@@ -350,9 +334,7 @@ void paintSelectBackground(const Item& item, Outputs& out) {
     roundedRect(cr, -6, -13, 38, 26, 5);
     sourceLinear(cr, 0, -13, 0, 13, {{0, hex(0xcfc6b8)}, {1, hex(0x5a544c)}});
     cairo_fill_preserve(cr);
-    setSource(cr, palette::amber.withAlpha(0.7));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, palette::amber.withAlpha(0.7), 1.5);
     cairo_restore(cr);
     out.save(0, canvas);
 }
@@ -384,9 +366,7 @@ void paintResultBackground(const Item& item, Outputs& out) {
         cairo_scale(cr, 1, 0.3);
         circlePath(cr, 0, 0, 120 + 50 * i);
         cairo_restore(cr);
-        setSource(cr, palette::gold.withAlpha(0.12 - i * 0.03));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        stroke(cr, palette::gold.withAlpha(0.12 - i * 0.03), 2);
     }
     out.save(0, canvas);
 }
@@ -501,17 +481,13 @@ void paintInfoPanel(const Item& item, Outputs& out) {
             path(cr);
             setSource(cr, hex(0x050a14, 0.85));
             cairo_fill_preserve(cr);
-            setSource(cr, accent.withAlpha(0.35));
-            cairo_set_line_width(cr, 1.2);
-            cairo_stroke(cr);
+            stroke(cr, accent.withAlpha(0.35), 1.2);
         };
         well([&](cairo_t* c) { roundedRect(c, digits[0], digits[1], digits[2], digits[3], digits[3] / 2); });
         well([&](cairo_t* c) { circlePath(c, rank[0], rank[1], rank[2]); });
         cairo_move_to(cr, 14, divider);
         cairo_line_to(cr, w - 14, divider);
-        setSource(cr, accent.withAlpha(0.3));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke(cr, accent.withAlpha(0.3), 1);
         // Beside the cover: a small spinning-record mark and its caption.
         const std::vector<double> badge = p.numbers("badge", 3);
         vinylDisc(canvas, badge[0], badge[1], badge[2],

@@ -133,9 +133,7 @@ void paintModeArc(const Item& item, Outputs& out) {
         const double r0 = radius + 9, r1 = radius + ((i == 0 || i == ticks - 1) ? 18 : 13);
         cairo_move_to(cr, cx + r0 * ax(a), cy + r0 * ay(a));
         cairo_line_to(cr, cx + r1 * ax(a), cy + r1 * ay(a));
-        setSource(cr, palette::cream.withAlpha(0.55));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        stroke(cr, palette::cream.withAlpha(0.55), 2);
     }
     out.save(0, canvas);
 }
@@ -155,9 +153,7 @@ void paintJog(const Item& item, Outputs& out) {
         cairo_new_path(cr);
         housing(cr);
         fillLinear(cr, 0, m, 0, h - m, {{0, hex(0x3a373c)}, {1, hex(0x18171a)}});
-        setSource(cr, hex(0x6a6670));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        stroke(cr, hex(0x6a6670), 1.5);
         // The wheel seen edge-on through its slot: ridges bunch up towards the top and bottom.
         const double sx = m + 16, sw = w - 2 * m - 32, sy = m + 14, sh = h - 2 * m - 28;
         cairo_save(cr);
@@ -217,9 +213,7 @@ void paintArrowPair(const Item& item, Outputs& out) {
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke_preserve(cr);
-            setSource(cr, hex(0xb08a98, 0.7));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            stroke(cr, hex(0xb08a98, 0.7), 2);
         }
         out.save(lit, canvas);
     }
@@ -245,17 +239,13 @@ void paintSliderTrack(const Item& item, Outputs& out) {
     groovePath(cr, w, trackY, thickness);
     fillLinear(cr, 0, trackY - thickness / 2, 0, trackY + thickness / 2,
                {{0, hex(0x050304)}, {1, hex(0x2a2022)}});
-    setSource(cr, palette::amber.withAlpha(0.5));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, palette::amber.withAlpha(0.5), 1.5);
     for (int i = 0; i < marks; ++i) {
         const double x = std::clamp(w * i / std::max(1, marks - 1), 1.5, w - 1.5);
         const bool major = i == 0 || i == marks - 1 || (marks > 4 && i == marks / 2);
         cairo_move_to(cr, x, trackY - thickness / 2 - 4);
         cairo_line_to(cr, x, trackY - thickness / 2 - (major ? 14 : 9));
-        setSource(cr, palette::cream.withAlpha(major ? 0.7 : 0.35));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        stroke(cr, palette::cream.withAlpha(major ? 0.7 : 0.35), 2);
     }
     out.save(0, canvas);
 }

@@ -100,9 +100,7 @@ void paintButton(Canvas& canvas, const ButtonLook& look, bool pressed) {
             2.5);
         cairo_restore(cr);
         body(cr);
-        setSource(cr, look.accent.shade(0.6));
-        cairo_set_line_width(cr, 1.6);
-        cairo_stroke(cr);
+        stroke(cr, look.accent.shade(0.6), 1.6);
     } else {
         dropShadow(canvas, body, 3, 3.5, 0.7);
         cairo_new_path(cr);
@@ -197,9 +195,7 @@ void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double siz
     path(cr);
     setSource(cr, colour.mix(hex(0x2a201d), 0.78));
     cairo_fill_preserve(cr);
-    setSource(cr, colour.mix(hex(0x6a5a54), 0.7).withAlpha(0.8));
-    cairo_set_line_width(cr, std::max(0.8, size * 0.03));
-    cairo_stroke(cr);
+    stroke(cr, colour.mix(hex(0x6a5a54), 0.7).withAlpha(0.8), std::max(0.8, size * 0.03));
 }
 
 void paintHeading(Canvas& canvas, const std::string& text, const TextStyle& base, const Rgba& top,
@@ -256,9 +252,7 @@ void paintPanel(Canvas& canvas, double x, double y, double w, double h, const Pa
         canvas,
         [&](cairo_t* c) {
             roundedRect(c, x, y, w, h, look.radius);
-            setSource(c, look.accent.withAlpha(0.55 * look.glow));
-            cairo_set_line_width(c, 6);
-            cairo_stroke(c);
+            stroke(c, look.accent.withAlpha(0.55 * look.glow), 6);
         },
         9, CAIRO_OPERATOR_OVER, 0.8);
     cairo_rectangle(cr, x, y, w, std::min(h * 0.4, 90.0));

@@ -18,6 +18,23 @@ namespace {
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+// The music or the effect of a path from its cache, opened on first use; a file that fails is logged
+// once and then answered with null without trying again.
+template <class T, class Open>
+T* cachedOrOpen(std::map<std::string, T*>& cache, std::set<std::string>& missing, const std::string& fullPath,
+                const char* what, Open open) {
+    if (auto it = cache.find(fullPath); it != cache.end()) return it->second;
+    if (missing.count(fullPath)) return nullptr;
+    T* opened = open(fullPath.c_str());
+    if (!opened) {
+        log("cannot load %s %s: %s", what, fullPath.c_str(), Mix_GetError());
+        missing.insert(fullPath);
+        return nullptr;
+    }
+    cache.emplace(fullPath, opened);
+    return opened;
+}
 } // namespace
 
 MixerAudio::MixerAudio() {
@@ -61,30 +78,14 @@ void MixerAudio::releaseAll() {
 
 Mix_Music* MixerAudio::music(const std::string& fullPath) {
     if (!open_) return nullptr;
-    if (auto it = music_.find(fullPath); it != music_.end()) return it->second;
-    if (missingMusic_.count(fullPath)) return nullptr;
-    Mix_Music* m = Mix_LoadMUS(fullPath.c_str());
-    if (!m) {
-        log("cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
-        missingMusic_.insert(fullPath);
-        return nullptr;
-    }
-    music_.emplace(fullPath, m);
-    return m;
+    return cachedOrOpen(music_, missingMusic_, fullPath, "music",
+                        [](const char* path) { return Mix_LoadMUS(path); });
 }
 
 Mix_Chunk* MixerAudio::effect(const std::string& fullPath) {
     if (!open_) return nullptr;
-    if (auto it = effects_.find(fullPath); it != effects_.end()) return it->second;
-    if (missingEffects_.count(fullPath)) return nullptr;
-    Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
-    if (!c) {
-        log("cannot load sound %s: %s", fullPath.c_str(), Mix_GetError());
-        missingEffects_.insert(fullPath);
-        return nullptr;
-    }
-    effects_.emplace(fullPath, c);
-    return c;
+    return cachedOrOpen(effects_, missingEffects_, fullPath, "sound",
+                        [](const char* path) { return Mix_LoadWAV(path); });
 }
 
 bool MixerAudio::loadMusic(const std::string& fullPath) {

@@ -107,15 +107,20 @@ TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height) {
     return id;
 }
 
-TextureId SdlRenderer::loadTexture(const std::string& fullPath, int& width, int& height) {
-    SDL_Surface* surface = IMG_Load(fullPath.c_str());
-    if (!surface) return 0; // the texture cache logs the path
+// Takes and frees the surface; the size goes out only with a texture, as the interface promises.
+TextureId SdlRenderer::adoptSurface(SDL_Surface* surface, int& width, int& height) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
     const TextureId id = adopt(texture, w, h);
     if (id) width = w, height = h;
     return id;
+}
+
+TextureId SdlRenderer::loadTexture(const std::string& fullPath, int& width, int& height) {
+    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    if (!surface) return 0; // the texture cache logs the path
+    return adoptSurface(surface, width, height);
 }
 
 TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
@@ -133,12 +138,7 @@ TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
 TextureId SdlRenderer::textTexture(const std::string& text, const TextStyle& style, int& width, int& height) {
     SDL_Surface* surface = fonts_.render(text, style, maxTextureSide_);
     if (!surface) return 0;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int w = surface->w, h = surface->h;
-    SDL_FreeSurface(surface);
-    const TextureId id = adopt(texture, w, h);
-    if (id) width = w, height = h;
-    return id;
+    return adoptSurface(surface, width, height);
 }
 
 void SdlRenderer::destroyTexture(TextureId id) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace vk {
@@ -52,6 +53,7 @@ private:
         int width = 0, height = 0;
     };
     TextureId adopt(SDL_Texture* texture, int width, int height);
+    TextureId adoptSurface(SDL_Surface* surface, int& width, int& height);
 
     SDL_Renderer* renderer_;
     FontCache fonts_;

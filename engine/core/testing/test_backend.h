@@ -147,6 +147,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // Lines that contain `text`.
     size_t count(const std::string& text) const;
+    // Forgets the lines so far, so that a case of a table sees only its own.
+    void clear() { lines_.clear(); }
 
 private:
     std::vector<std::string> lines_;

@@ -183,7 +183,7 @@ TEST_F(Desktop, AMessageBoxThatCannotBeShownIsAnsweredStay) {
     // The dummy video driver has no message boxes: the failure is logged and the game stays.
     test::LogCapture log;
     EXPECT_FALSE(backend_->messageBox("ARE YOU SURE YOU WANT TO QUIT?", ""));
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 } // namespace

@@ -119,8 +119,8 @@ TEST_F(Layout, OverlongTextIsCutWithOneLine) {
     SDL_Surface* s = cache_.render(std::string(kMaxTextBytes + 100, 'a'), style, 0);
     ASSERT_NE(s, nullptr);
     SDL_FreeSurface(s);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("cut"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cut"), std::string::npos) << log.lines()[0];
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST(HeadlessShots, AFolderThatCannotBeMadeIsLoggedAndTheRunGoesOn) {
     b->renderer().beginFrame({0, 0, 0, 255});
     b->renderer().endFrame();
     b->frameDrawn();
-    EXPECT_GE(log.lines.size(), 1u);
+    EXPECT_GE(log.lines().size(), 1u);
     EXPECT_FALSE(b->wantsDraw());
 }
 
@@ -169,8 +169,8 @@ TEST(HeadlessDialogs, MessageBoxesAreLoggedAndAnsweredStay) {
     test::LogCapture log;
     EXPECT_FALSE(b->messageBox("ARE YOU SURE YOU WANT TO QUIT?", ""));
     EXPECT_EQ(b->messageBoxes(), (std::vector<std::string>{"ARE YOU SURE YOU WANT TO QUIT?"}));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("ARE YOU SURE YOU WANT TO QUIT?"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("ARE YOU SURE YOU WANT TO QUIT?"), std::string::npos);
 }
 
 TEST(HeadlessAudio, CallsAreLoggedWithTheirVirtualTime) {

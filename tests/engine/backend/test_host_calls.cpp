@@ -90,7 +90,7 @@ TEST_F(Registry, LocalReferencesLiveUntilDeleted) {
 
     test::LogCapture log;
     calls.deleteLocalRef(refs.front()); // a second release is reported, not a crash
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(Registry, AMethodCalledTheWrongWayDoesNothing) {
@@ -102,7 +102,7 @@ TEST_F(Registry, AMethodCalledTheWrongWayDoesNothing) {
     forged.method = &forged;
     calls.callStaticVoid(forged, {});
     EXPECT_EQ(vibrations, 0);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
     calls.deleteLocalRef(m.classRef);
 }
 
@@ -134,7 +134,7 @@ TEST(UrlFilter, OnlyWebPagesAreOpened) {
         });
         EXPECT_EQ(opener.open(c.url), c.opened) << c.url;
         EXPECT_EQ(spawned.size(), c.opened ? 1u : 0u) << c.url;
-        EXPECT_EQ(log.lines.size(), c.opened ? 0u : 1u) << c.url;
+        EXPECT_EQ(log.lines().size(), c.opened ? 0u : 1u) << c.url;
     }
 }
 
@@ -191,7 +191,7 @@ TEST(Sizes, FreeStorageIsTheFileSystemsAndFailsSafely) {
 
     test::LogCapture log;
     EXPECT_EQ(freeStorageBytes(dir.file("missing/folder")), 0);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_GT(freeMemoryBytes(), 0);
 }
 

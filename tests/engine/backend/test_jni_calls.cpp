@@ -105,7 +105,7 @@ TEST_F(Jni, JavaExceptionsAreClearedAndLaterCallsWork) {
     EXPECT_FALSE(env->ExceptionCheck());
     calls.callStaticVoid(vibrate, {});
     EXPECT_EQ(intField("vibrations"), 1);
-    EXPECT_EQ(log.lines.size(), 2u) << "one line per exception";
+    EXPECT_EQ(log.lines().size(), 2u) << "one line per exception";
     for (StaticMethod* m : {&fails, &failsLong, &vibrate})
         calls.deleteLocalRef(m->classRef);
 }

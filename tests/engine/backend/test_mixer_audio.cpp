@@ -127,9 +127,9 @@ TEST_F(Mixer, AMissingSoundLogsOneLineAndPlaysNothing) {
     audio_->playMusic(test::fixture("no-such-music.ogg"), true);
     EXPECT_FALSE(audio_->isMusicPlaying());
     EXPECT_EQ(Mix_Playing(-1), 0);
-    ASSERT_EQ(log.lines.size(), 2u) << "one line per missing file";
-    EXPECT_NE(log.lines[0].find("no-such.ogg"), std::string::npos) << log.lines[0];
-    EXPECT_NE(log.lines[1].find("no-such-music.ogg"), std::string::npos) << log.lines[1];
+    ASSERT_EQ(log.lines().size(), 2u) << "one line per missing file";
+    EXPECT_NE(log.lines()[0].find("no-such.ogg"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find("no-such-music.ogg"), std::string::npos) << log.lines()[1];
 }
 
 TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
@@ -145,7 +145,7 @@ TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
         EXPECT_EQ(audio.playEffect(test::fixture("beep.wav"), false), -1);
         audio.playMusic(test::fixture("beep.ogg"), true);
         audio.end();
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
     }
     if (saved) {
         setenv("SDL_AUDIODRIVER", previous.c_str(), 1);

@@ -276,7 +276,7 @@ TEST(Program, BackKeyAsksAndHeadlessAnswersStay) {
     EXPECT_EQ(r.events, (std::vector<std::string>{"back", "background", "foreground", "quit"}))
         << "the box answered stay: the run went on, and ended with its script";
     size_t boxes = 0;
-    for (const auto& line : log.lines)
+    for (const auto& line : log.lines())
         boxes += line.find("ARE YOU SURE YOU WANT TO QUIT?") != std::string::npos;
     EXPECT_EQ(boxes, 1u);
 }

@@ -154,7 +154,7 @@ TEST(SceneRender, AMissingImageShowsThePlaceholderAndOneLogLine) {
     });
     ASSERT_TRUE(p.ok());
     size_t mentions = 0;
-    for (const auto& line : log.lines)
+    for (const auto& line : log.lines())
         mentions += line.find("no-such-image.png") != std::string::npos;
     EXPECT_EQ(mentions, 1u);
     EXPECT_NE(p.atGl(48 + 16, 48 + 16), (Rgb{0, 0, 0})) << "something stands in for the image";

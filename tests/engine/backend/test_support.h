@@ -2,31 +2,17 @@
 // Plain C++ only, so the host-call and JNI tests use them without linking SDL.
 #pragma once
 
-#include "engine/core/log.h"
+#include "engine/core/testing/test_backend.h"
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace vk::test {
 
-// Collects the engine's log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink(previous_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    LogSink previous_;
-};
+using vk::testing::LogCapture;
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class ScratchDir {
