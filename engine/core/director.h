@@ -20,7 +20,9 @@
 //      the fade to end; the latest request wins).
 //   4. draw (when the backend wants this frame): visit the running scene, transition overlay on top.
 //   5. drain the autorelease pool.
-// While stopped (stopAnimation) or paused, steps 2 and 4 are skipped.
+// While stopped (stopAnimation) or paused, steps 2 and 4 are skipped. Director::pause is for the
+// application in the background; a scene that freezes part of itself pauses those nodes instead
+// (Node::pause), and goes on drawing.
 //
 // Fade through a colour of duration D, asked for in frame N: frame N shows the old scene with no
 // overlay; the overlay's alpha rises linearly to full at D/2, where the old scene gets onExit and

@@ -212,8 +212,15 @@ void Node::pause() {
 void Node::resume() {
     if (!paused_) return;
     paused_ = false;
-    Scheduler::shared().activate(this);
-    ActionManager::shared().activate(this);
+    if (isPausedInTree()) return; // still frozen by an ancestor: its resume re-arms this subtree
+    Scheduler::shared().activateSubtree(this);
+    ActionManager::shared().activateSubtree(this);
+}
+
+bool Node::isPausedInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->paused_) return true;
+    return false;
 }
 
 // ---- lifecycle ----

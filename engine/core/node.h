@@ -12,8 +12,9 @@
 // - A node holds one reference to each child. remove…(cleanup = true) also stops the removed
 //   subtree's actions and scheduled callbacks; cleanup = false keeps them for a later re-add.
 // - Actions and scheduled callbacks of a node tick only while it is "running": part of the running
-//   scene (between onEnter and onExit) and not paused. Those started before the node enters wait.
-//   Anything started, entered or resumed during frame N first advances in frame N + 1 (scheduler.h).
+//   scene (between onEnter and onExit) and not paused, itself or through an ancestor. Those started
+//   before the node enters wait. Anything started, entered or resumed during frame N first advances
+//   in frame N + 1 (scheduler.h).
 #pragma once
 
 #include "engine/core/geometry.h"
@@ -46,7 +47,7 @@ public:
     void removeChildByTag(int tag, bool cleanup = true); // the first child with the tag; none: nothing
     void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
-    Node* childByTag(int tag) const; // first child with that tag, or null
+    Node* childByTag(int tag) const;                                 // first child with that tag, or null
     const std::vector<Node*>& children() const { return children_; } // in draw order
     Node* parent() const { return parent_; }
     void reorderChild(Node* child, int z); // it then draws last among the children of its new z
@@ -114,29 +115,27 @@ public:
     void unscheduleAll(); // interval callbacks and the update
 
     // Member-function convenience: node->schedule(&CGamePlay::scheduleReady, 0.1f).
-    template <class T>
-    void schedule(void (T::*fn)(float), float interval) {
+    template <class T> void schedule(void (T::*fn)(float), float interval) {
         T* self = static_cast<T*>(this);
-        schedule(memberKey(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval);
+        schedule(
+            memberKey(fn), [self, fn](float dt) { (self->*fn)(dt); }, interval);
     }
-    template <class T>
-    void unschedule(void (T::*fn)(float)) {
-        unschedule(memberKey(fn));
-    }
-    template <class T>
-    bool isScheduled(void (T::*fn)(float)) const {
-        return isScheduled(memberKey(fn));
-    }
+    template <class T> void unschedule(void (T::*fn)(float)) { unschedule(memberKey(fn)); }
+    template <class T> bool isScheduled(void (T::*fn)(float)) const { return isScheduled(memberKey(fn)); }
 
-    // Pauses or resumes this node's actions and scheduled callbacks (not its children's).
+    // Pauses this node and its whole subtree, children added later included: their actions, update
+    // and interval callbacks stop, and the paused time does not count for them. Drawing, touches and
+    // the rest of the scene go on (a pause menu beside a frozen field stays live). resume() lifts
+    // this node's own pause; a node under another paused ancestor waits for that one too.
     void pause();
     void resume();
-    bool isPaused() const { return paused_; }
+    bool isPaused() const { return paused_; } // this node's own pause
+    bool isPausedInTree() const;              // this node or an ancestor is paused
 
     // ---- lifecycle ----
-    virtual void onEnter();  // the node joins the running scene (children after the parent)
-    virtual void onExit();   // it leaves it
-    virtual void cleanup();  // stops actions and callbacks of this subtree
+    virtual void onEnter(); // the node joins the running scene (children after the parent)
+    virtual void onExit();  // it leaves it
+    virtual void cleanup(); // stops actions and callbacks of this subtree
     bool isRunning() const { return running_; }
 
     // ---- drawing ----
@@ -152,8 +151,7 @@ protected:
     Node();
 
 private:
-    template <class F>
-    static std::string memberKey(F fn) {
+    template <class F> static std::string memberKey(F fn) {
         std::string key(sizeof fn, '\0');
         std::memcpy(key.data(), &fn, sizeof fn);
         return "member:" + key;
