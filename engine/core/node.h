@@ -72,6 +72,10 @@ public:
     float rotation() const { return rotation_; }
     virtual void setOpacity(uint8_t o) { opacity_ = o; }
     uint8_t opacity() const { return opacity_; }
+    // Multiplies the node's own texels (a sprite's draw colour; white leaves them as they are). It
+    // is not passed on to children.
+    void setColor(Color3 c) { color_ = c; }
+    Color3 color() const { return color_; }
     // Whether children multiply their opacity by this node's (menus and items do).
     void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
     void setVisible(bool v) { visible_ = v; }
@@ -166,6 +170,7 @@ private:
     Size size_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     uint8_t opacity_ = 255;
+    Color3 color_{255, 255, 255};
     bool cascadeOpacity_ = false;
     bool visible_ = true;
     bool running_ = false;

@@ -99,7 +99,8 @@ void Sprite::draw() {
     if (!r || !texture_ || rect_.empty()) return;
     const Affine& m = currentTransform();
     const auto alpha = uint8_t(std::lround(currentOpacity() * 255));
-    const Color4 colour{color_.r, color_.g, color_.b, alpha};
+    const Color3 tint = color();
+    const Color4 colour{tint.r, tint.g, tint.b, alpha};
     const float w = rect_.size.width, h = rect_.size.height;
     if (!texture_->isPlaceholder()) {
         drawRect(*r, m, texture_->id(), rect_, {0, 0, w, h}, colour);

@@ -21,12 +21,10 @@ public:
     ~Sprite() override;
 
     Texture* texture() const { return texture_; }
-    void setTexture(Texture* texture); // keeps the rectangle when it fits, else the whole texture
+    void setTexture(Texture* texture);     // keeps the rectangle when it fits, else the whole texture
     void setTextureRect(const Rect& rect); // also sets the content size
     const Rect& textureRect() const { return rect_; }
     void setDisplayFrame(SpriteFrame* frame); // texture and rectangle of the frame; null: empty
-    void setColor(Color3 c) { color_ = c; }
-    Color3 color() const { return color_; }
 
     void draw() override;
 
@@ -37,7 +35,6 @@ protected:
 private:
     Texture* texture_ = nullptr;
     Rect rect_;
-    Color3 color_{255, 255, 255};
 };
 
 // A node whose children are sprites of one texture; it keeps the texture for code that takes it
