@@ -50,6 +50,7 @@ TEST(TitleNeon, FlickersOnTimeAndPlaysItsSoundOnce) {
         t.world.engine.frames(step.frame - frame);
         frame = step.frame;
         EXPECT_EQ(neon->isVisible(), step.visible) << "at " << frame / 60.0 << " s";
+        EXPECT_EQ(neon->opacity(), 255) << "the neon shows in full from the frame it turns on";
         EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), step.sounds) << "at " << frame / 60.0 << " s";
     }
     EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), 1u);
