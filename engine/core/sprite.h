@@ -25,6 +25,9 @@ public:
     void setTextureRect(const Rect& rect); // also sets the content size
     const Rect& textureRect() const { return rect_; }
     void setDisplayFrame(SpriteFrame* frame); // texture and rectangle of the frame; null: empty
+    // Normal by default; Additive adds the sprite's light to what lies under it.
+    void setBlendMode(BlendMode mode) { blend_ = mode; }
+    BlendMode blendMode() const { return blend_; }
 
     void draw() override;
 
@@ -35,6 +38,7 @@ protected:
 private:
     Texture* texture_ = nullptr;
     Rect rect_;
+    BlendMode blend_ = BlendMode::Normal;
 };
 
 // A node whose children are sprites of one texture; it keeps the texture for code that takes it

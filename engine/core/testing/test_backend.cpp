@@ -57,23 +57,29 @@ void TestRenderer::destroyTexture(TextureId id) {
     textures_.erase(id);
 }
 
-void TestRenderer::beginFrame(Color4) {
+void TestRenderer::clearFrame(Color4) {
     quads_.clear();
+    runs_.clear();
     fills_.clear();
 }
 
-void TestRenderer::drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) {
-    DrawnQuad q;
-    q.texture = texture;
+void TestRenderer::drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) {
     auto it = textures_.find(texture);
-    q.source = it == textures_.end() ? "?" : it->second;
-    q.src = src;
-    std::copy(corners, corners + 4, q.corners);
-    q.colour = colour;
-    quads_.push_back(std::move(q));
+    const std::string source = it == textures_.end() ? "?" : it->second;
+    runs_.push_back({texture, source, blending, count});
+    for (size_t i = 0; i < count; ++i) {
+        DrawnQuad q;
+        q.texture = texture;
+        q.source = source;
+        q.src = quads[i].src;
+        std::copy(quads[i].corners, quads[i].corners + 4, q.corners);
+        q.colour = quads[i].colour;
+        q.blending = blending;
+        quads_.push_back(std::move(q));
+    }
 }
 
-void TestRenderer::fillRect(const Rect& rect, Color4 colour) {
+void TestRenderer::fill(const Rect& rect, Color4 colour) {
     fills_.push_back({rect, colour});
 }
 

@@ -28,6 +28,15 @@ struct DrawnQuad {
     Rect src;
     Vec2 corners[4]; // bottom-left, bottom-right, top-right, top-left, in GL coordinates
     Color4 colour;
+    Blending blending = Blending::Normal;
+};
+
+// One call the renderer received for a run of quads (a geometry call on a real renderer).
+struct DrawnRun {
+    TextureId texture = 0;
+    std::string source;
+    Blending blending = Blending::Normal;
+    size_t quads = 0;
 };
 
 struct FilledRect {
@@ -47,14 +56,11 @@ public:
     // Text is 10 px per character of the longest line (scaled by size / 16) by size px per line.
     TextureId textTexture(const std::string& text, const TextStyle& style, int& width, int& height) override;
     void destroyTexture(TextureId id) override;
-    void beginFrame(Color4 clear) override;
-    void drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) override;
-    void fillRect(const Rect& rect, Color4 colour) override;
-    void endFrame() override { ++framesDrawn_; }
     bool saveFrame(const std::string&) override { return false; }
 
-    // The quads and fills of the frame being drawn, or of the last one once it has ended.
+    // The quads, runs and fills of the frame being drawn, or of the last one once it has ended.
     const std::vector<DrawnQuad>& quads() const { return quads_; }
+    const std::vector<DrawnRun>& runs() const { return runs_; }
     const std::vector<FilledRect>& fills() const { return fills_; }
     // The quads drawn with textures made from this resource path (or full path, or "solid").
     std::vector<DrawnQuad> quadsOf(const std::string& source) const;
@@ -62,11 +68,18 @@ public:
     size_t liveTextures() const { return textures_.size(); }
     const std::vector<std::string>& texts() const { return texts_; } // every text rendered
 
+protected:
+    void clearFrame(Color4 clear) override;
+    void drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) override;
+    void fill(const Rect& rect, Color4 colour) override;
+    void presentFrame() override { ++framesDrawn_; }
+
 private:
     std::string resolve(const std::string& source) const;
     std::map<std::string, std::pair<int, int>> images_; // full path → size
     std::map<TextureId, std::string> textures_;         // live textures and their source
     std::vector<DrawnQuad> quads_;
+    std::vector<DrawnRun> runs_;
     std::vector<FilledRect> fills_;
     std::vector<std::string> texts_;
     TextureId nextId_ = 1;
