@@ -160,7 +160,13 @@ void MixerAudio::stopEffect(int id) {
 }
 
 void MixerAudio::pauseAllEffects() {
-    if (open_) Mix_Pause(-1);
+    if (!open_) return;
+    // SDL_mixer marks a paused channel with the tick count of the pause, so a pause made while SDL's
+    // millisecond counter reads 0 (its first millisecond, or when the 32-bit count wraps after 49.7
+    // days) does not take and the sounds play on. Waiting out that one millisecond avoids it.
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
+    Mix_Pause(-1);
 }
 
 void MixerAudio::resumeAllEffects() {

@@ -79,6 +79,8 @@ TEST_F(Mixer, EffectsAreDecodedOncePerPath) {
 }
 
 TEST_F(Mixer, EffectsPauseResumeAndStopTogether) {
+    // Run first thing after the device opened, as here, a pause once fell in SDL's millisecond 0 and
+    // did not take.
     ASSERT_GT(audio_->playEffect(wav_, true), 0);
     ASSERT_GT(audio_->playEffect(ogg_, true), 0);
     EXPECT_EQ(Mix_Playing(-1), 2);
