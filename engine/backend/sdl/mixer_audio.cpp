@@ -66,6 +66,8 @@ MixerAudio::~MixerAudio() {
 void MixerAudio::releaseAll() {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
+    playing_ = nullptr;
+    voices_.releaseAll();
     for (auto& [path, m] : music_)
         Mix_FreeMusic(m);
     music_.clear();
@@ -95,8 +97,11 @@ bool MixerAudio::loadMusic(const std::string& fullPath) {
 void MixerAudio::playMusic(const std::string& fullPath, bool loop) {
     Mix_Music* m = music(fullPath);
     if (!m) return;
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
         log("cannot play music %s: %s", fullPath.c_str(), Mix_GetError());
+        return;
+    }
+    playing_ = m;
     Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
@@ -121,6 +126,13 @@ bool MixerAudio::isMusicPlaying() const {
     return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
+double MixerAudio::musicPositionSeconds() const {
+    // Mix_PlayingMusic stays true while paused, and a paused decoder does not move.
+    if (!open_ || !playing_ || !Mix_PlayingMusic()) return 0;
+    const double at = Mix_GetMusicPosition(playing_);
+    return at >= 0 ? at : -1;
+}
+
 bool MixerAudio::loadEffect(const std::string& fullPath) {
     return effect(fullPath) != nullptr;
 }
@@ -131,20 +143,30 @@ int MixerAudio::playEffect(const std::string& fullPath, bool loop) {
     const int loops = loop ? -1 : 0;
     int channel = Mix_PlayChannel(-1, c, loops);
     if (channel < 0) {
-        // SDL_mixer's own "oldest" compares millisecond start times, so notes of one frame tie; the
-        // order we started them in does not.
-        int oldest = 0;
-        for (int ch = 1; ch < kMixerChannels; ++ch)
-            if (startOrder_[ch] < startOrder_[oldest]) oldest = ch;
+        // Every channel is busy, so every voice holds a play and this is the oldest. SDL_mixer's own
+        // "oldest" compares millisecond start times, so notes of one frame tie; our order does not.
+        const int oldest = voices_.freeOrOldest();
         Mix_HaltChannel(oldest);
         channel = Mix_PlayChannel(oldest, c, loops);
     }
-    if (channel >= 0 && channel < kMixerChannels) startOrder_[channel] = ++started_;
-    return channel;
+    return voices_.start(channel);
+}
+
+void MixerAudio::stopEffect(int id) {
+    const int channel = voices_.voiceOf(id);
+    if (!open_ || channel < 0) return;
+    Mix_HaltChannel(channel);
+    voices_.release(channel);
 }
 
 void MixerAudio::pauseAllEffects() {
-    if (open_) Mix_Pause(-1);
+    if (!open_) return;
+    // SDL_mixer marks a paused channel with the tick count of the pause, so a pause made while SDL's
+    // millisecond counter reads 0 (its first millisecond, or when the 32-bit count wraps after 49.7
+    // days) does not take and the sounds play on. Waiting out that one millisecond avoids it.
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
+    Mix_Pause(-1);
 }
 
 void MixerAudio::resumeAllEffects() {
@@ -153,6 +175,7 @@ void MixerAudio::resumeAllEffects() {
 
 void MixerAudio::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
+    voices_.releaseAll();
 }
 
 void MixerAudio::setEffectsVolume(float volume) {
@@ -163,6 +186,7 @@ void MixerAudio::setEffectsVolume(float volume) {
 void MixerAudio::unloadAllEffects() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    voices_.releaseAll();
     for (auto& [path, c] : effects_)
         Mix_FreeChunk(c);
     effects_.clear();

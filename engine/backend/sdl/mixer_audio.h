@@ -4,7 +4,6 @@
 
 #include "engine/core/audio.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -19,9 +18,8 @@ namespace vk {
 inline constexpr int kMixerRate = 44100;
 // A hit must sound within a frame or two of the touch: 512 samples is 11.6 ms of latency.
 inline constexpr int kMixerBufferSamples = 512;
-// A dense chart rings several piano notes at once under the UI sounds; 32 voices leave headroom.
-// When all are busy the oldest voice gives way, so a new note is never the one that goes silent.
-inline constexpr int kMixerChannels = 32;
+// One mixer channel per effect voice.
+inline constexpr int kMixerChannels = kEffectVoices;
 
 class MixerAudio : public AudioBackend {
 public:
@@ -40,9 +38,13 @@ public:
     void resumeMusic() override;
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override;
+    // The decoder's position in the song (what the mixer has taken, up to a buffer ahead of what is
+    // heard); within the current round of a looping song.
+    double musicPositionSeconds() const override;
 
     bool loadEffect(const std::string& fullPath) override;
     int playEffect(const std::string& fullPath, bool loop) override;
+    void stopEffect(int id) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
@@ -66,8 +68,8 @@ private:
     // Files that failed, logged once: a missing sample is asked for at every note that uses it.
     std::set<std::string> missingMusic_, missingEffects_;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
-    std::array<uint64_t, kMixerChannels> startOrder_{}; // when each channel last started, in plays
-    uint64_t started_ = 0;
+    Mix_Music* playing_ = nullptr; // the music last started, for its position
+    EffectVoices voices_{kMixerChannels};
 };
 
 } // namespace vk

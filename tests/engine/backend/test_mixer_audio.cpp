@@ -79,29 +79,66 @@ TEST_F(Mixer, EffectsAreDecodedOncePerPath) {
 }
 
 TEST_F(Mixer, EffectsPauseResumeAndStopTogether) {
-    const int a = audio_->playEffect(wav_, true);
-    const int b = audio_->playEffect(ogg_, true);
-    ASSERT_GE(a, 0);
-    ASSERT_GE(b, 0);
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(Mix_Playing(a) && Mix_Playing(b));
+    // Run first thing after the device opened, as here, a pause once fell in SDL's millisecond 0 and
+    // did not take.
+    ASSERT_GT(audio_->playEffect(wav_, true), 0);
+    ASSERT_GT(audio_->playEffect(ogg_, true), 0);
+    EXPECT_EQ(Mix_Playing(-1), 2);
     audio_->pauseAllEffects();
-    EXPECT_TRUE(Mix_Paused(a) && Mix_Paused(b));
+    EXPECT_EQ(Mix_Paused(-1), 2);
     audio_->resumeAllEffects();
-    EXPECT_FALSE(Mix_Paused(a) || Mix_Paused(b));
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 2);
     audio_->stopAllEffects();
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(Mixer, ANewEffectTakesTheOldestVoiceWhenAllAreBusy) {
-    std::vector<int> channels;
+    std::vector<int> ids;
     for (int i = 0; i < kMixerChannels; ++i)
-        channels.push_back(audio_->playEffect(wav_, true));
+        ids.push_back(audio_->playEffect(wav_, true));
     EXPECT_EQ(Mix_Playing(-1), kMixerChannels);
     const int extra = audio_->playEffect(ogg_, true);
-    EXPECT_EQ(extra, channels.front()) << "the oldest gives way";
-    EXPECT_NE(Mix_GetChunk(extra), Mix_GetChunk(channels.back())) << "and plays the new sound";
+    ASSERT_GT(extra, 0);
     EXPECT_EQ(Mix_Playing(-1), kMixerChannels);
+    audio_->stopEffect(ids.front());
+    EXPECT_EQ(Mix_Playing(-1), kMixerChannels) << "the oldest gave way, and its id went with it";
+    audio_->stopEffect(extra);
+    EXPECT_EQ(Mix_Playing(-1), kMixerChannels - 1);
+    audio_->stopEffect(ids.back());
+    EXPECT_EQ(Mix_Playing(-1), kMixerChannels - 2) << "the newest of the first plays was kept";
+}
+
+TEST_F(Mixer, StopEffectSilencesExactlyThatVoice) {
+    const int a = audio_->playEffect(wav_, true);
+    const int b = audio_->playEffect(wav_, true);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_NE(a, b) << "one id per play, even of the same sound";
+    audio_->stopEffect(a);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    // The freed channel is the first free one, so the next sound takes it: a's id must not reach it.
+    const int c = audio_->playEffect(ogg_, true);
+    for (int stale : {a, 0, -1, c + 1000})
+        audio_->stopEffect(stale);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    audio_->stopEffect(c);
+    audio_->stopEffect(b);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(Mixer, TheMusicPositionIsZeroUnlessASongPlays) {
+    EXPECT_EQ(audio_->musicPositionSeconds(), 0);
+    audio_->playMusic(ogg_, true);
+    audio_->pauseMusic(); // a paused decoder stays where it is
+    const double at = audio_->musicPositionSeconds();
+    EXPECT_GE(at, 0) << "the format tells its position";
+    EXPECT_LE(at, 0.5) << "within the half-second fixture";
+    EXPECT_EQ(audio_->musicPositionSeconds(), at);
+    audio_->stopMusic();
+    EXPECT_EQ(audio_->musicPositionSeconds(), 0);
+    audio_->playMusic(test::fixture("no-such-music.ogg"), true);
+    EXPECT_EQ(audio_->musicPositionSeconds(), 0);
 }
 
 TEST_F(Mixer, EndStopsEverythingAndStartsAfresh) {
@@ -143,7 +180,9 @@ TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
         EXPECT_FALSE(audio.isOpen());
         EXPECT_FALSE(audio.loadEffect(test::fixture("beep.wav")));
         EXPECT_EQ(audio.playEffect(test::fixture("beep.wav"), false), -1);
+        audio.stopEffect(1);
         audio.playMusic(test::fixture("beep.ogg"), true);
+        EXPECT_EQ(audio.musicPositionSeconds(), 0);
         audio.end();
         EXPECT_EQ(log.lines().size(), 1u);
     }
