@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
+#include "engine/core/context.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
 #include "engine/core/native_call.h"
@@ -49,11 +50,6 @@ void drainAll() {
 }
 } // namespace
 
-RenderBackend* internal::renderer() {
-    Backend* b = Director::shared().backend();
-    return b ? &b->renderer() : nullptr;
-}
-
 Director& Director::shared() {
     static Director* director = new Director; // never destroyed: nodes may outlive static teardown
     return *director;
@@ -61,6 +57,7 @@ Director& Director::shared() {
 
 void Director::setBackend(Backend* backend) {
     backend_ = backend;
+    internal::setContext(backend);
     Audio::shared().setBackend(backend ? &backend->audio() : nullptr);
     setNativeCalls(backend ? &backend->nativeCalls() : nullptr);
     lastMicros_ = -1;
@@ -140,15 +137,15 @@ void Director::advanceFade(double dt) {
 // ---- display ----
 
 Size Director::winSize() const {
-    return backend_ ? backend_->windowSize() : Size();
+    return context().winSize();
 }
 
 float Director::contentScaleFactor() const {
-    return backend_ ? backend_->contentScaleFactor() : 1.0f;
+    return context().contentScaleFactor();
 }
 
 Vec2 Director::convertToGL(Vec2 window) const {
-    return {window.x, winSize().height - window.y};
+    return context().convertToGL(window);
 }
 
 // ---- input ----

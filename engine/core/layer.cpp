@@ -2,7 +2,7 @@
 // and their anchor stays at the bottom left so that a layer at (0, 0) lines up with the screen.
 #include "engine/core/layer.h"
 
-#include "engine/core/director.h"
+#include "engine/core/context.h"
 #include "engine/core/internal.h"
 
 namespace vk {
@@ -12,7 +12,7 @@ Touch* Touch::create(int id, Vec2 window) {
 }
 
 Vec2 Touch::location() const {
-    return Director::shared().convertToGL(window_);
+    return context().convertToGL(window_);
 }
 
 Layer* Layer::create() {
@@ -21,7 +21,7 @@ Layer* Layer::create() {
 
 bool Layer::init() {
     if (!Node::init()) return false;
-    setContentSize(Director::shared().winSize());
+    setContentSize(context().winSize());
     return true;
 }
 
@@ -31,7 +31,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     if (!Node::init()) return false;
-    setContentSize(Director::shared().winSize());
+    setContentSize(context().winSize());
     return true;
 }
 

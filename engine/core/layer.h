@@ -17,7 +17,7 @@ public:
     // Where the finger is, in window coordinates (origin top left, y down).
     Vec2 locationInView() const { return window_; }
     Vec2 previousLocationInView() const { return previous_; }
-    // The same in GL coordinates (Director::convertToGL).
+    // The same in GL coordinates (Context::convertToGL).
     Vec2 location() const;
     void moveTo(Vec2 window) { previous_ = window_, window_ = window; }
 
@@ -41,7 +41,9 @@ public:
     virtual void ccTouchesBegan(const TouchSet& touches, TouchEvent* event) { (void)touches, (void)event; }
     virtual void ccTouchesMoved(const TouchSet& touches, TouchEvent* event) { (void)touches, (void)event; }
     virtual void ccTouchesEnded(const TouchSet& touches, TouchEvent* event) { (void)touches, (void)event; }
-    virtual void ccTouchesCancelled(const TouchSet& touches, TouchEvent* event) { (void)touches, (void)event; }
+    virtual void ccTouchesCancelled(const TouchSet& touches, TouchEvent* event) {
+        (void)touches, (void)event;
+    }
 
     // The device back key (Escape on the desktop).
     void setBackKeyEnabled(bool on) { backKeyEnabled_ = on; }

@@ -1,5 +1,6 @@
 // Touch and key delivery: window to GL conversion, menus claiming the touches that begin on their
 // enabled items, everything else reaching the touch-enabled layers as sets in delivery order.
+#include "engine/core/context.h"
 #include "engine/core/menu.h"
 
 #include "engine_test.h"
@@ -50,6 +51,25 @@ TEST_F(TouchTest, WindowPositionsConvertToGLWithYUp) {
     frames(1);
     ASSERT_EQ(layer->beganAt.size(), 1u);
     EXPECT_EQ(layer->beganAt[0], (Vec2{12, 734}));
+}
+
+// Layers and touches take the window from the engine context, which follows the director's backend.
+TEST(EngineContext, LayersAndTouchesFollowTheBackendsWindow) {
+    for (Size window : {Size(1024, 768), Size(800, 480), Size(1, 1)}) {
+        {
+            testing::TestEngine engine(window);
+            EXPECT_EQ(context().backend, &engine.backend());
+            EXPECT_EQ(context().renderer, &engine.renderer());
+            EXPECT_EQ(Layer::create()->contentSize(), window);
+            EXPECT_EQ(Scene::create()->contentSize(), window);
+            EXPECT_EQ(Touch::create(0, {5, 1})->location(), (Vec2{5, window.height - 1}));
+            AutoreleasePool::shared().drain();
+        }
+        EXPECT_EQ(context().backend, nullptr) << "the engine unwires its backend when it goes";
+        EXPECT_EQ(context().renderer, nullptr);
+        EXPECT_EQ(Layer::create()->contentSize(), Size());
+        AutoreleasePool::shared().drain();
+    }
 }
 
 TEST_F(TouchTest, AMenuTakesATouchThatBeginsOnItsItemAndCallsBackOnRelease) {
