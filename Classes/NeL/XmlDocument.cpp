@@ -1,5 +1,6 @@
-// Catalogue documents read through CVTF and handed to TinyXML as one zero-terminated text.
-// The markup bound is checked before parsing, as TinyXML itself has no depth limit.
+// Catalogue documents read through CVTF and handed to TinyXML as one zero-terminated text, padded so that
+// no step of its parser leaves the buffer. The markup bound is checked before parsing, as TinyXML itself
+// has no depth limit.
 #include "NeL/XmlDocument.h"
 
 #include "NeL/VTFile.h"
@@ -33,31 +34,35 @@ bool CNeLXml::Load(TiXmlDocument& doc, const char* path) {
         return false;
     }
     CVTFILE::fseek(f, 0, 2);
-    const long length = CVTFILE::ftell(f);
+    const auto length = static_cast<std::size_t>(CVTFILE::ftell(f));
     CVTFILE::fseek(f, 0, 0);
-    std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
-    const bool read = CVTFILE::fread(text.data(), static_cast<std::size_t>(length), 1, f) == 1;
+    std::vector<char> text(length + kZeroPad, '\0');
+    const bool read = CVTFILE::fread(text.data(), length, 1, f) == 1;
     CVTFILE::fclose(f);
     if (!read) {
         vk::log("NeL: cannot read %s", path);
         return false;
     }
-    const std::size_t used = crToLf(text.data(), static_cast<std::size_t>(length));
-    text[used] = '\0';
-    const auto markup = std::count(text.begin(), text.begin() + static_cast<long>(used), '<');
+    return Parse(doc, text.data(), length, path);
+}
+
+bool CNeLXml::Parse(TiXmlDocument& doc, char* text, std::size_t length, const char* name) {
+    const std::size_t used = crToLf(text, length);
+    std::fill(text + used, text + length + kZeroPad, '\0');
+    const auto markup = std::count(text, text + used, '<');
     if (markup > static_cast<long>(kMarkupMax)) {
-        vk::log("NeL: %s has %ld '<', more than the %u a catalogue may hold", path, static_cast<long>(markup),
+        vk::log("NeL: %s has %ld '<', more than the %u a catalogue may hold", name, static_cast<long>(markup),
                 kMarkupMax);
         return false;
     }
-    doc.Parse(text.data());
+    doc.Parse(text);
     if (doc.Error()) {
         // TinyXML knows the place of some errors only; an unknown one has row 0.
         if (doc.ErrorRow() > 0) {
-            vk::log("NeL: %s is not well-formed XML: %s (line %d, column %d)", path, doc.ErrorDesc(),
+            vk::log("NeL: %s is not well-formed XML: %s (line %d, column %d)", name, doc.ErrorDesc(),
                     doc.ErrorRow(), doc.ErrorCol());
         } else {
-            vk::log("NeL: %s is not well-formed XML: %s", path, doc.ErrorDesc());
+            vk::log("NeL: %s is not well-formed XML: %s", name, doc.ErrorDesc());
         }
         return false;
     }
