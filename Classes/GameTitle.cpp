@@ -37,6 +37,9 @@ void runNeonStep(CGameTitle* title, vk::Node* neon, float seconds) {
 }
 } // namespace
 
+// The title has no background handling of its own.
+const SceneRegistration scene_registry::kTitle{&CGameTitle::scene, nullptr, nullptr};
+
 vk::Scene* CGameTitle::scene() {
     return sceneWith(&CGameTitle::node);
 }

@@ -83,13 +83,13 @@ TEST(TitleStart, StartButtonGoesToTheSongSelect) {
     t.tap(t.at(0.85f, 0.10f));
     EXPECT_EQ(effectsPlayed(t, "sound/button.ogg"), 1u);
     EXPECT_EQ(t.world.audio("pauseMusic").size(), 1u);
-#if VK_TEST_HAVE_SELECT
-    EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
-    game_test::expectFade(t.world.engine, t.scene, 0.3);
-#else
-    EXPECT_EQ(log.count("changeState(2)"), 1u);
-    EXPECT_EQ(vk::Director::shared().runningScene(), t.scene);
-#endif
+    if (game_test::haveScene(CGameMain::kStateSelect)) {
+        EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
+        game_test::expectFade(t.world.engine, t.scene, 0.3);
+    } else {
+        EXPECT_EQ(log.count("changeState(2)"), 1u);
+        EXPECT_EQ(vk::Director::shared().runningScene(), t.scene);
+    }
 }
 
 TEST(TitleStart, OptionsButtonShowsOnlyTheOptionsPage) {
