@@ -74,6 +74,9 @@ public:
     }
 
     // A frame: beginFrame, then quads and fills in painter's order, then endFrame (which presents).
+    // Quads of one texture and blending that follow one another reach drawRun together, as one run;
+    // anything else in between (another texture or blending, a fill, the frame's end) ends the run,
+    // so the painter's order stays exactly as drawn.
     void beginFrame(Color4 clear);
     void drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour,
                   Blending blending = Blending::Normal);
@@ -90,6 +93,14 @@ protected:
     virtual void drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) = 0;
     virtual void fill(const Rect& rect, Color4 colour) = 0;
     virtual void presentFrame() = 0;
+
+private:
+    void flushRun();
+
+    // The run being gathered; its storage is kept from frame to frame.
+    std::vector<Quad> run_;
+    TextureId runTexture_ = 0;
+    Blending runBlending_ = Blending::Normal;
 };
 
 // What the director asks of the platform once per frame.

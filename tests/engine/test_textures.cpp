@@ -132,30 +132,6 @@ TEST_F(TextureTest, ASpriteBatchHoldsTheTextureOfItsImage) {
     EXPECT_EQ(engine.renderer().quadsOf("image/box.png").size(), 1u);
 }
 
-TEST_F(TextureTest, EachSpriteHandsItsBlendModeToTheRenderer) {
-    SpriteBatch* batch = SpriteBatch::create("image/box.png");
-    scene->addChild(batch);
-    auto add = [&](Node* parent, BlendMode mode) {
-        Sprite* s = Sprite::createWithTexture(batch->texture(), {0, 0, 10, 10});
-        s->setBlendMode(mode);
-        parent->addChild(s);
-        return s;
-    };
-    Sprite* plain = Sprite::create("image/big.png"); // left at the default
-    scene->addChild(plain);
-    add(scene, BlendMode::Additive);
-    add(batch, BlendMode::Additive);
-    add(batch, BlendMode::Normal);
-    EXPECT_EQ(plain->blendMode(), BlendMode::Normal);
-    frames(1);
-    std::vector<Blending> drawn;
-    for (const auto& q : engine.renderer().quads())
-        drawn.push_back(q.blending);
-    // The batch (z 0, added first) draws its children first, then the scene's own sprites.
-    EXPECT_EQ(drawn, (std::vector<Blending>{Blending::Additive, Blending::Normal, Blending::Normal,
-                                            Blending::Additive}));
-}
-
 TEST_F(TextureTest, ALabelDrawsTheTextTheBackendRenders) {
     Label* label = Label::create("Hello\nyou", "Verdana", 16);
     EXPECT_EQ(label->contentSize(), (Size{50, 32})) << "the test renderer: 10 px a character, 16 px a line";

@@ -80,7 +80,7 @@ void TestRenderer::drawRun(TextureId texture, Blending blending, const Quad* qua
 }
 
 void TestRenderer::fill(const Rect& rect, Color4 colour) {
-    fills_.push_back({rect, colour});
+    fills_.push_back({rect, colour, runs_.size()});
 }
 
 std::vector<DrawnQuad> TestRenderer::quadsOf(const std::string& source) const {

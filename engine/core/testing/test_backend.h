@@ -42,6 +42,7 @@ struct DrawnRun {
 struct FilledRect {
     Rect rect;
     Color4 colour;
+    size_t runsBefore = 0; // runs of the frame drawn before this fill
 };
 
 class TestRenderer : public RenderBackend {

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vk {
 namespace {
@@ -18,6 +20,48 @@ using test::Picture;
 using test::Rgb;
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+// Draws the quads as they come (consecutive ones are one run), then again with an invisible fill after
+// each, which makes every quad its own run; both frames must match pixel for pixel. Answers the
+// geometry calls of the first frame.
+int expectRunLooksLikeSingleQuads(SdlRenderer& r, TextureId id, const std::vector<Quad>& quads,
+                                  const test::ScratchDir& dir, const char* name) {
+    Picture pictures[2] = {Picture(""), Picture("")};
+    int calls[2] = {0, 0};
+    for (int separate = 0; separate < 2; ++separate) {
+        r.beginFrame({0, 0, 0, 255});
+        for (const Quad& q : quads) {
+            r.drawQuad(id, q.src, q.corners, q.colour);
+            if (separate) r.fillRect(Rect(0, 0, 1, 1), {0, 0, 0, 0});
+        }
+        r.endFrame();
+        calls[separate] = r.geometryCalls();
+        const std::string path = dir.file(std::string(name) + std::to_string(separate) + ".png");
+        EXPECT_TRUE(r.saveFrame(path)) << name;
+        pictures[separate] = Picture(path);
+    }
+    const Picture &run = pictures[0], &single = pictures[1];
+    EXPECT_TRUE(run.ok() && single.ok()) << name;
+    int differing = 0;
+    for (int y = 0; y < run.height; ++y)
+        for (int x = 0; x < run.width; ++x)
+            differing += run.at(x, y) != single.at(x, y);
+    EXPECT_EQ(differing, 0) << name << ": pixels that differ between one run and single quads";
+    EXPECT_EQ(calls[1], int(quads.size())) << name << ": drawn one by one";
+    return calls[0];
+}
+
+// Overlapping translucent quads of the four quadrant colours: the order they land in shows.
+std::vector<Quad> overlapping(int count, float step) {
+    std::vector<Quad> quads;
+    for (int i = 0; i < count; ++i) {
+        const float x = 4 + step * float(i), y = 6 + step * float(i) / 2;
+        quads.push_back({Rect(float(i % 2) * 16, float(i / 2 % 2) * 16, 16, 16),
+                         {{x, y}, {x + 24, y}, {x + 24, y + 24}, {x, y + 24}},
+                         {255, 255, 255, uint8_t(150 + 20 * (i % 5))}});
+    }
+    return quads;
+}
 
 // A 64 × 64 opaque surface with the software renderer on it.
 class SoftwareTarget : public ::testing::Test {
@@ -197,6 +241,18 @@ TEST_F(SoftwareTarget, TextIsWhiteOnClear) {
     EXPECT_GT(background, white) << "between the glyphs the texture is transparent";
 }
 
+TEST_F(SoftwareTarget, ARunOfQuadsIsOneGeometryCallAndThePictureOfSingleQuads) {
+    int w = 0, h = 0;
+    const TextureId id = quadrants(w, h);
+    EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderer_, id, overlapping(12, 3), dir_, "overlapping"), 1);
+    // A quad blown up past the blitter's limits is split inside the run and still costs no extra call.
+    std::vector<Quad> split = overlapping(3, 5);
+    split.insert(split.begin() + 1, Quad{Rect(16, 16, 16, 16),
+                                         {{-3000, -3000}, {3064, -3000}, {3064, 3064}, {-3000, 3064}},
+                                         {255, 255, 255, 120}});
+    EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderer_, id, split, dir_, "split"), 1);
+}
+
 // SDL's software triangle blitter overflows 32 bits for large textured triangles (a 1024 × 768
 // picture at full size crashed it). Every case must draw, and fill the middle of the screen.
 TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
@@ -340,6 +396,16 @@ TEST_F(BothRenderers, BlendTheSamePixelsOverAKnownColour) {
             renderers_[i]->destroyTexture(id);
         }
         EXPECT_TRUE(test::near(got[0], got[1], 3)) << c.name << ": " << got[0] << " vs " << got[1];
+    }
+}
+
+TEST_F(BothRenderers, DrawARunOfQuadsAsTheyDrawOneByOne) {
+    for (int i = 0; i < 2; ++i) {
+        int w = 0, h = 0;
+        const TextureId id = renderers_[i]->loadTexture(test::fixture("quadrants.png"), w, h);
+        ASSERT_NE(id, 0u) << kNames[i];
+        EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderers_[i], id, overlapping(12, 3), dir_, kNames[i]), 1)
+            << kNames[i];
     }
 }
 
