@@ -3,6 +3,7 @@
 #include "engine/core/audio.h"
 
 #include "engine/core/files.h"
+#include "engine/core/log.h"
 
 #include <algorithm>
 #include <climits>
@@ -50,6 +51,11 @@ void EffectVoices::release(int voice) {
 
 void EffectVoices::releaseAll() {
     std::fill(plays_.begin(), plays_.end(), 0);
+}
+
+void LateDecodes::note(const std::string& fullPath) {
+    if (logged_.insert(fullPath).second)
+        log("sound %s was played before it was preloaded: decoded during a frame", fullPath.c_str());
 }
 
 Audio& Audio::shared() {

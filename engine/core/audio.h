@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,16 @@ private:
     std::vector<uint64_t> order_; // when each voice's play started, counted in plays
     uint64_t started_ = 0;
     int lastId_ = 0;
+};
+
+// Effects played before they were preloaded. Each was decoded during a frame, the very delay a preload
+// exists to avoid, so each is logged once, naming the file, for the game to be fixed.
+class LateDecodes {
+public:
+    void note(const std::string& fullPath);
+
+private:
+    std::set<std::string> logged_;
 };
 
 class Audio {

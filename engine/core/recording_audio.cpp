@@ -111,7 +111,7 @@ int RecordingAudio::playEffect(const std::string& fullPath, bool loop) {
     c.loop = loop;
     c.ok = available(fullPath);
     // Playing an effect that was not preloaded decodes it on the spot.
-    if (c.ok) effects_.insert(fullPath);
+    if (c.ok && effects_.insert(fullPath).second) lateDecodes_.note(fullPath);
     c.id = c.ok ? voices_.start(voices_.freeOrOldest()) : -1;
     const int id = c.id;
     record(std::move(c));

@@ -87,6 +87,7 @@ private:
     int64_t musicStartMicros_ = 0; // clock reading at which the song would have started, pauses left out
     int64_t musicPausedMicros_ = 0;
     EffectVoices voices_;
+    LateDecodes lateDecodes_;
 };
 
 } // namespace vk

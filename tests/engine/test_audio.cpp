@@ -198,6 +198,18 @@ TEST_F(AudioTest, AMissingFileLogsOneLineAndPlaysNothing) {
     EXPECT_EQ(audio().calls().back().line().substr(audio().calls().back().line().size() - 7), "missing");
 }
 
+TEST_F(AudioTest, AnEffectPlayedBeforeItsPreloadIsLoggedOnce) {
+    std::ofstream(root / "sound/late.ogg") << "stand-in";
+    testing::LogCapture log;
+    Audio::shared().preloadEffect("sound/button.ogg");
+    Audio::shared().playEffect("sound/button.ogg");
+    EXPECT_TRUE(log.lines().empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(Audio::shared().playEffect("sound/late.ogg"), 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(full("sound/late.ogg")), 1u);
+}
+
 TEST_F(AudioTest, EachEffectIsDecodedOnceHoweverOftenItIsLoaded) {
     for (int i = 0; i < 1000; ++i)
         Audio::shared().preloadEffect("sound/button.ogg");

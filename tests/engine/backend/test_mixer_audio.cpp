@@ -31,7 +31,94 @@ TEST_F(Mixer, OpensTheDeviceAsTheGameNeedsIt) {
     EXPECT_EQ(rate, kMixerRate);
     EXPECT_EQ(channels, 2);
     EXPECT_GE(Mix_AllocateChannels(-1), 32);
-    EXPECT_LE(kMixerBufferSamples, 512);
+    EXPECT_EQ(audio_->bufferSamples(), 256) << "the dummy device takes the small buffer";
+}
+
+TEST_F(Mixer, FallingBackToTheLargerBufferKeepsTheSongAndTheDecodedEffects) {
+    audio_->setMusicVolume(0.5f);
+    ASSERT_TRUE(audio_->loadEffect(wav_));
+    audio_->playEffect(wav_, true);
+    audio_->playMusic(ogg_, true);
+    audio_->pauseMusic();
+    ASSERT_EQ(Mix_SetMusicPosition(0.25), 0);
+    const double at = audio_->musicPositionSeconds();
+
+    ASSERT_TRUE(audio_->fallBack());
+    EXPECT_EQ(audio_->bufferSamples(), kMixerFallbackBufferSamples);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "a paused song stays paused";
+    EXPECT_NEAR(audio_->musicPositionSeconds(), at, 0.001) << "and where it was";
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(Mix_AllocateChannels(-1), kMixerChannels);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the effects that sounded have stopped";
+
+    test::LogCapture log;
+    EXPECT_EQ(audio_->cachedEffects(), 1u);
+    EXPECT_GT(audio_->playEffect(wav_, false), 0);
+    EXPECT_EQ(log.lines().size(), 0u) << "the decoded effect was kept, not decoded again";
+    EXPECT_FALSE(audio_->fallBack()) << "there is nothing larger to go to";
+}
+
+TEST_F(Mixer, AnEffectPlayedBeforeItsPreloadIsLoggedOnce) {
+    test::LogCapture log;
+    ASSERT_TRUE(audio_->loadEffect(wav_));
+    audio_->playEffect(wav_, false);
+    EXPECT_TRUE(log.lines().empty()) << "preloaded: nothing to say";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(audio_->playEffect(ogg_, false), 0) << "it still plays";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(ogg_), std::string::npos) << log.lines()[0];
+}
+
+// The alarm from the times a device asks for 256 samples at 44.1 kHz (5.805 ms a buffer): a
+// timeline of request gaps, repeated.
+constexpr double kBuffer = 256.0 / 44100;
+
+TEST(UnderrunWatch, TellsADeviceThatCannotKeepUpFromOneThatDrifts) {
+    struct Span {
+        int requests;
+        double gapSeconds;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Span> timeline;
+        int underruns;
+        bool tripped;
+    };
+    const auto stall = [](double seconds) { return Span{1, seconds}; };
+    const auto steady = [](double seconds, double gap = kBuffer) { return Span{int(seconds / gap), gap}; };
+    const Case cases[] = {
+        {"on time for a minute", {steady(60)}, 0, false},
+        {"asking early, as a driver that plays nowhere does", {steady(60, 0.005)}, 0, false},
+        {"a clock 100 ppm slow of ours for ten minutes", {steady(600, kBuffer * 1.0001)}, 6, false},
+        {"late, but by less than the buffer in flight",
+         {steady(1), stall(1.4 * kBuffer), steady(1)},
+         0,
+         false},
+        {"one stall of 50 ms", {steady(1), stall(0.05), steady(1)}, 1, false},
+        {"three stalls within ten seconds",
+         {steady(1), stall(0.05), steady(3), stall(0.05), steady(3), stall(0.05), steady(1)},
+         3,
+         true},
+        {"three stalls twelve seconds apart",
+         {steady(1), stall(0.05), steady(12), stall(0.05), steady(12), stall(0.05), steady(1)},
+         3,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnderrunWatch watch;
+        double t = 100; // any steady-clock origin
+        bool tripped = false;
+        for (const Span& span : c.timeline) {
+            for (int i = 0; i < span.requests; ++i) {
+                t += span.gapSeconds;
+                tripped = watch.request(int64_t(t * 1e9), 256);
+            }
+        }
+        EXPECT_EQ(watch.underruns(), c.underruns);
+        EXPECT_EQ(tripped, c.tripped);
+    }
 }
 
 TEST_F(Mixer, MusicPlaysPausesResumesAndStops) {
