@@ -155,6 +155,10 @@ public:
 private:
     // The record a first start writes; the knob positions follow the window width of that start.
     void makeFreshRecord();
+    float freshKnobX() const;
+    // Gives volumes outside 0..1 and knob positions that are not finite their fresh values, with one log
+    // line naming them (path: the file the record came from).
+    void repairRecordValues(const std::string& path);
 };
 
 // The single CGameMain, made by the logo scene and kept for the whole run.

@@ -13,6 +13,8 @@
 #include <sys/mman.h>
 #include <tinyxml.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -149,6 +151,151 @@ TEST(CatalogueText, EachLoaderRefusesACutCatalogue) {
         EXPECT_STREQ(music.c_str(), c.bgm == goodBgm ? "a1.ogg" : "");
     }
     _nel_record_list::__clear();
+}
+
+// The deepest element nesting of what TinyXML built, counted without recursing.
+std::size_t treeDepth(const TiXmlNode& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const TiXmlNode*, std::size_t>> open{{&root, 0}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+            if (child->ToElement()) open.emplace_back(child, depth + 1);
+    }
+    return deepest;
+}
+
+bool parseText(std::string text, TiXmlDocument& doc) {
+    const std::size_t length = text.size();
+    text.resize(length + CNeLXml::kZeroPad);
+    return CNeLXml::Parse(doc, text.data(), length, "nested.xml");
+}
+
+// How a refusal names the limit.
+const std::string kLimitWords = std::to_string(CNeLXml::kNestingMax) + " levels";
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+TEST(CatalogueNesting, LimitCountsLevelsDownToTheLeaf) {
+    const std::size_t limit = CNeLXml::kNestingMax;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"open and closed, at the limit", repeated("<a>", limit) + repeated("</a>", limit), true},
+        {"open and closed, one over", repeated("<a>", limit + 1) + repeated("</a>", limit + 1), false},
+        {"empty leaf, at the limit", repeated("<a>", limit - 1) + "<b/>" + repeated("</a>", limit - 1), true},
+        {"empty leaf, one over", repeated("<a>", limit) + "<b/>" + repeated("</a>", limit), false},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        TiXmlDocument doc;
+        EXPECT_EQ(parseText(c.text, doc), c.loads);
+        EXPECT_EQ(log.lines().size(), c.loads ? 0u : 1u);
+        if (!c.loads) {
+            EXPECT_EQ(log.count(kLimitWords), 1u) << log.lines()[0];
+        }
+    }
+}
+
+// Markup whose '<' and '>' TinyXML reads otherwise than a plain scan of the text would: each piece opens
+// one element, however it looks. Repeated far past the limit, every one must be refused, and TinyXML
+// itself (which nests 100 levels safely) shows the depth is real.
+TEST(CatalogueNesting, HiddenLevelsAreCountedAsTinyXmlReadsThem) {
+    struct Case {
+        const char* name;
+        const char* piece;
+    };
+    const Case cases[] = {
+        {"plain", "<a>"},
+        {"quoted empty-tag end", "<a x=\"/>\">"},
+        {"single-quoted empty-tag end", "<a x='/>'>"},
+        {"end tag in a comment", "<a><!-- </a> -->"},
+        {"end tag in a character section", "<a><![CDATA[</a>]]>"},
+        {"end tag in other markup", "<a><!DOCTYPE </a>"},
+        {"end tag in a declaration's version", "<a><?xml version=\"</a>\"?>"},
+        {"end tag stepped over in a declaration", "<a><?xml x</a>"},
+        {"end tag in a hexadecimal reference", "<a>&#x</a>x;"},
+        {"end tag in a decimal reference", "<a>&#</a>#;"},
+        {"empty-tag end in a reference in a value", "<a x=\"&#x\"/>x;\">"},
+        {"end tag after a cut UTF-8 character", "<a>\xC3</a>"},
+    };
+    constexpr std::size_t kLevels = 100;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "<?xml version=\"1.0\"?>" + repeated(c.piece, kLevels);
+        TiXmlDocument real;
+        real.Parse(text.c_str());
+        EXPECT_GE(treeDepth(real), kLevels);
+        log.clear();
+        TiXmlDocument doc;
+        EXPECT_FALSE(parseText(text, doc));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(kLimitWords), 1u) << log.lines()[0];
+    }
+}
+
+TEST(CatalogueNesting, FlatCataloguesWithAnyMarkupLoad) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::string record =
+        "<record p1=\"a&gt;/>\" p2='&#x62;'>A<!-- </package> <x><x> --><![CDATA[</record>]]>"
+        "&#65;&amp;<?xml version=\"</x>\"?><!DOCTYPE <x>></record>\n";
+    const Case cases[] = {
+        {"declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<package>" + repeated(record, 500) + "</package>"},
+        {"byte order mark", "\xEF\xBB\xBF<package>" + repeated(record, 500) + "</package>\n"},
+        {"bare, names in UTF-8", "<package>" +
+                                     repeated("<record p1=\"\xC3\xA9t\xC3\xA9\">\xE2\x99\xAA</record>", 500) +
+                                     "</package>"},
+        {"cut UTF-8 near the end", "<package>" + repeated(record, 500) + "<record>\xC3</record></package>"},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiXmlDocument doc;
+        ASSERT_TRUE(parseText(c.text, doc));
+        int records = 0;
+        for (const TiXmlElement* r = doc.FirstChildElement("package")->FirstChildElement("record"); r;
+             r = r->NextSiblingElement("record"))
+            ++records;
+        EXPECT_GE(records, 500);
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(CatalogueNesting, TextThatCannotBeFollowedCountsEveryLaterMarkupAsALevel) {
+    // After either byte TinyXML's reading can no longer be foretold: the 40 flat records that follow
+    // cannot be told from 40 levels.
+    const std::string records = repeated("<record>A</record>", 40) + "</package>";
+    const std::string cases[] = {
+        "<package><record>\xC3</record>" + records,
+        std::string("<package><record>\0</record>", 27) + records,
+    };
+    LogCapture log;
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, 30)));
+        log.clear();
+        TiXmlDocument doc;
+        EXPECT_FALSE(parseText(text, doc));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("from byte 17 on"), 1u) << log.lines()[0];
+        EXPECT_EQ(log.count(kLimitWords), 1u) << log.lines()[0];
+    }
 }
 
 } // namespace
