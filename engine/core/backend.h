@@ -118,10 +118,17 @@ public:
     virtual void pollInput(std::vector<InputEvent>& out) = 0;
     // Whether the frame about to be stepped will be drawn (headless draws only captured frames).
     virtual bool wantsDraw() const = 0;
+    // Such a frame is still left undrawn when it would show the picture of the last drawn frame
+    // again (director.h), unless this answers true: the frame is being captured, or the window lost
+    // what it showed.
+    virtual bool needsRedraw() const { return false; }
     // Waits for the next frame (desktop: vsync or a sleep to the interval; headless: advances the clock).
     virtual void waitNextFrame(double intervalSeconds) = 0;
     // Called after a drawn frame was presented (headless writes its screenshots here).
     virtual void frameDrawn() {}
+    // Called instead of drawing a frame whose picture would be the last one again: nothing was
+    // presented, so no present waited for the display (the next waitNextFrame has the whole wait).
+    virtual void frameUnchanged() {}
 
     virtual RenderBackend& renderer() = 0;
     virtual AudioBackend& audio() = 0;

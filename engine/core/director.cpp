@@ -73,6 +73,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
+    redraw_ = true;
     scene->onEnter();
 }
 
@@ -92,6 +93,7 @@ void Director::replaceSceneWithFade(float duration, Scene* scene, Color3 colour)
 
 void Director::applyChange() {
     if (fading_ || change_ == Change::None) return;
+    redraw_ = true;
     Scene* next = std::exchange(next_, nullptr);
     const Change change = std::exchange(change_, Change::None);
     if (next == running_) {
@@ -118,6 +120,7 @@ void Director::applyChange() {
 void Director::swapTo(Scene* scene) {
     // The new scene is already the running one while the old one exits and is destroyed.
     Scene* old = std::exchange(running_, scene);
+    redraw_ = true;
     if (old) {
         old->onExit();
         old->cleanup();
@@ -288,6 +291,9 @@ double Director::frameSeconds() {
 }
 
 void Director::drawFrame() {
+    // Taken before the visit, so that anything a draw changes shows in the next frame.
+    drawnChanges_ = Node::sceneChanges();
+    redraw_ = false;
     RenderBackend& r = backend_->renderer();
     r.beginFrame({0, 0, 0, 255});
     if (running_) running_->visit();
@@ -310,17 +316,24 @@ void Director::step() {
 
     std::vector<InputEvent> events;
     if (backend_) backend_->pollInput(events);
+    if (!events.empty()) redraw_ = true;
     dispatch(events);
 
     const bool live = animating_ && !paused_;
     if (live) {
         totalTime_ += dt;
-        internal::Scheduler::shared().tick(dt);
-        internal::ActionManager::shared().tick(dt);
+        if (internal::Scheduler::shared().tick(dt)) redraw_ = true;
+        if (internal::ActionManager::shared().tick(dt)) redraw_ = true;
+        if (fading_) redraw_ = true; // the frame that ends a fade still drops its overlay
         advanceFade(dt);
     }
     applyChange();
-    if (live && backend_ && backend_->wantsDraw()) drawFrame();
+    if (live && backend_ && backend_->wantsDraw()) {
+        if (redraw_ || Node::sceneChanges() != drawnChanges_ || backend_->needsRedraw())
+            drawFrame();
+        else
+            backend_->frameUnchanged();
+    }
     AutoreleasePool::shared().drain();
 }
 
@@ -355,6 +368,7 @@ void Director::reset() {
     paused_ = false;
     ending_ = false;
     quitting_ = false;
+    redraw_ = true;
 }
 
 } // namespace vk

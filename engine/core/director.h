@@ -19,6 +19,10 @@
 //   3. a scene change asked for during the frame takes effect (one asked for during a fade waits for
 //      the fade to end; the latest request wins).
 //   4. draw (when the backend wants this frame): visit the running scene, transition overlay on top.
+//      A frame that would show the last drawn picture again is not drawn (Backend::frameUnchanged
+//      instead), unless the backend needs it redrawn: one is drawn only when, since the last drawn
+//      frame, a node changed (Node::sceneChanges), an update, interval callback or action ran,
+//      input arrived, the scene changed, a fade ran, or the director was resumed or reset.
 //   5. drain the autorelease pool.
 // While stopped (stopAnimation) or paused, steps 2 and 4 are skipped. Director::pause is for the
 // application in the background; a scene that freezes part of itself pauses those nodes instead
@@ -70,10 +74,10 @@ public:
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double animationInterval() const { return interval_; }
     void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    void startAnimation() { animating_ = true, redraw_ = true; } // the surface may have been lost
     bool isAnimating() const { return animating_; }
     void pause() { paused_ = true; }
-    void resume() { paused_ = false; }
+    void resume() { paused_ = false, redraw_ = true; }
     bool isPaused() const { return paused_; }
     // Seconds of scene time stepped so far (the sum of every dt).
     double totalTime() const { return totalTime_; }
@@ -128,6 +132,10 @@ private:
     bool paused_ = false;
     bool ending_ = false;
     bool quitting_ = false;
+    // What the last drawn frame showed: the node change count then, and whether anything else that
+    // shows (a callback, an action, input, a scene change, a fade) happened since.
+    uint64_t drawnChanges_ = 0;
+    bool redraw_ = true;
 
     // Scene change asked for, applied at step 3.
     Change change_ = Change::None;

@@ -20,6 +20,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -54,31 +55,32 @@ public:
     int zOrder() const { return z_; }
 
     // ---- properties ----
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    // Every setter of something drawn (the tag is not) counts as a change to the scene.
+    void setPosition(Vec2 p) { position_ = p, sceneChanged(); }
+    void setPosition(float x, float y) { position_ = {x, y}, sceneChanged(); }
     Vec2 position() const { return position_; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) { anchor_ = a, sceneChanged(); }
     Vec2 anchorPoint() const { return anchor_; }
-    virtual void setContentSize(Size s) { size_ = s; }
+    virtual void setContentSize(Size s) { size_ = s, sceneChanged(); }
     Size contentSize() const { return size_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { scaleX_ = scaleY_ = s, sceneChanged(); }
+    void setScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy, sceneChanged(); }
+    void setScaleX(float s) { scaleX_ = s, sceneChanged(); }
+    void setScaleY(float s) { scaleY_ = s, sceneChanged(); }
     float scale() const { return scaleX_; } // the x scale when the two differ
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { rotation_ = degrees, sceneChanged(); }
     float rotation() const { return rotation_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) { opacity_ = o, sceneChanged(); }
     uint8_t opacity() const { return opacity_; }
     // Multiplies the node's own texels (a sprite's draw colour; white leaves them as they are). It
     // is not passed on to children.
-    void setColor(Color3 c) { color_ = c; }
+    void setColor(Color3 c) { color_ = c, sceneChanged(); }
     Color3 color() const { return color_; }
     // Whether children multiply their opacity by this node's (menus and items do).
-    void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
-    void setVisible(bool v) { visible_ = v; }
+    void setCascadeOpacity(bool on) { cascadeOpacity_ = on, sceneChanged(); }
+    void setVisible(bool v) { visible_ = v, sceneChanged(); }
     bool isVisible() const { return visible_; }
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
@@ -151,6 +153,14 @@ public:
     static const Affine& currentTransform();
     static float currentOpacity();
 
+    // ---- change tracking ----
+    // Counts changes to what a frame shows: the property setters above, adding, removing and
+    // reordering children, and a sprite's texture or rectangle. The director draws a frame only when
+    // this count moved, something ran or input arrived since the frame it last drew, so a node whose
+    // draw() shows state of its own calls sceneChanged() whenever that state changes.
+    static void sceneChanged() { ++sceneChanges_; }
+    static uint64_t sceneChanges() { return sceneChanges_; }
+
 protected:
     Node();
 
@@ -160,6 +170,8 @@ private:
         std::memcpy(key.data(), &fn, sizeof fn);
         return "member:" + key;
     }
+    static inline uint64_t sceneChanges_ = 0;
+
     void insertChild(Node* child); // keeps children_ in draw order
     void detachChild(Node* child, bool cleanup);
 

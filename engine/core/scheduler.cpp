@@ -49,12 +49,14 @@ bool Scheduler::eligible(const Node* node, uint64_t armed) const {
     return armed < frame_ && node->isRunning() && !node->isPausedInTree();
 }
 
-void Scheduler::tick(double dt) {
+bool Scheduler::tick(double dt) {
     ++busy_;
+    bool ran = false;
     for (size_t i = 0, n = updates_.size(); i < n; ++i) {
         Update& u = *updates_[i];
         if (!u.alive || !eligible(u.node, u.armed)) continue;
         RefPtr<Node> keep(u.node);
+        ran = true;
         u.node->update(float(dt));
     }
     for (size_t i = 0, n = timers_.size(); i < n; ++i) {
@@ -65,6 +67,7 @@ void Scheduler::tick(double dt) {
         t->sinceCall += dt;
         if (t->interval <= 0) {
             t->accumulated = 0;
+            ran = true;
             call(*t);
             continue;
         }
@@ -72,11 +75,13 @@ void Scheduler::tick(double dt) {
         // may re-schedule its own key with another one.
         while (t->alive && t->accumulated + kTimeEpsilon >= t->interval) {
             t->accumulated -= t->interval;
+            ran = true;
             call(*t);
         }
     }
     --busy_;
     sweep();
+    return ran;
 }
 
 void Scheduler::call(Timer& t) {
@@ -194,19 +199,22 @@ ActionManager& ActionManager::shared() {
     return *manager;
 }
 
-void ActionManager::tick(double dt) {
+bool ActionManager::tick(double dt) {
     ++busy_;
+    bool ran = false;
     const uint64_t frame = Scheduler::shared().frame();
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry* e = entries_[i].get();
         if (!e->alive || e->armed >= frame || !e->node->isRunning() || e->node->isPausedInTree()) continue;
         RefPtr<Node> keepNode(e->node);
         RefPtr<Action> keepAction(e->action);
+        ran = true;
         e->action->step(float(dt));
         if (e->alive && e->action->isDone()) kill(*e);
     }
     --busy_;
     sweep();
+    return ran;
 }
 
 void ActionManager::kill(Entry& e) {

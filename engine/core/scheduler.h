@@ -32,7 +32,8 @@ public:
     uint64_t frame() const { return frame_; }
 
     // Per-frame updates in the order scheduled, then interval callbacks in the order scheduled.
-    void tick(double dt);
+    // True when any update or callback ran.
+    bool tick(double dt);
 
     void scheduleUpdate(Node* node);
     void unscheduleUpdate(Node* node);
@@ -85,8 +86,8 @@ class ActionManager {
 public:
     static ActionManager& shared();
 
-    // Actions in the order they were started.
-    void tick(double dt);
+    // Actions in the order they were started. True when any action was stepped.
+    bool tick(double dt);
 
     void add(Node* node, Action* action); // retains the action and starts it on the node
     void remove(Node* node, Action* action);

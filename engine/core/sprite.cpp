@@ -69,6 +69,7 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
 
 void Sprite::setTexture(Texture* texture) {
     if (texture == texture_) return;
+    sceneChanged();
     const bool keepRect = texture && texture_ && within(rect_, *texture);
     if (texture) texture->retain();
     if (texture_) texture_->release();

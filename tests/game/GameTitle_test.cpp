@@ -57,6 +57,20 @@ TEST(TitleNeon, FlickersOnTimeAndPlaysItsSoundOnce) {
     EXPECT_EQ(neon->runningActionCount(), 0u) << "the flicker went on after the neon stayed lit";
 }
 
+// Once the neon stays lit nothing on the title moves: its frames are left undrawn until a touch.
+TEST(TitleNeon, AStillTitleDrawsNothingNewUntilTouched) {
+    TitleWorld t;
+    t.run();
+    vk::testing::TestEngine& engine = t.world.engine;
+    engine.frames(70); // the neon is on for good from frame 69
+    const int drawn = engine.renderer().framesDrawn();
+    engine.frames(120);
+    EXPECT_EQ(engine.renderer().framesDrawn(), drawn);
+    engine.backend().touchDown(0, {5, 5});
+    engine.frames(1);
+    EXPECT_EQ(engine.renderer().framesDrawn(), drawn + 1);
+}
+
 TEST(TitleStart, TheTitleStopsTheOldMusicAndLoopsItsOwn) {
     TitleWorld t;
     t.world.engine.audio().clearCalls();

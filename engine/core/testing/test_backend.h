@@ -100,6 +100,8 @@ public:
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override { return drawing_; }
+    bool needsRedraw() const override { return redrawing_; }
+    void frameUnchanged() override { ++framesUnchanged_; }
     // Advances the clock by exactly one interval (rounded to the microsecond without drift).
     void waitNextFrame(double intervalSeconds) override;
     RenderBackend& renderer() override { return renderer_; }
@@ -111,6 +113,10 @@ public:
     RecordingAudio& recordingAudio() { return audio_; }
     void setNativeCalls(NativeCalls* calls) { nativeCalls_ = calls ? calls : &noNativeCalls(); }
     void setDrawing(bool on) { drawing_ = on; }
+    // On: every frame is drawn, even one that would show the last picture again.
+    void setRedrawing(bool on) { redrawing_ = on; }
+    // Frames left undrawn because they would have shown the last picture again.
+    int framesUnchanged() const { return framesUnchanged_; }
 
     // Moves the clock on without a frame, as a desktop does while the program sleeps or hangs.
     void advance(double seconds) { elapsed_ += seconds; }
@@ -143,6 +149,8 @@ private:
     double elapsed_ = 0;
     int frames_ = 0;
     bool drawing_ = true;
+    bool redrawing_ = false;
+    int framesUnchanged_ = 0;
     std::deque<Pending> queued_;
     TestRenderer renderer_;
     RecordingAudio audio_;
