@@ -25,6 +25,11 @@ Texture::~Texture() {
     if (RenderBackend* r = internal::renderer()) r->destroyTexture(id_);
 }
 
+Blending Texture::blendingFor(BlendMode mode, uint8_t alpha) const {
+    (void)alpha;
+    return mode == BlendMode::Additive ? Blending::Additive : Blending::Normal;
+}
+
 TextureCache& TextureCache::shared() {
     static TextureCache* cache = new TextureCache; // emptied by Director::reset, never destroyed
     return *cache;

@@ -24,6 +24,8 @@ public:
     const std::string& name() const { return name_; }
     // True for the stand-in drawn where an image could not be loaded.
     bool isPlaceholder() const { return placeholder_; }
+    // How a quad of this texture drawn in the mode at the opacity is blended.
+    Blending blendingFor(BlendMode mode, uint8_t alpha) const;
 
 private:
     Texture(TextureId id, int w, int h, std::string name, bool placeholder);
