@@ -57,6 +57,7 @@ struct Quad {
 // the backend implements the protected part.
 class RenderBackend {
 public:
+    RenderBackend() { run_.reserve(kRunCapacity); }
     virtual ~RenderBackend() = default;
 
     // Decodes an image file; returns 0 (and no size) when it cannot be read or decoded.
@@ -95,6 +96,8 @@ protected:
     virtual void presentFrame() = 0;
 
 private:
+    // A run of more quads grows its storage once; a play's largest runs (its notes) stay below this.
+    static constexpr size_t kRunCapacity = 1024;
     void flushRun();
 
     // The run being gathered; its storage is kept from frame to frame.

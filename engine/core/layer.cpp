@@ -4,6 +4,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/internal.h"
+#include "engine/core/texture.h"
 
 namespace vk {
 
@@ -31,6 +32,7 @@ Scene* Scene::create() {
 
 bool Scene::init() {
     if (!Node::init()) return false;
+    internal::noteSceneMade(); // what the caches hand out from now on is this scene's
     setContentSize(context().winSize());
     return true;
 }

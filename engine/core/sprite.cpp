@@ -103,7 +103,7 @@ void Sprite::draw() {
     const Color3 tint = color();
     const Color4 colour{tint.r, tint.g, tint.b, alpha};
     const float w = rect_.size.width, h = rect_.size.height;
-    const Blending blending = blend_ == BlendMode::Additive ? Blending::Additive : Blending::Normal;
+    const Blending blending = texture_->blendingFor(blend_, alpha);
     if (!texture_->isPlaceholder()) {
         drawRect(*r, m, texture_->id(), rect_, {0, 0, w, h}, colour, blending);
         return;
@@ -161,9 +161,9 @@ Label* Label::create(const std::string& text, const TextStyle& style) {
     return label;
 }
 
-void Label::setString(const std::string& text) {
+void Label::setString(std::string_view text) {
     if (text == text_) return;
-    text_ = text;
+    text_.assign(text);
     render();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/texture.h"
 
 #include <string>
+#include <string_view>
 
 namespace vk {
 
@@ -62,7 +63,8 @@ class Label : public Sprite {
 public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     static Label* create(const std::string& text, const TextStyle& style);
-    void setString(const std::string& text);
+    // Renders the text again only when it differs from the shown one; the same text costs nothing.
+    void setString(std::string_view text);
     const std::string& string() const { return text_; }
 
 private:

@@ -72,6 +72,9 @@ SDL_BlendMode sdlBlend(Blending blending) {
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    // Room for a long run, so that a steady frame allocates nothing.
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         const int side = std::min(info.max_texture_width, info.max_texture_height);

@@ -58,35 +58,46 @@ void TestRenderer::destroyTexture(TextureId id) {
 }
 
 void TestRenderer::clearFrame(Color4) {
-    quads_.clear();
-    runs_.clear();
+    quadCount_ = runCount_ = 0;
     fills_.clear();
 }
 
+namespace {
+// The next record of a list whose first `count` are in use: an old one reused, else a new one.
+template <class T> T& nextRecord(std::vector<T>& list, size_t& count) {
+    if (count == list.size()) list.emplace_back();
+    return list[count++];
+}
+} // namespace
+
 void TestRenderer::drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) {
     auto it = textures_.find(texture);
-    const std::string source = it == textures_.end() ? "?" : it->second;
-    runs_.push_back({texture, source, blending, count});
+    static const std::string unknown = "?";
+    const std::string& source = it == textures_.end() ? unknown : it->second;
+    DrawnRun& run = nextRecord(runs_, runCount_);
+    run.texture = texture;
+    run.source = source; // assigned into the old string's storage
+    run.blending = blending;
+    run.quads = count;
     for (size_t i = 0; i < count; ++i) {
-        DrawnQuad q;
+        DrawnQuad& q = nextRecord(quads_, quadCount_);
         q.texture = texture;
         q.source = source;
         q.src = quads[i].src;
         std::copy(quads[i].corners, quads[i].corners + 4, q.corners);
         q.colour = quads[i].colour;
         q.blending = blending;
-        quads_.push_back(std::move(q));
     }
 }
 
 void TestRenderer::fill(const Rect& rect, Color4 colour) {
-    fills_.push_back({rect, colour, runs_.size()});
+    fills_.push_back({rect, colour, runCount_});
 }
 
 std::vector<DrawnQuad> TestRenderer::quadsOf(const std::string& source) const {
     const std::string full = source == "solid" || source.rfind("text:", 0) == 0 ? source : resolve(source);
     std::vector<DrawnQuad> out;
-    for (const DrawnQuad& q : quads_)
+    for (const DrawnQuad& q : quads())
         if (q.source == full) out.push_back(q);
     return out;
 }

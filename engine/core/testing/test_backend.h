@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,9 @@ public:
     bool saveFrame(const std::string&) override { return false; }
 
     // The quads, runs and fills of the frame being drawn, or of the last one once it has ended.
-    const std::vector<DrawnQuad>& quads() const { return quads_; }
-    const std::vector<DrawnRun>& runs() const { return runs_; }
+    // Recording reuses its storage, so a steady frame allocates nothing here either.
+    std::span<const DrawnQuad> quads() const { return {quads_.data(), quadCount_}; }
+    std::span<const DrawnRun> runs() const { return {runs_.data(), runCount_}; }
     const std::vector<FilledRect>& fills() const { return fills_; }
     // The quads drawn with textures made from this resource path (or full path, or "solid").
     std::vector<DrawnQuad> quadsOf(const std::string& source) const;
@@ -79,8 +81,9 @@ private:
     std::string resolve(const std::string& source) const;
     std::map<std::string, std::pair<int, int>> images_; // full path → size
     std::map<TextureId, std::string> textures_;         // live textures and their source
-    std::vector<DrawnQuad> quads_;
-    std::vector<DrawnRun> runs_;
+    std::vector<DrawnQuad> quads_;                      // the first quadCount_ are this frame's
+    std::vector<DrawnRun> runs_;                        // the first runCount_ are this frame's
+    size_t quadCount_ = 0, runCount_ = 0;
     std::vector<FilledRect> fills_;
     std::vector<std::string> texts_;
     TextureId nextId_ = 1;
