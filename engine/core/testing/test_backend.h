@@ -130,6 +130,7 @@ private:
     int frames_ = 0;
     bool drawing_ = true;
     std::deque<Pending> queued_;
+    std::vector<Pending> due_; // pollInput's, kept between polls
     TestRenderer renderer_;
     RecordingAudio audio_;
     NativeCalls* nativeCalls_ = &noNativeCalls();
