@@ -1,7 +1,7 @@
 // Digit-strip labels: which cell each character shows, where each digit lands, a number changed in
 // place without new nodes or allocations, and a label's text that is not rendered again unchanged.
 #include "engine/core/digit_label.h"
-#include "engine/core/testing/allocation_counter.h"
+#include "engine/core/testing/alloc_count.h"
 
 #include "engine_test.h"
 
@@ -126,7 +126,7 @@ TEST_F(DigitLabelTest, AChangingNumberKeepsItsNodeAndAllocatesNothing) {
     frames(1);
     score->setNumber(0);
     combo->setNumber(0);
-    testing::AllocationScope scope;
+    testing::AllocationCount scope;
     int points = 0;
     for (int hit = 1; hit <= 1000; ++hit) {
         points += 240 * (1 + hit % 5); // up to six digits, and a combo up to four
@@ -134,7 +134,7 @@ TEST_F(DigitLabelTest, AChangingNumberKeepsItsNodeAndAllocatesNothing) {
         combo->setNumber(hit);
         frames(1);
     }
-    EXPECT_EQ(scope.count(), 0u) << "allocations while the numbers changed 1,000 times";
+    EXPECT_EQ(scope.sinceStart(), 0u) << "allocations while the numbers changed 1,000 times";
     EXPECT_TRUE(score->children().empty());
     EXPECT_EQ(scene->children().size(), 2u);
     EXPECT_EQ(cells(), (std::vector<int>{6, 1, 9, 9, 9, 9, 0, 9, 9, 9})) << "720000 and 1000";
@@ -155,10 +155,10 @@ TEST_F(DigitLabelTest, ALabelGivenItsOwnTextAgainRendersNothingAndAllocatesNothi
     Label* label = Label::create(text, "Verdana", 16);
     scene->addChild(label);
     const size_t rendered = engine.renderer().texts().size();
-    testing::AllocationScope scope;
+    testing::AllocationCount scope;
     for (int i = 0; i < 100; ++i)
         label->setString(text);
-    EXPECT_EQ(scope.count(), 0u);
+    EXPECT_EQ(scope.sinceStart(), 0u);
     EXPECT_EQ(engine.renderer().texts().size(), rendered);
     label->setString("Other");
     EXPECT_EQ(engine.renderer().texts().size(), rendered + 1);

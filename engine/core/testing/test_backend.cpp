@@ -121,7 +121,10 @@ void TestBackend::sendAt(double seconds, InputEvent e) {
 
 void TestBackend::pollInput(std::vector<InputEvent>& out) {
     const int64_t now = nowMicros();
-    std::vector<Pending> due;
+    const auto at = [now](const Pending& p) { return p.atMicros < 0 ? now : p.atMicros; };
+    // Kept from poll to poll, and sorted in place, so that a test counting allocations sees none here.
+    std::vector<Pending>& due = due_;
+    due.clear();
     for (auto it = queued_.begin(); it != queued_.end();) {
         if (it->atMicros <= now) {
             due.push_back(*it);
@@ -131,9 +134,9 @@ void TestBackend::pollInput(std::vector<InputEvent>& out) {
         }
     }
     // In time order; events of the same time (and untimed ones, which count as now) in sending order.
-    std::stable_sort(due.begin(), due.end(), [now](const Pending& a, const Pending& b) {
-        return (a.atMicros < 0 ? now : a.atMicros) < (b.atMicros < 0 ? now : b.atMicros);
-    });
+    for (size_t i = 1; i < due.size(); ++i)
+        for (size_t j = i; j > 0 && at(due[j]) < at(due[j - 1]); --j)
+            std::swap(due[j], due[j - 1]);
     for (const Pending& p : due)
         out.push_back(p.event);
 }

@@ -155,6 +155,7 @@ private:
     bool redrawing_ = false;
     int framesUnchanged_ = 0;
     std::deque<Pending> queued_;
+    std::vector<Pending> due_; // pollInput's, kept between polls
     TestRenderer renderer_;
     RecordingAudio audio_;
     NativeCalls* nativeCalls_ = &noNativeCalls();
