@@ -140,8 +140,9 @@ void CGameTitle::keyBackClicked() {
 void CGameTitle::gameTitleDestroy() {
     m_pGameMain->GameSaveFile();
     vk::log("gameTitleDestroy()");
-    vk::SpriteFrameCache::shared().removeAll();
-    vk::TextureCache::shared().removeAll();
+    // The next scene is built by now: what it registered stays, as does whatever is still in use.
+    vk::SpriteFrameCache::shared().removeUnused();
+    vk::TextureCache::shared().removeUnused();
     vk::log("removed");
 }
 

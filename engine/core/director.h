@@ -11,6 +11,11 @@
 //      it began in. The back key goes to back-key-enabled layers; suspend and resume to the
 //      application; quit to Application::onQuit, then the program ends after this frame. During a
 //      fade no touch and no back key is delivered (a menu holding a touch gets it cancelled).
+//      The layers and menus come from the scene's InputRegistry (layer.h), not from a walk of its
+//      tree; those of one delivery are fixed when it starts: a layer that joins meanwhile (added, or
+//      input turned on) hears the next one, a layer that leaves or turns its input off hears no more.
+//      Steady input allocates nothing: the buffers are kept and an ended touch that nobody holds is
+//      reused for the next one that begins.
 //   2. time: dt = the time since the previous frame (exactly the animation interval headless, where
 //      the clock is within a microsecond of it; at most kMaxFrameSeconds on the desktop, so a return
 //      from the background does not replay seconds). Per-frame updates run first (in the order they
@@ -105,18 +110,36 @@ private:
     Director() = default;
 
     struct TouchRecord {
-        RefPtr<Touch> touch;
+        int id;
+        Touch* touch;      // the director's reference
         RefPtr<Menu> menu; // the menu that claimed it, if any
         Scene* scene;      // the scene it began in (compared only, never used); null: undelivered
     };
+    // What one delivery needs, kept from event to event so that delivering allocates nothing once
+    // the buffers have grown. A touch-down may first deliver a cancel, hence two sets.
+    struct DeliveryBuffers {
+        std::vector<const InputEvent*> stale; // touches that begin again without having ended
+        TouchSet forLayers;                   // the set for the layers
+        std::vector<Touch*> ended;            // let go once the set has been delivered
+        std::vector<RefPtr<Layer>> layers;    // the layers of this delivery, held while it runs
+    };
+    static constexpr int kBufferSets = 2;
+    // Ended touches kept for reuse: more than a hand's fingers at once is rare, and a burst of new
+    // ids beyond this is freed rather than kept for ever.
+    static constexpr size_t kSpareTouches = 16;
     enum class Change { None, Replace, Fade };
 
     double frameSeconds();
     void dispatch(const std::vector<InputEvent>& events);
     void dispatchTouches(InputEvent::Kind kind, const std::vector<const InputEvent*>& run);
     void forgetTouchesOfScene(); // the scene they began in is leaving: they are never delivered again
-    void deliverToLayers(InputEvent::Kind kind, const TouchSet& touches);
+    void deliverToLayers(InputEvent::Kind kind, DeliveryBuffers& buffers);
     void deliverBack();
+    TouchRecord* findTouch(int id);
+    Touch* beginTouch(int id, Vec2 window); // a spare touch made new, else a new one
+    void letGo(Touch* touch);               // an ended touch: kept as a spare, or released
+    void releaseTouches();
+    DeliveryBuffers& enterDelivery(DeliveryBuffers& fallback); // the caller leaves with --deliveryDepth_
     void advanceFade(double dt);
     void applyChange();
     void swapTo(Scene* scene);
@@ -149,7 +172,13 @@ private:
     double fadeDuration_ = 0, fadeElapsed_ = 0;
     Color3 fadeColour_;
 
-    std::map<int, TouchRecord> touches_;
+    // Input, in the order the touches began; a hand holds a few, so a list beats a map.
+    std::vector<TouchRecord> touches_;
+    std::vector<Touch*> spareTouches_;
+    std::vector<InputEvent> input_;
+    std::vector<const InputEvent*> run_;
+    DeliveryBuffers buffers_[kBufferSets];
+    int deliveryDepth_ = 0;
 };
 
 } // namespace vk

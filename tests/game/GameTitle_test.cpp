@@ -150,6 +150,47 @@ TEST(TitleLeave, LeavingSavesTheRecordAndEmptiesTheCaches) {
     EXPECT_EQ(vk::SpriteFrameCache::shared().size(), 0u);
 }
 
+// The scene after the title, as a song select would be: its init registers a frame nothing holds yet
+// and shows one image the title showed too.
+class NextLayer : public vk::Layer {
+public:
+    bool init() override {
+        if (!vk::Layer::init()) return false;
+        vk::Texture* cover = vk::TextureCache::shared().add("image/next_cover.png");
+        vk::SpriteFrameCache::shared().add("next:cover", vk::SpriteFrame::create(cover, {0, 0, 50, 50}));
+        addChild(vk::Sprite::create("image/btn_start_off.png"));
+        return true;
+    }
+};
+
+TEST(TitleLeave, TheNextSceneKeepsWhatItRegisteredWhileTheTitlesImagesGo) {
+    TitleWorld t;
+    t.world.engine.renderer().addImage("image/next_cover.png", 100, 100);
+    t.run();
+    t.world.engine.frames(1);
+    const size_t titleTextures = t.world.engine.renderer().liveTextures();
+    // As changeState does: the next scene is built first, then the title fades out and is destroyed.
+    vk::Scene* next = vk::Scene::create();
+    auto* layer = new NextLayer;
+    layer->init();
+    layer->autorelease();
+    next->addChild(layer);
+    LogCapture log;
+    vk::Director::shared().replaceSceneWithFade(0.3f, next);
+    t.world.engine.frames(20);
+    ASSERT_EQ(vk::Director::shared().runningScene(), next);
+    ASSERT_EQ(log.count("removed"), 1u) << "the title emptied the caches";
+
+    vk::SpriteFrame* cover = vk::SpriteFrameCache::shared().find("next:cover");
+    ASSERT_NE(cover, nullptr) << "the next scene lost the frame it registered in its init";
+    EXPECT_EQ(cover->rect(), (vk::Rect{0, 0, 50, 50}));
+    EXPECT_NE(vk::TextureCache::shared().find("image/next_cover.png"), nullptr);
+    EXPECT_NE(vk::TextureCache::shared().find("image/btn_start_off.png"), nullptr);
+    EXPECT_EQ(vk::TextureCache::shared().find("image/bg_title.png"), nullptr) << "a title-only image";
+    EXPECT_EQ(vk::TextureCache::shared().size(), 2u);
+    EXPECT_EQ(t.world.engine.renderer().liveTextures(), 2u) << "of " << titleTextures << " the title had";
+}
+
 // A finger moving anywhere on the title, on any page, writes the record.
 TEST(TitleTouch, AnyFingerMoveWritesTheRecord) {
     TitleWorld t;

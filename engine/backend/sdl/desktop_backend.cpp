@@ -235,6 +235,7 @@ void DesktopBackend::frameDrawn() {
 // ---- pacing ----
 
 void DesktopBackend::waitNextFrame(double intervalSeconds) {
+    audio_.service();
     using namespace std::chrono;
     const auto interval =
         duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));
