@@ -44,6 +44,7 @@ void Director::setBackend(Backend* backend) {
     Audio::shared().setBackend(backend ? &backend->audio() : nullptr);
     setNativeCalls(backend ? &backend->nativeCalls() : nullptr);
     lastMicros_ = -1;
+    redraw_ = true; // a new backend has no picture yet
 }
 
 // ---- scenes ----
