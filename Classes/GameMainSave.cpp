@@ -77,8 +77,15 @@ void CGameMain::makeFreshRecord() {
 }
 
 void CGameMain::GameSaveFile() {
-    vk::Files::writeAtomic(savePath(kSaveFileName),
-                           std::span(reinterpret_cast<const unsigned char*>(&m_record), sizeof m_record));
+    vk::Files::writeAtomic(savePath(kSaveFileName), recordBytes());
+}
+
+void CGameMain::GameSaveFileAtFrameEnd() {
+    vk::Files::shared().writeAtFrameEnd(savePath(kSaveFileName), recordBytes());
+}
+
+std::span<const unsigned char> CGameMain::recordBytes() const {
+    return std::span(reinterpret_cast<const unsigned char*>(&m_record), sizeof m_record);
 }
 
 bool CGameMain::GameLoadFile() {

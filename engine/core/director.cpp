@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
+#include "engine/core/files.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
 #include "engine/core/native_call.h"
@@ -324,6 +325,7 @@ void Director::step() {
     }
     applyChange();
     if (live && backend_ && backend_->wantsDraw()) drawFrame();
+    Files::shared().flushFrameWrites();
     AutoreleasePool::shared().drain();
 }
 
@@ -351,6 +353,7 @@ void Director::reset() {
     SpriteFrameCache::shared().removeAll();
     TextureCache::shared().removeAll();
     drainAll();
+    Files::shared().flushFrameWrites();
     interval_ = 1.0 / 60.0;
     totalTime_ = 0;
     lastMicros_ = -1;

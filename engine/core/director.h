@@ -19,7 +19,7 @@
 //   3. a scene change asked for during the frame takes effect (one asked for during a fade waits for
 //      the fade to end; the latest request wins).
 //   4. draw (when the backend wants this frame): visit the running scene, transition overlay on top.
-//   5. drain the autorelease pool.
+//   5. the writes put off to the frame's end (Files::writeAtFrameEnd) are made; drain the autorelease pool.
 // While stopped (stopAnimation) or paused, steps 2 and 4 are skipped.
 //
 // Fade through a colour of duration D, asked for in frame N: frame N shows the old scene with no
@@ -91,8 +91,8 @@ public:
     // Ends the program the orderly way: Application::onQuit (once), then end().
     void quit();
     // Drops the scene, pending scenes, touches, every cached object, the scheduler's and action
-    // manager's entries and the timing state (tests call this between cases). Keeps the backend and
-    // the application.
+    // manager's entries and the timing state (tests call this between cases), and makes the writes put
+    // off to the frame's end. Keeps the backend and the application.
     void reset();
 
 private:

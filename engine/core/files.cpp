@@ -128,6 +128,7 @@ std::string Files::tempPathFor(const std::string& path) {
 }
 
 bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> bytes) {
+    shared().frameWrites_.erase(path);
     const std::string temp = tempPathFor(path);
     const auto fail = [&](const char* step, int error) {
         ::unlink(temp.c_str());
@@ -146,6 +147,19 @@ bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> 
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
     syncFolderOf(path);
     return true;
+}
+
+void Files::writeAtFrameEnd(const std::string& path, std::span<const unsigned char> bytes) {
+    auto it = frameWrites_.find(path);
+    if (it == frameWrites_.end()) it = frameWrites_.emplace(path, std::vector<unsigned char>()).first;
+    it->second.assign(bytes.begin(), bytes.end());
+}
+
+void Files::flushFrameWrites() {
+    while (!frameWrites_.empty()) {
+        auto node = frameWrites_.extract(frameWrites_.begin());
+        writeAtomic(node.key(), node.mapped());
+    }
 }
 
 bool Files::rename(const std::string& from, const std::string& to, std::string& why) {

@@ -152,6 +152,28 @@ TEST_F(FilesTest, WriteAtomicOverAFolderFailsAtTheRenameAndLeavesNoTemporary) {
     EXPECT_NE(log.lines()[0].find("rename"), std::string::npos) << log.lines()[0];
 }
 
+// Writes put off to the frame's end: the frame's last bytes land once, as the director ends the frame; a
+// direct write in between is newer and takes their place.
+TEST_F(FilesTest, FrameEndWritesLandAsTheFrameEndsWithTheLastBytes) {
+    testing::TestEngine engine;
+    const std::string record = path("record.dat");
+    const auto later = [&](const std::string& text) {
+        Files::shared().writeAtFrameEnd(record, Bytes(text.begin(), text.end()));
+    };
+    later("one");
+    later("two");
+    EXPECT_FALSE(fs::exists(record)) << "nothing is written before the frame ends";
+    engine.frames(1);
+    EXPECT_EQ(read(record), (Bytes{'t', 'w', 'o'}));
+
+    later("three");
+    ASSERT_TRUE(Files::writeAtomic(record, "four"));
+    engine.frames(1);
+    EXPECT_EQ(read(record), (Bytes{'f', 'o', 'u', 'r'}));
+    EXPECT_EQ(names(), std::vector<std::string>{"record.dat"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(FilesTest, ReadWholeSaysWhyAndLeavesTheBytesOnFailure) {
     const std::string file = path("f.bin");
     write(file, std::string("a\0b", 3));
