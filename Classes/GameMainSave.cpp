@@ -91,6 +91,8 @@ std::span<const unsigned char> CGameMain::recordBytes() const {
 bool CGameMain::GameLoadFile() {
     std::string why;
     const std::string path = savePath(kSaveFileName);
+    // A save cut short (the game killed mid-write) leaves its temporary; the record is the last whole one.
+    vk::Files::removeUnfinishedWrite(path);
     switch (readRecord(path, m_record, why)) {
     case ReadResult::Read:
         repairRecordValues(path);

@@ -149,6 +149,18 @@ bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> 
     return true;
 }
 
+bool Files::removeUnfinishedWrite(const std::string& path) {
+    const std::string temp = tempPathFor(path);
+    if (::unlink(temp.c_str()) == 0) {
+        log("removed %s, left by a save cut short; %s is as the last whole save left it", temp.c_str(),
+            path.c_str());
+        return true;
+    }
+    if (errno != ENOENT)
+        log("cannot remove %s, left by a save cut short: %s", temp.c_str(), std::strerror(errno));
+    return false;
+}
+
 void Files::writeAtFrameEnd(const std::string& path, std::span<const unsigned char> bytes) {
     auto it = frameWrites_.find(path);
     if (it == frameWrites_.end()) it = frameWrites_.emplace(path, std::vector<unsigned char>()).first;

@@ -49,6 +49,10 @@ public:
     }
     // The temporary writeAtomic writes path's bytes to first.
     static std::string tempPathFor(const std::string& path);
+    // Removes the temporary a write of path cut short (by a kill or a power loss) left behind, logging
+    // one line when there was one; true when there was.
+    static bool removeUnfinishedWrite(const std::string& path);
+
     // writeAtomic at the end of this frame (flushFrameWrites): for state that changes many times a frame,
     // such as a dragged slider. A later call for the same path in the frame replaces the bytes, so the
     // last state is what reaches the disk, once.

@@ -211,6 +211,32 @@ TEST_F(GameMainSaveTest, SaveOverAnExistingRecordReplacesItWhole) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"newData.dat"});
 }
 
+// A save killed before its rename leaves newData.dat.tmp: the next start removes it with one line and
+// reads the last whole record, or starts afresh when the first save was the one cut short.
+TEST_F(GameMainSaveTest, TemporaryOfASaveCutShortIsRemovedAtStart) {
+    for (const bool withRecord : {true, false}) {
+        SCOPED_TRACE(withRecord ? "with a record" : "first save cut short");
+        TempDataDir caseDir;
+        CGameMain main;
+        if (withRecord) std::filesystem::copy_file(fixture("marked.dat"), caseDir / "newData.dat");
+        Bytes partial = readBytes(fixture("fresh_1024.dat"));
+        partial.resize(100);
+        writeBytes(caseDir / "newData.dat.tmp", partial);
+
+        LogCapture log;
+        EXPECT_EQ(main.GameLoadFile(), withRecord);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("newData.dat.tmp"), std::string::npos) << log.lines()[0];
+        if (withRecord) expectMarkedFields(main.m_record);
+        EXPECT_EQ(caseDir.names(),
+                  withRecord ? std::vector<std::string>{"newData.dat"} : std::vector<std::string>{});
+
+        log.clear();
+        main.GameLoadFile();
+        EXPECT_TRUE(log.lines().empty()) << "nothing is left to remove";
+    }
+}
+
 // Values no slider or mixer can take start afresh when the record is read; every other field stays the
 // player's. Fresh knobs follow the window: 598.4 pixels on an 800-pixel-wide one.
 TEST_F(GameMainSaveTest, DamagedValuesStartAfreshAndTheRestIsKept) {
