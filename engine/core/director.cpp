@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
 #include "engine/core/context.h"
+#include "engine/core/files.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
 #include "engine/core/native_call.h"
@@ -382,6 +383,7 @@ void Director::step() {
         else
             backend_->frameUnchanged();
     }
+    Files::shared().flushFrameWrites();
     AutoreleasePool::shared().drain();
 }
 
@@ -409,6 +411,7 @@ void Director::reset() {
     SpriteFrameCache::shared().removeAll();
     TextureCache::shared().removeAll();
     drainAll();
+    Files::shared().flushFrameWrites();
     interval_ = 1.0 / 60.0;
     totalTime_ = 0;
     lastMicros_ = -1;
