@@ -1,7 +1,9 @@
-// Scene switching and the background handling that depends on the play scene. The scene classes are
-// looked for here only, so each plugs in as it arrives; a state whose class is absent keeps the current
-// scene.
+// Scene switching and the background handling that depends on the play scene. The title and select
+// classes are looked for here only, so each plugs in as it arrives; a state whose class is absent keeps
+// the current scene.
 #include "GameMain.h"
+
+#include "GamePlay.h"
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -14,20 +16,11 @@
 #include "GameSelect.h"
 #define VK_HAVE_SELECT_SCENE 1
 #endif
-#if __has_include("GamePlay.h")
-#include "GamePlay.h"
-#define VK_HAVE_PLAY_SCENE 1
-#endif
 
 namespace {
 constexpr float kFadeToMenu = 0.3f; // to the title and the song select
 constexpr float kFadeToPlay = 0.1f; // short, so a retry feels immediate
 constexpr vk::Color3 kFadeColour{0, 0, 0};
-#ifdef VK_HAVE_PLAY_SCENE
-// Play states the background handling tells apart.
-constexpr int kPlayStatePlaying = 3;
-constexpr int kPlayStateResult = 5;
-#endif
 } // namespace
 
 vk::Scene* CGameMain::newStateScene(int state) {
@@ -45,11 +38,7 @@ vk::Scene* CGameMain::newStateScene(int state) {
         break;
 #endif
     case kStatePlay:
-#ifdef VK_HAVE_PLAY_SCENE
         return CGamePlay::scene();
-#else
-        break;
-#endif
     default:
         break;
     }
@@ -77,10 +66,9 @@ void CGameMain::changeState(int state) {
 }
 
 void CGameMain::gameSuspend() {
-#ifdef VK_HAVE_PLAY_SCENE
     CGamePlay* play = CGamePlay::getSharedEngine();
     if (!play) return;
-    if (play->m_nPlayState == kPlayStatePlaying) {
+    if (play->m_nPlayState == CGamePlay::kPlayStatePlaying) {
         m_pAudio->stopMusic();
         m_pAudio->pauseAllEffects();
         play->playPause(0);
@@ -88,19 +76,16 @@ void CGameMain::gameSuspend() {
         m_pAudio->pauseMusic();
         m_pAudio->pauseAllEffects();
     }
-#endif
 }
 
 void CGameMain::gameResume() {
-#ifdef VK_HAVE_PLAY_SCENE
     CGamePlay* play = CGamePlay::getSharedEngine();
     if (!play) return;
     m_pAudio->resumeAllEffects();
-    if (play->m_nPlayState == kPlayStatePlaying) {
+    if (play->m_nPlayState == CGamePlay::kPlayStatePlaying) {
         // The pause menu opened on suspend restarts the music when the player resumes.
         m_pAudio->stopMusic();
-    } else if (play->m_nPlayState != kPlayStateResult) {
+    } else if (play->m_nPlayState != CGamePlay::kPlayStateResult) {
         m_pAudio->resumeMusic();
     }
-#endif
 }

@@ -37,7 +37,8 @@ protected:
         world.engine.audio().clearCalls();
     }
 
-    GameWorld world;
+    // The play fixtures, so that the play scene has a chart to play.
+    GameWorld world{{1024, 768}, "play"};
     CGameMain& game = world.start();
     vk::Scene* current = nullptr;
 };
@@ -50,7 +51,6 @@ TEST_F(ChangeStateTest, UnknownStateOnlyPausesTheMusic) {
 TEST_F(ChangeStateTest, StatesWithoutASceneKeepTheCurrentOne) {
     if (!VK_TEST_HAVE_TITLE) expectSceneKept(CGameMain::kStateTitle);
     if (!VK_TEST_HAVE_SELECT) expectSceneKept(CGameMain::kStateSelect);
-    if (!VK_TEST_HAVE_PLAY) expectSceneKept(CGameMain::kStatePlay);
 }
 
 // gameInit has set m_bSceneRunning, so even the first switch to the title fades.
@@ -62,8 +62,8 @@ TEST_F(ChangeStateTest, ScenesFadeInTheirTime) {
     } cases[] = {
         {CGameMain::kStateTitle, VK_TEST_HAVE_TITLE, 0.3},
         {CGameMain::kStateSelect, VK_TEST_HAVE_SELECT, 0.3},
-        {CGameMain::kStatePlay, VK_TEST_HAVE_PLAY, 0.1},
-        {CGameMain::kStatePlay, VK_TEST_HAVE_PLAY, 0.1}, // a retry: play again from the play scene
+        {CGameMain::kStatePlay, true, 0.1},
+        {CGameMain::kStatePlay, true, 0.1}, // a retry: play again from the play scene
     };
     bool any = false;
     for (const auto& c : cases) {
@@ -72,6 +72,7 @@ TEST_F(ChangeStateTest, ScenesFadeInTheirTime) {
         SCOPED_TRACE(c.state);
         vk::Scene* from = vk::Director::shared().runningScene();
         world.engine.audio().clearCalls();
+        if (c.state == CGameMain::kStatePlay) game.setPlaySongInfo(0);
         game.changeState(c.state);
         ASSERT_EQ(world.audio("pauseMusic").size(), 1u);
         EXPECT_EQ(world.engine.audio().calls().front().name, "pauseMusic");

@@ -12,11 +12,6 @@
 #else
 #define VK_TEST_HAVE_SELECT 0
 #endif
-#if __has_include("GamePlay.h")
-#define VK_TEST_HAVE_PLAY 1
-#else
-#define VK_TEST_HAVE_PLAY 0
-#endif
 
 #include "engine/core/director.h"
 #include "engine/core/testing/test_backend.h"
