@@ -16,12 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("GameSelect.h")
-#define VK_PLAY_HAS_SELECT 1
-#else
-#define VK_PLAY_HAS_SELECT 0
-#endif
-
 namespace {
 constexpr const char* kFeverSound = "sound/FeverBtn.ogg";
 constexpr const char* kInstrument = "Piano";
@@ -30,6 +24,11 @@ constexpr int kTouchScaleWidth = 480;
 } // namespace
 
 CGamePlay* CGamePlay::sm_pSharedGamePlay = nullptr;
+
+const SceneRegistration scene_registry::kPlay{&CGamePlay::scene, &playSceneBackground<CGamePlay>,
+                                              &playSceneForeground<CGamePlay>};
+static_assert(CGamePlay::kPlayStatePlaying == scene_registry::kPlayStatePlaying &&
+              CGamePlay::kPlayStateResult == scene_registry::kPlayStateResult);
 
 vk::Scene* CGamePlay::scene() {
     return sceneWith(&CGamePlay::node);
@@ -201,9 +200,9 @@ void CGamePlay::leaveUnplayable(float dt) {
     goToSongList();
 }
 
+// changeState sends a play that leaves for a select the game does not have yet to the title.
 void CGamePlay::goToSongList() {
-    // The song select is the place to go back to; until the game has one the title stands in for it.
-    m_pGameMain->changeState(VK_PLAY_HAS_SELECT ? CGameMain::kStateSelect : CGameMain::kStateTitle);
+    m_pGameMain->changeState(CGameMain::kStateSelect);
 }
 
 // ---- play states ----

@@ -123,6 +123,7 @@ public:
     // Starts a play of the song as the running scene; its count-in starts with the next frame.
     CGamePlay& play(const std::string& song, int level = 1, bool autoPlay = false) {
         choose(song, level, autoPlay);
+        game->m_nState = CGameMain::kStatePlay; // as changeState(3) leaves it
         scene = CGamePlay::scene();
         vk::Director::shared().runWithScene(scene);
         gamePlay = CGamePlay::getSharedEngine();

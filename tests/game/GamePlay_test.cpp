@@ -206,6 +206,7 @@ TEST(PlayUnplayable, AChartThatCannotBePlayedLeavesWithOneLine) {
         w.choose("taps");
         w.game->m_pszRecordListName = c.list;
         w.game->m_pszRecordDataName = c.chart;
+        w.game->m_nState = CGameMain::kStatePlay;
         LogCapture log;
         vk::Scene* scene = CGamePlay::scene();
         vk::Director::shared().runWithScene(scene);

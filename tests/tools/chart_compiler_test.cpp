@@ -361,7 +361,7 @@ TEST(ChartCompilerChains, FastRunsBecomeDragChainsOfAlternatingKinds) {
     const Compiled c = compile(sketch);
     EXPECT_THAT(typesOf(c), testing::ElementsAre(10, 11, 11, 11, 11, 11, 11, 12, 1, 20, 21, 21, 22, 1));
     for (std::size_t i = 1; i < c.events().size(); ++i) {
-        if (vkchart::isDragType(c.events()[i].type) && c.events()[i].type % 10 != 0) {
+        if (PlayRules::IsDragType(c.events()[i].type) && c.events()[i].type % 10 != 0) {
             EXPECT_LE(std::abs(c.events()[i].lane - c.events()[i - 1].lane), 1) << "a finger slides one lane";
         }
     }

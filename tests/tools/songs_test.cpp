@@ -90,7 +90,7 @@ TEST(Songs, EveryEventPlaysWithinAMillisecondOfItsNoteInTheMusic) {
         for (int i = 0; i < chart->GetSelCnt(); ++i) {
             const CSel* e = chart->GetSel(i);
             eventMs.push_back(
-                vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick));
+                PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick));
         }
         const vkchart::MidiSong melody = vkchart::loadMidi(melodyPath);
         std::vector<double> noteMs;

@@ -1,16 +1,10 @@
-// The chart rules every command shares: which types are drag notes, the game's timing, and what a header
-// must hold. Timing asks the data layer, so vkchart times events with the very code the game loads with.
+// The chart rules every command shares: the game's timing and what a header must hold. Timing asks the
+// data layer and the play rules, so vkchart times events with the very code the game plays with.
 #include "chart.h"
 
 #include "NeL/RecordData.h"
 
-#include <cstdint>
-
 namespace vkchart {
-
-bool isDragType(int type) {
-    return (type >= kChainAStart && type <= kChainAEnd) || (type >= kChainBStart && type <= kChainBEnd);
-}
 
 float gameMsPerTick(int bpm, int meter, int beat) {
     // The data layer computes it when a chart is made; a throw-away chart asks it.
@@ -22,13 +16,8 @@ float gameMsPerTick(int bpm, int meter, int beat) {
     return chart.GetInfoMsPerBeat();
 }
 
-float gameEventMs(float msPerTick, int beat, int bar, int tick) {
-    // Wide enough for any bar a damaged file may claim; for real charts the same as the game's int.
-    return static_cast<float>(static_cast<std::int64_t>(bar) * beat + tick) * msPerTick;
-}
-
 float gameEventMs(const ChartHeader& header, int bar, int tick) {
-    return gameEventMs(gameMsPerTick(header.bpm, header.meter, header.beat), header.beat, bar, tick);
+    return PlayRules::EventMs(gameMsPerTick(header.bpm, header.meter, header.beat), header.beat, bar, tick);
 }
 
 std::vector<std::string> headerProblems(const ChartHeader& h) {

@@ -2,6 +2,8 @@
 // numbers, the music file name and the note events. Charts written here carry no sample entries.
 #pragma once
 
+#include "NeL/PlayRules.h"
+
 #include <string>
 #include <vector>
 
@@ -17,18 +19,16 @@ constexpr int kDefaultLanes = 5;
 // Faster than this, a tick would be shorter than the frame the game grows long notes on.
 constexpr int kMaxBpm = 1000;
 
-// Note type codes the game gives a meaning to; every other value plays as a tap.
+// Note type codes the game gives a meaning to (PlayRules::IsDragType); every other value plays as a tap.
 enum NoteType : int {
     kTap = 1,
-    kChainAStart = 10,
-    kChainAMiddle = 11,
-    kChainAEnd = 12,
-    kChainBStart = 20,
-    kChainBMiddle = 21,
-    kChainBEnd = 22,
+    kChainAStart = PlayRules::kChainAFirst,
+    kChainAMiddle = PlayRules::kChainAFirst + 1,
+    kChainAEnd = PlayRules::kChainAEnd,
+    kChainBStart = PlayRules::kChainBFirst,
+    kChainBMiddle = PlayRules::kChainBFirst + 1,
+    kChainBEnd = PlayRules::kChainBEnd,
 };
-
-bool isDragType(int type);
 
 struct ChartEvent {
     int bar = 0;
@@ -38,7 +38,7 @@ struct ChartEvent {
     int length = 0; // in ticks; above 1 the note is held
     int type = kTap;
 
-    bool isLong() const { return length > 1; }
+    bool isLong() const { return PlayRules::IsLongEvent(length); }
 };
 
 struct ChartHeader {
@@ -67,9 +67,8 @@ struct RecordFile {
 std::vector<std::string> headerProblems(const ChartHeader& header);
 
 // Milliseconds per tick as the data layer computes it for a loaded chart, and an event's time as the play
-// scene computes it from that: (bar x beat + tick) x ms per tick, in single precision.
+// scene computes it from that (PlayRules::EventMs).
 float gameMsPerTick(int bpm, int meter, int beat);
-float gameEventMs(float msPerTick, int beat, int bar, int tick);
 float gameEventMs(const ChartHeader& header, int bar, int tick);
 
 // The built-in piano key a sound code plays, and the code that plays a key.

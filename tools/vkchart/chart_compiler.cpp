@@ -36,9 +36,6 @@ constexpr int kLeapSemitones = 5;
 constexpr double kMaxTimingErrorMs = 1.0;
 // Keys of the built-in piano: 0 (C0) to 119 (B9); codes for higher keys have no sample.
 constexpr int kHighestKey = 119;
-// The game scales long-note strips by ms per tick / 58 on most screens, and by meter-per-beat / beat
-// (an integer division) on 480-pixel-wide ones; see meterPerBeatFor().
-constexpr float kLongStripMsPerScale = 58.0f;
 
 // --- Song timing --------------------------------------------------------------------------------
 
@@ -169,7 +166,7 @@ int gridPulses(const Timing& t, const std::vector<Group>& groups, int leadIn, co
 // On 480-pixel-wide screens the game sizes long-note strips by meter-per-beat / beat in whole numbers, on
 // all others by ms per tick / 58: this multiple of the beat makes the two agree as far as whole numbers can.
 int meterPerBeatFor(int beat, float msPerTick) {
-    const long scale = std::lround(msPerTick / kLongStripMsPerScale);
+    const long scale = std::lround(msPerTick / PlayRules::kLongStripMsPerScale);
     return beat * static_cast<int>(std::max(1L, scale));
 }
 

@@ -192,7 +192,7 @@ void drawEvents(cairo_t* cr, const ChartLayout& layout, const Chart& chart) {
     }
     for (const ChartEvent& e : events) {
         const float ms = msOf(e);
-        const bool drag = isDragType(e.type);
+        const bool drag = PlayRules::IsDragType(e.type);
         colour(cr, e.isLong() ? kLongHeadColour
                    : drag     ? (e.type < kChainBStart ? kChainAColour : kChainBColour)
                               : kTapColour);

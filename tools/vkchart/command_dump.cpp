@@ -41,11 +41,11 @@ void dumpChart(int index, const CRecordData& c, bool chosen) {
                 "length", "type", "ms", "kind", "sound file");
     for (int i = 0; i < c.GetSelCnt(); ++i) {
         const CSel& s = *c.GetSel(i);
-        const float ms = gameEventMs(c.GetInfoMsPerBeat(), c.GetInfoBeat(), s.m_nBar, s.m_nTick);
+        const float ms = PlayRules::EventMs(c.GetInfoMsPerBeat(), c.GetInfoBeat(), s.m_nBar, s.m_nTick);
         const std::string path = c.GetEffFilePath(i).c_str();
         std::printf("  %5d %5d %4d %4d %5d %6d %4d %11.3f  %-14s %s\n", i, s.m_nBar, s.m_nTick, s.m_nLane,
                     s.m_nSound, s.m_nLength, s.m_nType, ms, kindOf(s).c_str(),
-                    path.empty() ? "(no sound)" : playedSoundPath(path).c_str());
+                    path.empty() ? "(no sound)" : PlayRules::PlayedSoundPath(path).c_str());
     }
 }
 

@@ -96,11 +96,4 @@ Chart chartFromLoaded(const CRecordData& data) {
     return chart;
 }
 
-std::string playedSoundPath(const std::string& effPath) {
-    std::string played = effPath;
-    const std::size_t dot = played.find('.', 1);
-    if (dot != std::string::npos && played.size() >= dot + 4) played.replace(dot + 1, 3, "ogg");
-    return played;
-}
-
 } // namespace vkchart

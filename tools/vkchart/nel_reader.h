@@ -40,8 +40,4 @@ ChartHeader headerFromLoaded(const CRecordData& data);
 // The loaded chart as vkchart's model (events, header, names); sample entries are not carried.
 Chart chartFromLoaded(const CRecordData& data);
 
-// The file the game actually plays for a sound path: the play scene swaps the three characters after the
-// first '.' (from the second character on) for "ogg".
-std::string playedSoundPath(const std::string& effPath);
-
 } // namespace vkchart

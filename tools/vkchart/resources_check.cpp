@@ -130,13 +130,14 @@ private:
             if (s.m_nTick >= c.GetInfoBeat())
                 problem(event + " is at tick " + std::to_string(s.m_nTick) + " of a " +
                         std::to_string(c.GetInfoBeat()) + "-tick bar");
-            const float ms = gameEventMs(msPerTick, c.GetInfoBeat(), s.m_nBar, s.m_nTick);
+            const float ms = PlayRules::EventMs(msPerTick, c.GetInfoBeat(), s.m_nBar, s.m_nTick);
             if (i > 0 && ms < previousMs)
                 problem(event + " comes before event " + std::to_string(i - 1) +
                         " in time; the game spawns events in file order");
             previousMs = ms;
             if (s.m_nLength > 1) ++longNotes;
-            const float endMs = gameEventMs(msPerTick, c.GetInfoBeat(), s.m_nBar, s.m_nTick + s.m_nLength);
+            const float endMs =
+                PlayRules::EventMs(msPerTick, c.GetInfoBeat(), s.m_nBar, s.m_nTick + s.m_nLength);
             if (endMs >= lastEndMs) {
                 lastEndMs = endMs;
                 lastEndEvent = i;
@@ -145,8 +146,8 @@ private:
             const std::string path = c.GetEffFilePath(i).c_str();
             if (path.empty())
                 problem(event + ": sound code " + std::to_string(s.m_nSound) + " names no sound file");
-            else if (!exists(playedSoundPath(path)))
-                ++missing[playedSoundPath(path)];
+            else if (!exists(PlayRules::PlayedSoundPath(path)))
+                ++missing[PlayRules::PlayedSoundPath(path)];
         }
         if (longNotes > kMaxLongNotes)
             problem(label + ": " + std::to_string(longNotes) + " long notes; the game keeps track of " +
@@ -160,7 +161,7 @@ private:
     // A chain's notes find their neighbours as the next (or, at its end, the previous) event in the file.
     void checkChainLink(const std::string& event, const CRecordData& c, int i) {
         const int type = c.GetSel(i)->m_nType;
-        if (!isDragType(type)) return;
+        if (!PlayRules::IsDragType(type)) return;
         const int start = type < kChainBStart ? kChainAStart : kChainBStart;
         const CSel* next = c.GetSel(i + 1);
         const CSel* prev = c.GetSel(i - 1);
