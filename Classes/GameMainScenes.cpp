@@ -41,6 +41,11 @@ void CGameMain::changeState(int state) {
         return;
     }
     vk::Scene* scene = newStateScene(state);
+    if (!scene && state == kStateSelect && m_nState == kStatePlay) {
+        // A play leaves for the select; until there is one it leaves for the title, never stays.
+        state = kStateTitle;
+        scene = newStateScene(state);
+    }
     if (!scene) {
         vk::log("changeState(%d): this state has no scene yet; the scene stays", state);
         return;

@@ -1,8 +1,10 @@
 // The logo scene: shows "Defalut.png" over the whole window and hands over to the title after one
-// second, or at once when the player touches the screen. It plays no sound.
+// second, or at once when the player touches the screen; to the play when one was asked for without the
+// song select (PlayStart). It plays no sound.
 #include "logo.h"
 
 #include "GameMain.h"
+#include "PlayStart.h"
 #include "SceneFactory.h"
 
 #include "engine/core/director.h"
@@ -48,6 +50,11 @@ void logo::TransLayer(float dt) {
     (void)dt;
     unschedule(&logo::TransLayer);
     setTouchEnabled(false);
+    if (PlayStart::Apply(*m_pGameMain)) {
+        m_pGameMain->changeState(CGameMain::kStatePlay);
+        if (m_pGameMain->m_nState == CGameMain::kStatePlay) return;
+        vk::log("logo: the song cannot be played in this build; to the title instead");
+    }
     vk::Scene* title = CGameMain::newStateScene(CGameMain::kStateTitle);
     if (!title) {
         vk::log("logo: there is no title scene to hand over to; the logo stays");

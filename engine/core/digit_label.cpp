@@ -62,6 +62,7 @@ void DigitLabel::setAdvance(float advance) {
 }
 
 void DigitLabel::layOut() {
+    sceneChanged(); // the quads are drawn state of this node's own
     const float cell = cellWidth(), height = texture_ ? float(texture_->height()) : 0;
     const float w = cell * scaleX_, h = height * scaleY_, step = advance();
     const float y0 = -digitAnchor_.y * h;
@@ -80,7 +81,8 @@ void DigitLabel::draw() {
     RenderBackend* r = internal::renderer();
     if (!r || !texture_ || count_ == 0) return;
     const Affine& m = currentTransform();
-    const Color4 colour{color_.r, color_.g, color_.b, uint8_t(std::lround(currentOpacity() * 255))};
+    const Color3 tint = color();
+    const Color4 colour{tint.r, tint.g, tint.b, uint8_t(std::lround(currentOpacity() * 255))};
     const Blending blending = texture_->blendingFor(blend_, colour.a);
     for (int i = 0; i < count_; ++i) {
         const Quad& q = quads_[i];

@@ -38,9 +38,7 @@ public:
     void setAdvance(float advance);
     float advance() const { return advanceSet_ ? advance_ : cellWidth() * scaleX_; }
 
-    void setColor(Color3 c) { color_ = c; }
-    Color3 color() const { return color_; }
-    void setBlendMode(BlendMode mode) { blend_ = mode; }
+    void setBlendMode(BlendMode mode) { blend_ = mode, sceneChanged(); }
     BlendMode blendMode() const { return blend_; }
     Texture* texture() const { return texture_; }
     float cellWidth() const;
@@ -69,7 +67,6 @@ private:
     Vec2 digitAnchor_{0.5f, 0.5f};
     float advance_ = 0;
     bool advanceSet_ = false;
-    Color3 color_{255, 255, 255};
     BlendMode blend_ = BlendMode::Normal;
 };
 

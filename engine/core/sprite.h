@@ -27,7 +27,7 @@ public:
     const Rect& textureRect() const { return rect_; }
     void setDisplayFrame(SpriteFrame* frame); // texture and rectangle of the frame; null: empty
     // Normal by default; Additive adds the sprite's light to what lies under it.
-    void setBlendMode(BlendMode mode) { blend_ = mode; }
+    void setBlendMode(BlendMode mode) { blend_ = mode, sceneChanged(); }
     BlendMode blendMode() const { return blend_; }
 
     void draw() override;

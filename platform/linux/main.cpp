@@ -1,11 +1,17 @@
 // vinylkeys: the game in a window (or headless with --headless). Everything but the choice of the
 // game's application delegate lives in vk_program, which the tests run with their own application.
 #include "AppDelegate.h"
+#include "PlayStart.h"
 #include "platform/linux/program.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return vk::runProgram(
-        argc, argv, [] { return std::make_unique<AppDelegate>(); }, std::cout, std::cerr);
+    return vk::runProgram(argc, argv, vk::OptionsApplicationFactory([](const vk::ProgramOptions& options) {
+                              if (options.playSongNumber >= 0)
+                                  PlayStart::Request(options.playSongNumber, options.playLevel - 1,
+                                                     options.autoPlay);
+                              return std::make_unique<AppDelegate>();
+                          }),
+                          std::cout, std::cerr);
 }

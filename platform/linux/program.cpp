@@ -12,8 +12,13 @@
 #include "engine/core/log.h"
 #include "host/ZelkCommon.h"
 
+#include "NeL/Catalogue.h"
+#include "NeL/NeL.h"
+
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -24,6 +29,11 @@
 
 namespace vk {
 namespace {
+
+// The song select offers two records of ten songs, and the save record keeps the bests of those.
+constexpr int kPlayableSongs = 20;
+// A script timed from the song waits this long for the music; a play that never starts ends the run.
+constexpr int64_t kSongWaitMicros = 60'000'000;
 
 bool parseInt(std::string_view text, long& value) {
     long v = 0;
@@ -86,9 +96,83 @@ HostServices desktopServices(DesktopBackend& desktop) {
 
 // runApplication wires the backend into the engine and, before it returns, frees every engine
 // object that holds one of its textures or sounds; the application goes before the backend.
-int runOn(Backend& backend, const ProgramOptions& options, const ApplicationFactory& makeApp) {
-    std::unique_ptr<Application> app = makeApp();
+int runOn(Backend& backend, const ProgramOptions& options, const OptionsApplicationFactory& makeApp) {
+    std::unique_ptr<Application> app = makeApp(options);
     return runApplication(*app, backend, options.frames);
+}
+
+bool isSongMusic(const AudioCall& call) {
+    return call.name == "playMusic" && call.path.find("/NeL_Data/") != std::string::npos;
+}
+
+// A headless run whose script counts from the song's start: the events wait until the first song music
+// plays (menu music lives under sound/, songs under NeL_Data/), then each comes on the first frame at
+// or after that moment plus its time. Everything else is the headless backend's.
+class SongClockBackend : public Backend {
+public:
+    SongClockBackend(HeadlessBackend& inner, std::vector<ScriptEvent> script, bool quitWhenDone,
+                     int64_t lastShotMicros)
+        : inner_(inner), script_(std::move(script)), quitWhenDone_(quitWhenDone), lastShot_(lastShotMicros) {
+        std::stable_sort(script_.begin(), script_.end(),
+                         [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMicros < b.atMicros; });
+        inner_.recordingAudio().setOnCall([this](const AudioCall& call) {
+            if (songStart_ < 0 && isSongMusic(call)) songStart_ = inner_.elapsedMicros();
+        });
+    }
+    ~SongClockBackend() override { inner_.recordingAudio().setOnCall(nullptr); }
+
+    Size windowSize() const override { return inner_.windowSize(); }
+    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
+    int64_t nowMicros() const override { return inner_.nowMicros(); }
+    void pollInput(std::vector<InputEvent>& out) override {
+        inner_.pollInput(out);
+        const int64_t now = inner_.elapsedMicros();
+        if (songStart_ < 0) {
+            if (now > kSongWaitMicros && !quitSent_) {
+                log("the song's music did not start within %lld s; the script timed from it is not played",
+                    static_cast<long long>(kSongWaitMicros / 1'000'000));
+                quit(out);
+            }
+            return;
+        }
+        // As the headless backend does: the last event still gets a frame to take effect in.
+        if (quitWhenDone_ && next_ == script_.size() && now > lastShot_) quit(out);
+        while (next_ < script_.size() && songStart_ + script_[next_].atMicros <= now)
+            out.push_back(script_[next_++].event);
+    }
+    bool wantsDraw() const override { return inner_.wantsDraw(); }
+    void waitNextFrame(double intervalSeconds) override { inner_.waitNextFrame(intervalSeconds); }
+    void frameDrawn() override { inner_.frameDrawn(); }
+    RenderBackend& renderer() override { return inner_.renderer(); }
+    AudioBackend& audio() override { return inner_.audio(); }
+    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
+    bool messageBox(const std::string& message, const std::string& title) override {
+        return inner_.messageBox(message, title);
+    }
+
+private:
+    void quit(std::vector<InputEvent>& out) {
+        if (quitSent_) return;
+        out.push_back({InputEvent::Kind::Quit, 0, {}});
+        quitSent_ = true;
+    }
+
+    HeadlessBackend& inner_;
+    std::vector<ScriptEvent> script_;
+    size_t next_ = 0;
+    bool quitWhenDone_ = false, quitSent_ = false;
+    int64_t lastShot_ = -1;
+    int64_t songStart_ = -1;
+};
+
+// Whether the script file's first line says its times count from the song's start.
+bool timedFromSong(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    while (!first.empty() && (first.back() == '\r' || first.back() == ' ' || first.back() == '\t'))
+        first.pop_back();
+    return first == kSongTimesHeader;
 }
 
 } // namespace
@@ -108,15 +192,22 @@ std::string usageText() {
            "  --shot T[,T...]   save a screenshot of the first frame at or after each time T (seconds)\n"
            "  --shots DIR       folder for the screenshots, named shot-SSS.mmm.png (default: .)\n"
            "  --audio-log FILE  headless: write every audio call with its time to FILE\n"
+           "  --play NAME       play the song NAME (its folder name, e.g. fur_elise) right after the logo\n"
+           "  --level 1|2|3     the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s\n"
+           "  --auto            the game plays --play itself (a demonstration, no result screen)\n"
            "  --help            show this help\n"
            "\n"
            "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
-           "left) or '<seconds> back|suspend|resume|quit'; '#' starts a comment.\n"
+           "left) or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
+           "line is '" +
+           std::string(kSongTimesHeader) +
+           "' counts from the start of the --play song's music.\n"
            "A headless run without --frames ends when its script and screenshots are done.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
     ProgramOptions o;
+    bool levelGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
@@ -188,6 +279,18 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         } else if (name == "--audio-log") {
             if (!take("FILE")) return false;
             o.audioLogFile = value;
+        } else if (name == "--play") {
+            if (!take("NAME")) return false;
+            o.playSong = value;
+        } else if (name == "--level") {
+            if (!take("1|2|3")) return false;
+            long level = 0;
+            if (!parseInt(value, level) || level < 1 || level > 3) return bad("1, 2 or 3");
+            o.playLevel = int(level);
+            levelGiven = true;
+        } else if (name == "--auto") {
+            if (!flag()) return false;
+            o.autoPlay = true;
         } else if (arg.substr(0, 1) == "-") {
             error = "unknown option '" + name + "'";
             return false;
@@ -208,12 +311,36 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         error = "--audio-log needs --headless (the desktop plays its sound)";
         return false;
     }
+    if (o.playSong.empty() && (levelGiven || o.autoPlay)) {
+        error = std::string(levelGiven ? "--level" : "--auto") + " needs --play NAME (the song to play)";
+        return false;
+    }
     if (o.headless && o.frames == 0 && o.inputFile.empty() && o.shotTimesMicros.empty()) {
         error = "--headless needs --frames N, --shot or --input to know when to stop";
         return false;
     }
     out = o;
     return true;
+}
+
+bool findCatalogueSong(const std::string& name, int& song, std::string& error) {
+    // The catalogue's tables are class-wide; they are emptied again for the game to load its own.
+    _nel_record_list::__clear();
+    CNeL().Create(true);
+    const _c_name songs = _nel_record_list::GetRecordListNameList();
+    _nel_record_list::__clear();
+    std::string names;
+    for (int i = 0; i < std::min(songs.GetCnt(), kPlayableSongs); ++i) {
+        const std::string folder = songs.GetName(i).c_str();
+        if (folder == name) {
+            song = i;
+            return true;
+        }
+        names += (names.empty() ? "" : ", ") + folder;
+    }
+    error = "unknown song '" + name + "' for --play (" +
+            (names.empty() ? std::string("the catalogue lists no songs") : "songs: " + names) + ")";
+    return false;
 }
 
 std::string defaultResourcesDir() {
@@ -224,6 +351,12 @@ std::string defaultResourcesDir() {
 }
 
 int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
+               std::ostream& err) {
+    return runProgram(argc, argv, OptionsApplicationFactory([&](const ProgramOptions&) { return makeApp(); }),
+                      out, err);
+}
+
+int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& makeApp, std::ostream& out,
                std::ostream& err) {
     ProgramOptions options;
     std::string error;
@@ -246,22 +379,32 @@ int runProgram(int argc, const char* const* argv, const ApplicationFactory& make
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
     }
+    const bool songTimes = !options.inputFile.empty() && timedFromSong(options.inputFile);
+    if (songTimes && options.playSong.empty()) {
+        err << "vinylkeys: " << options.inputFile
+            << " counts its times from the song's start and needs --play NAME\n";
+        return kExitUsage;
+    }
 
     const std::string resources = options.resourcesDir.empty() ? defaultResourcesDir() : options.resourcesDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(resources, ec)) log("no resources folder at %s", resources.c_str());
     Files::shared().setResourceRoot(resources);
     if (!options.dataDir.empty()) Files::shared().setWritableDir(options.dataDir);
+    if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
+        err << "vinylkeys: " << error << "\n";
+        return kExitUsage;
+    }
 
     if (options.headless) {
         HeadlessOptions h;
         h.width = options.width;
         h.height = options.height;
-        h.script = std::move(script);
+        if (!songTimes) h.script = std::move(script);
         h.shotTimesMicros = options.shotTimesMicros;
         h.shotsDir = options.shotsDir;
         h.audioLogFile = options.audioLogFile;
-        h.quitWhenDone = options.frames == 0;
+        h.quitWhenDone = options.frames == 0 && !songTimes;
         std::unique_ptr<HeadlessBackend> backend = HeadlessBackend::create(h, error);
         if (!backend) {
             err << "vinylkeys: " << error << "\n";
@@ -269,7 +412,17 @@ int runProgram(int argc, const char* const* argv, const ApplicationFactory& make
         }
         installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                             headlessServices());
-        const int status = runOn(*backend, options, makeApp);
+        int status = 0;
+        if (songTimes) {
+            const int64_t lastShot =
+                options.shotTimesMicros.empty()
+                    ? -1
+                    : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
+            SongClockBackend timed(*backend, std::move(script), options.frames == 0, lastShot);
+            status = runOn(timed, options, makeApp);
+        } else {
+            status = runOn(*backend, options, makeApp);
+        }
         if (!backend->finish(error)) {
             err << "vinylkeys: " << error << "\n";
             return status != 0 ? status : kExitFailure;

@@ -32,7 +32,18 @@ struct ProgramOptions {
     std::string shotsDir = ".";
     std::string audioLogFile;
     bool help = false;
+
+    // A song to play straight after the logo, without the song select: its folder name in the catalogue,
+    // its level (1 to 3) and whether the game plays it itself. runProgram finds its song number.
+    std::string playSong;
+    int playLevel = 2;
+    bool autoPlay = false;
+    int playSongNumber = -1; // the song's place in the catalogue (10 × LP + slot), -1 for none
 };
+
+// The first line of an input script whose times count from the start of the song's music (the song of
+// --play) instead of from the program's start.
+inline constexpr const char* kSongTimesHeader = "# times: song";
 
 // Reads the options (argv[0] is the program). False with one line naming the bad option in error.
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
@@ -41,10 +52,18 @@ std::string usageText();
 // The built resources folder when it exists, else "resources" beside the running binary.
 std::string defaultResourcesDir();
 
+// The song number of a catalogue folder name (the catalogue read from the resource root set in Files).
+// False with a message naming the songs there are, or saying there are none.
+bool findCatalogueSong(const std::string& name, int& song, std::string& error);
+
 using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
+// A factory that sees the checked options (a game reads its play request from them).
+using OptionsApplicationFactory = std::function<std::unique_ptr<Application>(const ProgramOptions&)>;
 
 // The whole program: options, backend, frames. Help goes to out, messages to err; returns the exit status.
 int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
+               std::ostream& err);
+int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& makeApp, std::ostream& out,
                std::ostream& err);
 
 } // namespace vk

@@ -1,0 +1,61 @@
+// The request lives outside CGameMain because the program makes it before the game state exists (the
+// logo creates that).
+#include "PlayStart.h"
+
+#include "GameMain.h"
+
+#include "NeL/PlayRules.h"
+
+#include <cstdio>
+
+namespace PlayStart {
+namespace {
+
+struct Asked {
+    bool pending = false;
+    int song = 0;
+    int level = 1;
+    bool autoPlay = false;
+};
+
+Asked& request() {
+    static Asked r;
+    return r;
+}
+
+constexpr int kSongsPerLp = 10;
+
+} // namespace
+
+void Request(int song, int level, bool autoPlay) {
+    request() = {true, song, level, autoPlay};
+}
+
+bool Pending() {
+    return request().pending;
+}
+
+void Cancel() {
+    request().pending = false;
+}
+
+bool Apply(CGameMain& game) {
+    if (!request().pending) return false;
+    const Asked r = request();
+    request().pending = false;
+
+    game.m_nPlaySong = r.song;
+    game.m_nCurLp = r.song / kSongsPerLp;
+    game.m_nCurSlot = r.song % kSongsPerLp;
+    game.m_nLastLp = game.m_nCurLp;
+    char jacket[40];
+    std::snprintf(jacket, sizeof jacket, "image/NO0%d.png", r.song + 1);
+    game.m_pszJacketPath = jacket;
+    game.setPlaySongInfo(r.song);
+    game.m_nLevel = r.level;
+    game.m_fNoteTravelTime = PlayRules::TravelSeconds(r.level);
+    game.m_bAutoPlay = r.autoPlay ? 1 : 0;
+    return true;
+}
+
+} // namespace PlayStart

@@ -1,0 +1,218 @@
+// The program's play options: --play, --level and --auto checked before anything opens, the song found
+// in the catalogue by its folder name, and input scripts timed from the song's start.
+#include "platform/linux/program.h"
+#include "test_support.h"
+
+#include "engine/core/audio.h"
+#include "engine/core/clock.h"
+#include "engine/core/director.h"
+#include "engine/core/layer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace vk {
+namespace {
+
+// The game's fixture catalogue: songs "short", a long name, and "gap".
+std::string catalogueFixture() {
+    return std::string(VK_TEST_DATA_DIR) + "/game/resources";
+}
+
+struct PlayRun {
+    int status = -1;
+    std::string out, err;
+    ProgramOptions seen; // what the application factory was given
+};
+
+PlayRun runWith(std::vector<std::string> args, const OptionsApplicationFactory& make) {
+    args.insert(args.begin(), "vinylkeys");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    PlayRun r;
+    std::ostringstream out, err;
+    r.status =
+        runProgram(int(argv.size()), argv.data(), OptionsApplicationFactory([&](const ProgramOptions& o) {
+                       r.seen = o;
+                       return make(o);
+                   }),
+                   out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+// An application with one touch layer that notes when touches begin and plays music on a timetable.
+class TimedApp : public Application {
+public:
+    struct Cue {
+        float at; // seconds after launch
+        std::string music;
+    };
+    explicit TimedApp(std::vector<Cue> cues) : cues_(std::move(cues)) {}
+
+    bool onLaunched() override {
+        Director::shared().setAnimationInterval(1.0 / 60.0);
+        Scene* scene = Scene::create();
+        Layer* layer = new Watcher(*this);
+        layer->init();
+        layer->autorelease();
+        scene->addChild(layer);
+        for (size_t i = 0; i < cues_.size(); ++i) {
+            const Cue cue = cues_[i];
+            const std::string key = "cue" + std::to_string(i);
+            layer->schedule(
+                key,
+                [this, layer, key, cue](float) {
+                    layer->unschedule(key);
+                    Audio::shared().playMusic(cue.music, false);
+                    musicAt.push_back(nowMicros());
+                },
+                cue.at);
+        }
+        Director::shared().runWithScene(scene);
+        return true;
+    }
+
+    std::vector<int64_t> touchesAt; // clock readings of each touch-began event
+    std::vector<int64_t> musicAt;
+
+private:
+    class Watcher : public Layer {
+    public:
+        explicit Watcher(TimedApp& app) : app_(app) {}
+        bool init() override {
+            if (!Layer::init()) return false;
+            setTouchEnabled(true);
+            return true;
+        }
+        void ccTouchesBegan(const TouchSet&, TouchEvent*) override { app_.touchesAt.push_back(nowMicros()); }
+
+    private:
+        TimedApp& app_;
+    };
+    std::vector<Cue> cues_;
+};
+
+OptionsApplicationFactory plain() {
+    return [](const ProgramOptions&) { return std::make_unique<TimedApp>(std::vector<TimedApp::Cue>{}); };
+}
+
+TEST(PlayOptions, SongLevelAndMode) {
+    struct Case {
+        std::vector<std::string> args;
+        int level;
+        bool autoPlay;
+    } cases[] = {
+        {{"--play", "gap"}, 2, false},
+        {{"--play=gap", "--level", "3", "--auto"}, 3, true},
+        {{"--level=1", "--play", "gap"}, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--headless", "--frames", "1", "--resources"})
+            args.push_back(a);
+        args.push_back(catalogueFixture());
+        const PlayRun r = runWith(args, plain());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.seen.playSong, "gap");
+        EXPECT_EQ(r.seen.playSongNumber, 2); // the third record of the catalogue
+        EXPECT_EQ(r.seen.playLevel, c.level);
+        EXPECT_EQ(r.seen.autoPlay, c.autoPlay);
+    }
+    const PlayRun none = runWith({"--headless", "--frames", "1"}, plain());
+    EXPECT_EQ(none.seen.playSongNumber, -1);
+}
+
+TEST(PlayOptions, BadValuesAreNamedWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"--play"}, "--play"},
+        {{"--play="}, "--play"},
+        {{"--play", "gap", "--level", "0"}, "'0'"},
+        {{"--play", "gap", "--level", "4"}, "'4'"},
+        {{"--play", "gap", "--level", "two"}, "two"},
+        {{"--play", "gap", "--auto=yes"}, "--auto"},
+        {{"--level", "2"}, "--level needs --play"},
+        {{"--auto"}, "--auto needs --play"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--headless", "--frames", "1", "--resources", catalogueFixture()});
+        const PlayRun r = runWith(args, plain());
+        EXPECT_EQ(r.status, kExitUsage) << c.args.front();
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+TEST(PlayOptions, AnUnknownSongNamesTheSongsThereAre) {
+    const PlayRun r = runWith(
+        {"--headless", "--frames", "1", "--resources", catalogueFixture(), "--play", "Short"}, plain());
+    EXPECT_EQ(r.status, kExitUsage);
+    EXPECT_NE(r.err.find("unknown song 'Short'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("songs: short, record_list_name_long"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(", gap)"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+    test::ScratchDir empty("no-catalogue");
+    const PlayRun bare =
+        runWith({"--headless", "--frames", "1", "--resources", empty.path(), "--play", "gap"}, plain());
+    EXPECT_EQ(bare.status, kExitUsage);
+    EXPECT_NE(bare.err.find("the catalogue lists no songs"), std::string::npos) << bare.err;
+}
+
+TEST(SongTimedScripts, EventsCountFromTheSongsMusic) {
+    test::ScratchDir dir("song-times");
+    const std::string script = dir.file("song.txt");
+    std::ofstream(script) << kSongTimesHeader << "\n0.1 down 0 10 10\n0.1 up 0 10 10\n1.25 down 1 20 20\n";
+    // Menu music does not start the song's clock; the song's music (under NeL_Data) does.
+    const std::vector<TimedApp::Cue> cues = {{0.2f, "sound/menu.ogg"}, {0.5f, "NeL_Data/gap/gap.ogg"}};
+    std::vector<int64_t> touches, music;
+    struct Reporting : TimedApp {
+        Reporting(std::vector<Cue> c, std::vector<int64_t>& t, std::vector<int64_t>& m)
+            : TimedApp(std::move(c)), t_(t), m_(m) {}
+        ~Reporting() override {
+            t_ = touchesAt;
+            m_ = musicAt;
+        }
+        std::vector<int64_t>& t_;
+        std::vector<int64_t>& m_;
+    };
+    const PlayRun r =
+        runWith({"--headless", "--input", script, "--resources", catalogueFixture(), "--play", "gap"},
+                [&](const ProgramOptions&) { return std::make_unique<Reporting>(cues, touches, music); });
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(music.size(), 2u);
+    ASSERT_EQ(touches.size(), 2u) << "the run ends by itself once the script is played";
+    const int64_t songStart = music[1], frame = 16'667;
+    const int64_t due[] = {songStart + 100'000, songStart + 1'250'000};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(touches[i], due[i]) << "touch " << i;
+        EXPECT_LT(touches[i] - frame, due[i]) << "touch " << i << " came a frame late";
+    }
+}
+
+TEST(SongTimedScripts, NeedPlayAndGiveUpWhenTheSongNeverStarts) {
+    test::ScratchDir dir("song-times-bad");
+    const std::string script = dir.file("song.txt");
+    std::ofstream(script) << kSongTimesHeader << "\r\n1 down 0 10 10\n";
+    const PlayRun noPlay = runWith({"--headless", "--input", script}, plain());
+    EXPECT_EQ(noPlay.status, kExitUsage);
+    EXPECT_NE(noPlay.err.find("--play"), std::string::npos) << noPlay.err;
+
+    test::LogCapture log;
+    const PlayRun never = runWith(
+        {"--headless", "--input", script, "--resources", catalogueFixture(), "--play", "gap"}, plain());
+    EXPECT_EQ(never.status, 0) << never.err;
+    EXPECT_EQ(log.count("did not start within 60 s"), 1u);
+}
+
+} // namespace
+} // namespace vk
