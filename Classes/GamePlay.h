@@ -10,6 +10,7 @@
 
 #include "Note.h"
 
+#include "NeL/PlayRules.h"
 #include "NeL/RecordData.h"
 
 #include "engine/core/geometry.h"
@@ -136,10 +137,6 @@ public:
     void gamePlayEffect(int index);
     void gamePlayEffect_preLoad(int index);
     void gamePlayEffect_UnLoad(int index);
-    // The sample path of an event's sound path: ".mp3" → ".ogg" (the three characters after the first
-    // dot from position 1 on); a path without such a dot, or with fewer than three characters after it,
-    // stays as it is.
-    static std::string samplePathOf(const std::string& soundPath);
     void allNoteRemove();
     // The clean-up before the scene is left: notes, event copies, sample paths, texture holders, caches.
     void gamePlayDestroy();
@@ -160,8 +157,6 @@ public:
     float eventTimeMs(int index) const;
     // The wall clock in whole milliseconds, the song clock's unit.
     static int64_t nowMs();
-    vk::Vec2 laneTarget(int lane) const;
-    vk::Vec2 laneStart(int lane) const;
 
     // ---- touches and judgment (GamePlayJudge.cpp) ----
     // touchId follows a hold's finger; -1 for a hold no finger makes (auto play).
@@ -274,6 +269,7 @@ public:
     float m_fMsPerBeat = 0;
 
     // ---- lane geometry ----
+    PlayRules::LaneLayout m_lanes; // the members below are its copies
     int m_nLaneWidth = 0;
     int m_nDragGap = 1;
     float m_fLaneCenterX = 0;
