@@ -67,11 +67,8 @@ public:
     static constexpr int kComboDigitTag = 5001; // 5001 + digit
 
     // ---- tags of the UI layer ----
-    static constexpr int kScoreTag = 4001; // 4001 + digit
-    static constexpr int kScoreDigitsMax = 14;
-    static constexpr int kMaxComboClearTag = 4101; // 4101..4108 are cleared before a redraw
-    static constexpr int kMaxComboClearCount = 8;
-    static constexpr int kMaxComboTag = 4105; // 4105 + digit
+    static constexpr int kScoreTag = 4001;    // the score's digit label
+    static constexpr int kMaxComboTag = 4105; // the maximum combo's
     static constexpr int kAtlasBatchTag = 9999;
     static constexpr int kPauseButtonMenuTag = 0;
     static constexpr int kPauseButtonTag = 0;
@@ -379,8 +376,8 @@ private:
     // The exit move after a flight, then noteRemoveMiss.
     void runExit(CNote* note, bool grow);
     void armOver(float interval);
-    // Digits of number as sprites of strip, right edge at rightX, tags from firstTag.
-    void drawDigits(vk::Texture* strip, int number, float rightX, int firstTag);
+    // The digit label `tag` of the UI layer showing number, ending at rightX (made on first use).
+    void drawDigits(int tag, int number, float rightX);
     // The per-frame guide update of every live note.
     void updateGuides();
     // The target circle that fades in to meet a note.
