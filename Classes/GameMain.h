@@ -12,6 +12,10 @@
 #include "engine/core/geometry.h"
 #include "engine/core/layer.h"
 
+namespace vk {
+class DigitLabel;
+}
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +120,10 @@ public:
     // Adds the number as digit sprites of a strip image (style 0, 1, 3 or 4) to layer; see m_nNumberDigits.
     void setDrawNumber(vk::Node* layer, int style, int number, vk::Vec2 anchor, vk::Vec2 position,
                        int unused);
+    // A digit label that shows each number exactly as setDrawNumber with these arguments would, for a
+    // number redrawn often: the caller adds it once and calls setNumber. Null for a style without a
+    // strip. Style 3's fade-in is the caller's to run when it wants one.
+    vk::DigitLabel* makeNumberLabel(int style, vk::Vec2 anchor, vk::Vec2 position);
 
     // ---- scene and device ----
     int m_nState = 0;
@@ -155,6 +163,10 @@ public:
 private:
     // The record a first start writes; the knob positions follow the window width of that start.
     void makeFreshRecord();
+    float freshKnobX() const;
+    // Gives volumes outside 0..1 and knob positions that are not finite their fresh values, with one log
+    // line naming them (path: the file the record came from).
+    void repairRecordValues(const std::string& path);
 };
 
 // The single CGameMain, made by the logo scene and kept for the whole run.

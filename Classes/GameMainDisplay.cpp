@@ -1,8 +1,9 @@
 // The display helpers: art made for a 1024 × 768 screen scaled to the real window, and whole numbers
-// drawn as digit sprites cut from a strip image.
+// drawn as digit sprites cut from a strip image, or as a digit label laid out the same way.
 #include "GameMain.h"
 
 #include "engine/core/actions.h"
+#include "engine/core/digit_label.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/sprite.h"
@@ -13,9 +14,6 @@ namespace {
 constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 768;
 
-// A strip holds the glyphs 1, 2, …, 9, 0 in ten equal cells.
-constexpr int kStripCells = 10;
-constexpr int kZeroCell = 9;
 // Room for "%d" of any int with its terminator; the text is never longer.
 constexpr int kNumberTextMax = 30;
 
@@ -68,21 +66,33 @@ void CGameMain::setDrawNumber(vk::Node* layer, int style, int number, vk::Vec2 a
 
     const float widthScale = getWidthScale();
     for (int i = 0; i < len; ++i) {
-        // '0' and the minus sign both show the 0 glyph.
-        const int glyph = text[i] < '1' ? kZeroCell : text[i] - '1';
         vk::Sprite* digit = vk::Sprite::create(image);
         setMainScale(digit, false);
         const vk::Rect strip = digit->textureRect();
-        const float cell = strip.size.width / kStripCells;
-        digit->setTextureRect(vk::Rect(glyph * cell, strip.origin.y, cell, strip.size.height));
+        const float cell = strip.size.width / vk::DigitLabel::kCells;
+        digit->setTextureRect(
+            vk::Rect(float(vk::DigitLabel::cellOf(text[i])) * cell, strip.origin.y, cell, strip.size.height));
         digit->setAnchorPoint(anchor);
-        // The number ends one cell left of position.x; the shift is whole pixels so digits stay sharp.
-        const int shift = static_cast<int>(-(cell * len * widthScale));
-        digit->setPosition(position.x + cell * i * widthScale + shift, position.y);
+        // The digit label's layout: the number ends one cell left of position.x, shifted in whole pixels.
+        digit->setPosition(position.x + vk::DigitLabel::digitOffset(i, len, cell * widthScale), position.y);
         if (style == kFadingStyle) {
             digit->setOpacity(kFadeStartOpacity);
             digit->runAction(vk::EaseIn::create(vk::FadeIn::create(kFadeSeconds), kFadeRate));
         }
         layer->addChild(digit, kNumberZ, kNumberTag + i);
     }
+}
+
+vk::DigitLabel* CGameMain::makeNumberLabel(int style, vk::Vec2 anchor, vk::Vec2 position) {
+    const char* image = stripImage(style);
+    if (!image) {
+        vk::log("makeNumberLabel: no digit strip for style %d", style);
+        return nullptr;
+    }
+    vk::DigitLabel* label = vk::DigitLabel::create(image);
+    label->setPosition(position);
+    label->setDigitAnchor(anchor);
+    label->setDigitScale(getHeightScale()); // as setMainScale(digit, false)
+    label->setAdvance(label->cellWidth() * getWidthScale());
+    return label;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -50,6 +51,30 @@ ReadResult readRecord(const std::string& path, GameRecord& out, std::string& dam
 }
 } // namespace
 
+float CGameMain::freshKnobX() const {
+    const double percent = m_winSize.width == 1024 ? kKnobPercent1024 : kKnobPercentOther;
+    return static_cast<float>(m_winSize.width * percent / 100.0);
+}
+
+void CGameMain::repairRecordValues(const std::string& path) {
+    // A volume outside 0..1 (or not a number) would reach the mixer and the slider as it is, and be
+    // saved again; each such field starts afresh, the rest of the record is the player's.
+    std::string repaired;
+    const auto repair = [&repaired](float& value, bool good, float fresh, const char* name) {
+        if (good) return;
+        value = fresh;
+        repaired += repaired.empty() ? name : std::string(", ") + name;
+    };
+    GameRecord& r = m_record;
+    repair(r.m_fBgmKnobX, std::isfinite(r.m_fBgmKnobX), freshKnobX(), "m_fBgmKnobX");
+    repair(r.m_fEffKnobX, std::isfinite(r.m_fEffKnobX), freshKnobX(), "m_fEffKnobX");
+    repair(r.m_fBgmVolume, r.m_fBgmVolume >= 0.0f && r.m_fBgmVolume <= 1.0f, 1.0f, "m_fBgmVolume");
+    repair(r.m_fEffVolume, r.m_fEffVolume >= 0.0f && r.m_fEffVolume <= 1.0f, 1.0f, "m_fEffVolume");
+    if (!repaired.empty())
+        vk::log("%s holds damaged values in %s; they start afresh, the rest of the record is kept",
+                path.c_str(), repaired.c_str());
+}
+
 void CGameMain::makeFreshRecord() {
     m_record = GameRecord{};
     for (auto& row : m_record.m_nBestRate)
@@ -57,8 +82,7 @@ void CGameMain::makeFreshRecord() {
             rate = GameRecord::kNeverPlayed;
     m_record.m_bShowPlayHelp = 1;
     m_record.m_bJogInfoSeen = 0;
-    const double percent = m_winSize.width == 1024 ? kKnobPercent1024 : kKnobPercentOther;
-    m_record.m_fBgmKnobX = static_cast<float>(m_winSize.width * percent / 100.0);
+    m_record.m_fBgmKnobX = freshKnobX();
     m_record.m_fEffKnobX = m_record.m_fBgmKnobX;
     m_record.m_bVibration = 1;
     m_record.m_fBgmVolume = 1.0f;
@@ -92,6 +116,7 @@ bool CGameMain::GameLoadFile() {
     const std::string path = savePath(kSaveFileName);
     switch (readRecord(path, m_record, why)) {
     case ReadResult::Read:
+        repairRecordValues(path);
         return true;
     case ReadResult::Damaged: {
         // Moved, not deleted: the player's results may still be recoverable from it.
@@ -125,6 +150,7 @@ bool CGameMain::GameLoadFile() {
     std::memset(m_record.m_nBestRate, 0, sizeof m_record.m_nBestRate);
     m_oldRecord = old;
     transData();
+    repairRecordValues(oldPath);
     return true;
 }
 

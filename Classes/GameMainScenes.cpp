@@ -1,64 +1,42 @@
-// Scene switching and the background handling that depends on the play scene. The scene classes are
-// looked for here only, so each plugs in as it arrives; a state whose class is absent keeps the current
-// scene.
+// Scene switching and the background handling, through the registrations of the main scenes
+// (SceneFactory.h tells how a scene registers).
 #include "GameMain.h"
+#include "SceneFactory.h"
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
-
-#if __has_include("GameTitle.h")
-#include "GameTitle.h"
-#define VK_HAVE_TITLE_SCENE 1
-#endif
-#if __has_include("GameSelect.h")
-#include "GameSelect.h"
-#define VK_HAVE_SELECT_SCENE 1
-#endif
-#if __has_include("GamePlay.h")
-#include "GamePlay.h"
-#define VK_HAVE_PLAY_SCENE 1
-#endif
 
 namespace {
 constexpr float kFadeToMenu = 0.3f; // to the title and the song select
 constexpr float kFadeToPlay = 0.1f; // short, so a retry feels immediate
 constexpr vk::Color3 kFadeColour{0, 0, 0};
-#ifdef VK_HAVE_PLAY_SCENE
-// Play states the background handling tells apart.
-constexpr int kPlayStatePlaying = 3;
-constexpr int kPlayStateResult = 5;
-#endif
+
+// Every main scene, in the order the background and foreground hooks run.
+const SceneRegistration* const kScenes[] = {&scene_registry::kTitle, &scene_registry::kSelect,
+                                            &scene_registry::kPlay};
 } // namespace
 
-vk::Scene* CGameMain::newStateScene(int state) {
+const SceneRegistration* scene_registry::of(int state) {
     switch (state) {
-    case kStateTitle:
-#ifdef VK_HAVE_TITLE_SCENE
-        return CGameTitle::scene();
-#else
-        break;
-#endif
-    case kStateSelect:
-#ifdef VK_HAVE_SELECT_SCENE
-        return CGameSelect::scene();
-#else
-        break;
-#endif
-    case kStatePlay:
-#ifdef VK_HAVE_PLAY_SCENE
-        return CGamePlay::scene();
-#else
-        break;
-#endif
+    case CGameMain::kStateTitle:
+        return &kTitle;
+    case CGameMain::kStateSelect:
+        return &kSelect;
+    case CGameMain::kStatePlay:
+        return &kPlay;
     default:
-        break;
+        return nullptr;
     }
-    return nullptr;
+}
+
+vk::Scene* CGameMain::newStateScene(int state) {
+    const SceneRegistration* scene = scene_registry::of(state);
+    return scene && scene->make ? scene->make() : nullptr;
 }
 
 void CGameMain::changeState(int state) {
     m_pAudio->pauseMusic();
-    if (state != kStateTitle && state != kStateSelect && state != kStatePlay) {
+    if (!scene_registry::of(state)) {
         vk::log("changeState(%d): no such state; the scene stays", state);
         return;
     }
@@ -82,30 +60,11 @@ void CGameMain::changeState(int state) {
 }
 
 void CGameMain::gameSuspend() {
-#ifdef VK_HAVE_PLAY_SCENE
-    CGamePlay* play = CGamePlay::getSharedEngine();
-    if (!play) return;
-    if (play->m_nPlayState == kPlayStatePlaying) {
-        m_pAudio->stopMusic();
-        m_pAudio->pauseAllEffects();
-        play->playPause(0);
-    } else {
-        m_pAudio->pauseMusic();
-        m_pAudio->pauseAllEffects();
-    }
-#endif
+    for (const SceneRegistration* scene : kScenes)
+        if (scene->background) scene->background(*this);
 }
 
 void CGameMain::gameResume() {
-#ifdef VK_HAVE_PLAY_SCENE
-    CGamePlay* play = CGamePlay::getSharedEngine();
-    if (!play) return;
-    m_pAudio->resumeAllEffects();
-    if (play->m_nPlayState == kPlayStatePlaying) {
-        // The pause menu opened on suspend restarts the music when the player resumes.
-        m_pAudio->stopMusic();
-    } else if (play->m_nPlayState != kPlayStateResult) {
-        m_pAudio->resumeMusic();
-    }
-#endif
+    for (const SceneRegistration* scene : kScenes)
+        if (scene->foreground) scene->foreground(*this);
 }

@@ -20,22 +20,25 @@ constexpr const char* kTitleMusic = "sound/Title.ogg";
 constexpr const char* kButtonSound = "sound/button.ogg";
 constexpr const char* kNeonSound = "sound/neon.ogg";
 
-// The neon flicker: fade-ins used as timers (rate 0 makes each one instant at its start, so only the
-// visibility toggles show), on at 0.3 s, off at 0.45, on at 0.6, off at 0.75 and on for good at 1.15.
+// The neon flicker: only the visibility toggles show, on at 0.3 s, off at 0.45, on at 0.6, off at
+// 0.75 and on for good at 1.15.
 constexpr float kNeonFirstSeconds = 0.3f;
 constexpr float kNeonStepSeconds = 0.15f;
 constexpr float kNeonLongSeconds = 0.4f; // the dark pause before the neon stays lit
-constexpr float kNeonEaseRate = 0;
 constexpr int kNeonSteps = 4;
 
-// Runs a fade-in of the neon logo that calls titleEff when it ends.
+// Waits on the neon logo, then calls titleEff. A plain wait: a fade used as the timer would reset
+// the logo's opacity as each step starts, hiding it for the first frame of every "on".
 void runNeonStep(CGameTitle* title, vk::Node* neon, float seconds) {
     neon->runAction(vk::Sequence::create({
-        vk::EaseIn::create(vk::FadeIn::create(seconds), kNeonEaseRate),
+        vk::DelayTime::create(seconds),
         vk::CallNode::create([title](vk::Node* node) { title->titleEff(node); }),
     }));
 }
 } // namespace
+
+// The title has no background handling of its own.
+const SceneRegistration scene_registry::kTitle{&CGameTitle::scene, nullptr, nullptr};
 
 vk::Scene* CGameTitle::scene() {
     return sceneWith(&CGameTitle::node);
@@ -137,8 +140,9 @@ void CGameTitle::keyBackClicked() {
 void CGameTitle::gameTitleDestroy() {
     m_pGameMain->GameSaveFile();
     vk::log("gameTitleDestroy()");
-    vk::SpriteFrameCache::shared().removeAll();
-    vk::TextureCache::shared().removeAll();
+    // The next scene is built by now: what it registered stays, as does whatever is still in use.
+    vk::SpriteFrameCache::shared().removeUnused();
+    vk::TextureCache::shared().removeUnused();
     vk::log("removed");
 }
 

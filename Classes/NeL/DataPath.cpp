@@ -6,11 +6,7 @@
 
 #include <cassert>
 #include <cstring>
-
-namespace {
-// Enough of a name to recognise it in a log line; the rest is cut.
-constexpr unsigned kLogNameMax = 64;
-} // namespace
+#include <string_view>
 
 bool CNeLPath::IsFileName(const CVTString& name) {
     if (name.length() == 0 || name == "." || name == "..") return false;
@@ -21,15 +17,7 @@ bool CNeLPath::IsFileName(const CVTString& name) {
 }
 
 CVTString CNeLPath::ForLog(const CVTString& name) {
-    CVTString shown;
-    const unsigned n = name.length() < kLogNameMax ? name.length() : kLogNameMax;
-    for (unsigned i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(name.data()[i]);
-        const char printable = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-        shown.append(&printable, 1);
-    }
-    if (name.length() > kLogNameMax) shown += "...";
-    return shown;
+    return CVTString(vk::forLog(std::string_view(name.data(), name.length())).c_str());
 }
 
 CVTString CNeLPath::Make(const char* pattern, std::initializer_list<CVTString> names) {

@@ -71,7 +71,13 @@ bool FiniteAction::isDone() const {
     return !firstStep_ && elapsed_ + kTimeEpsilon >= duration_;
 }
 
-// ---- MoveTo, BezierTo ----
+// ---- DelayTime ----
+
+DelayTime* DelayTime::create(float duration) {
+    return autoreleased(new DelayTime(duration));
+}
+
+// ---- MoveTo, MoveBy, BezierTo ----
 
 MoveTo* MoveTo::create(float duration, Vec2 to) {
     return autoreleased(new MoveTo(duration, to));
@@ -84,6 +90,15 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (target_) target_->setPosition(lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t));
+}
+
+MoveBy* MoveBy::create(float duration, Vec2 delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    MoveTo::startWithTarget(target);
+    to_ = {from_.x + delta_.x, from_.y + delta_.y};
 }
 
 BezierTo* BezierTo::create(float duration, Vec2 control1, Vec2 control2, Vec2 end) {
@@ -141,6 +156,30 @@ void ScaleBy::startWithTarget(Node* target) {
     endY_ = startY_ * factorY_;
 }
 
+// ---- RotateTo, RotateBy ----
+
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return autoreleased(new RotateTo(duration, degrees));
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    from_ = target->rotation();
+}
+
+void RotateTo::update(float t) {
+    if (target_) target_->setRotation(lerp(from_, to_, t));
+}
+
+RotateBy* RotateBy::create(float duration, float degrees) {
+    return autoreleased(new RotateBy(duration, degrees));
+}
+
+void RotateBy::startWithTarget(Node* target) {
+    RotateTo::startWithTarget(target);
+    to_ = from_ + by_;
+}
+
 // ---- FadeTo, FadeIn, FadeOut ----
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
@@ -176,6 +215,25 @@ void FadeOut::startWithTarget(Node* target) {
     FiniteAction::startWithTarget(target);
     from_ = 255;
     target->setOpacity(255);
+}
+
+// ---- TintTo ----
+
+TintTo* TintTo::create(float duration, Color3 colour) {
+    return autoreleased(new TintTo(duration, colour));
+}
+
+void TintTo::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    from_ = target->color();
+}
+
+void TintTo::update(float t) {
+    if (!target_) return;
+    auto channel = [t](uint8_t from, uint8_t to) {
+        return uint8_t(std::lround(std::clamp(lerp(float(from), float(to), t), 0.0f, 255.0f)));
+    };
+    target_->setColor({channel(from_.r, to_.r), channel(from_.g, to_.g), channel(from_.b, to_.b)});
 }
 
 // ---- EaseIn, EaseOut ----
@@ -291,6 +349,46 @@ void Sequence::update(float t) {
 void Sequence::stop() {
     for (FiniteAction* a : actions_)
         a->stop();
+    FiniteAction::stop();
+}
+
+// ---- Repeat ----
+
+Repeat::Repeat(FiniteAction* inner, unsigned times)
+    : FiniteAction(float(double(inner->duration()) * times)), inner_(inner), times_(times) {
+    inner_->retain();
+}
+
+Repeat* Repeat::create(FiniteAction* inner, unsigned times) {
+    assert(inner && "Repeat of nothing");
+    return inner ? autoreleased(new Repeat(inner, times)) : nullptr;
+}
+
+Repeat::~Repeat() {
+    inner_->release();
+}
+
+void Repeat::startWithTarget(Node* target) {
+    FiniteAction::startWithTarget(target);
+    ended_ = 0;
+    if (times_ > 0) inner_->startWithTarget(target);
+}
+
+void Repeat::update(float t) {
+    const double seconds = double(t) * duration_;
+    const float round = inner_->duration();
+    // Every round that has ended by now gets its final value and the next one starts from there,
+    // so a frame that spans a round's end finishes it before the next round takes the rest.
+    while (target_ && ended_ < times_) {
+        const float f = t >= 1 ? 1.0f : fractionOf(seconds - double(round) * ended_, round);
+        inner_->update(f);
+        if (f < 1 || !target_) return;
+        if (++ended_ < times_) inner_->startWithTarget(target_);
+    }
+}
+
+void Repeat::stop() {
+    inner_->stop();
     FiniteAction::stop();
 }
 

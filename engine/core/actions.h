@@ -1,12 +1,18 @@
 // Timed actions run on nodes by Node::runAction. Every create() returns an autoreleased action.
 //
 // - MoveTo / BezierTo end at absolute positions; BezierTo is cubic, from the start position through
-//   two control points. ScaleTo sets, ScaleBy multiplies the scale the action started from.
+//   two control points; MoveBy ends at the start position plus its delta. ScaleTo sets, ScaleBy
+//   multiplies the scale the action started from.
+// - RotateTo turns straight from the start rotation to its angle, in degrees, with no wrapping
+//   (from 350 to 10 it turns back 340°; ask for 370 to turn forward 20°); RotateBy adds its angle.
+// - TintTo runs the node's colour (Node::setColor) to its colour, each channel rounded.
+// - DelayTime changes nothing: a wait inside a sequence.
 // - FadeIn runs opacity 0 → 255, FadeOut 255 → 0 (from wherever the node was).
 // - EaseIn with rate r maps the elapsed fraction t to t^r, EaseOut to t^(1/r).
 // - Spawn runs its actions together and lasts as long as the longest; Sequence runs them one after
-//   the other (an instant action runs in the frame its predecessor ends); RepeatForever restarts its
-//   action each time it ends, carrying the extra time over.
+//   the other (an instant action runs in the frame its predecessor ends); Repeat and RepeatForever
+//   restart their action each time it ends, carrying the extra time over, and each round starts from
+//   the values the last one left (a repeated MoveBy keeps going). Repeat ends after its rounds.
 // - Animate shows each frame of an animation for its delay, then leaves the last frame showing.
 // - An action that ends sets its exact final value first; CallNode runs its function once.
 // - Every action shows its start value as soon as it starts (FadeIn: opacity 0; Animate: the first
@@ -61,15 +67,34 @@ private:
     friend class RepeatForever; // carries the exact overshoot into the next round
 };
 
+class DelayTime : public FiniteAction {
+public:
+    static DelayTime* create(float duration);
+    void update(float t) override { (void)t; }
+
+private:
+    explicit DelayTime(float d) : FiniteAction(d) {}
+};
+
 class MoveTo : public FiniteAction {
 public:
     static MoveTo* create(float duration, Vec2 to);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-private:
+protected:
     MoveTo(float d, Vec2 to) : FiniteAction(d), to_(to) {}
     Vec2 from_, to_;
+};
+
+class MoveBy : public MoveTo {
+public:
+    static MoveBy* create(float duration, Vec2 delta);
+    void startWithTarget(Node* target) override;
+
+private:
+    MoveBy(float d, Vec2 delta) : MoveTo(d, delta), delta_(delta) {}
+    Vec2 delta_;
 };
 
 class BezierTo : public FiniteAction {
@@ -106,6 +131,27 @@ private:
     float factorX_, factorY_;
 };
 
+class RotateTo : public FiniteAction {
+public:
+    static RotateTo* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    RotateTo(float d, float degrees) : FiniteAction(d), to_(degrees) {}
+    float from_ = 0, to_;
+};
+
+class RotateBy : public RotateTo {
+public:
+    static RotateBy* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+
+private:
+    RotateBy(float d, float degrees) : RotateTo(d, degrees), by_(degrees) {}
+    float by_;
+};
+
 class FadeTo : public FiniteAction {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
@@ -133,6 +179,17 @@ public:
 
 private:
     explicit FadeOut(float d) : FadeTo(d, 0) {}
+};
+
+class TintTo : public FiniteAction {
+public:
+    static TintTo* create(float duration, Color3 colour);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    TintTo(float d, Color3 to) : FiniteAction(d), to_(to) {}
+    Color3 from_, to_;
 };
 
 // EaseIn and EaseOut differ only in the exponent (r or 1/r): both run the inner action over its own
@@ -195,6 +252,23 @@ private:
     std::vector<FiniteAction*> actions_;
     int current_ = -1;        // the part running now; actions_.size() once all have ended
     double currentStart_ = 0; // when it started, in seconds into the sequence
+};
+
+// Lasts `times` × the action's duration; an instant action runs all its rounds in one frame, and
+// zero rounds do nothing.
+class Repeat : public FiniteAction {
+public:
+    static Repeat* create(FiniteAction* inner, unsigned times);
+    ~Repeat() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+
+private:
+    Repeat(FiniteAction* inner, unsigned times);
+    FiniteAction* inner_;
+    unsigned times_;
+    unsigned ended_ = 0; // rounds over so far
 };
 
 class RepeatForever : public Action {

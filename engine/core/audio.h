@@ -2,8 +2,11 @@
 // Paths are relative resource paths ("sound/button.ogg"); decoded effects are cached by path.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vk {
 
@@ -19,9 +22,18 @@ public:
     virtual void resumeMusic() = 0;
     virtual void setMusicVolume(float volume) = 0; // 0..1
     virtual bool isMusicPlaying() const = 0;
+    // Seconds into the song being played: 0 when no music plays, held while it is paused; -1 when
+    // the music's format cannot tell.
+    virtual double musicPositionSeconds() const = 0;
 
-    virtual bool loadEffect(const std::string& fullPath) = 0; // cached by path; a second load is free
-    virtual int playEffect(const std::string& fullPath, bool loop) = 0; // a channel id, or -1
+    // Decodes the whole file now and keeps it, so that playing it later costs no decoding; cached by
+    // path, a second load is free.
+    virtual bool loadEffect(const std::string& fullPath) = 0;
+    // An id for this one play (never 0, never given again), or -1 when nothing plays.
+    virtual int playEffect(const std::string& fullPath, bool loop) = 0;
+    // Stops the play with this id if it still sounds; an id whose sound has ended, whose voice has
+    // gone to a newer sound, or that was never given does nothing.
+    virtual void stopEffect(int id) = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
@@ -30,6 +42,43 @@ public:
 
     // Stops music and effects and releases the players and the decoded data.
     virtual void end() = 0;
+};
+
+// A dense chart rings several piano notes at once under the UI sounds; 32 voices leave headroom.
+// When all are busy the oldest voice gives way, so a new note is never the one that goes silent.
+inline constexpr int kEffectVoices = 32;
+
+// Which play holds each voice of a backend's pool, so that an effect id names one play and never the
+// later sound that took its voice. Ids count up from 1 (after 2^31 − 1 plays they start again at 1).
+class EffectVoices {
+public:
+    explicit EffectVoices(int voices = kEffectVoices);
+    int size() const { return int(plays_.size()); }
+    // Records a new play on the voice and answers its id.
+    int start(int voice);
+    // The voice still holding this play, or -1.
+    int voiceOf(int id) const;
+    // A free voice if there is one, else the one whose play started first. The start order is the
+    // order of the calls, so plays of one frame never tie.
+    int freeOrOldest() const;
+    void release(int voice);
+    void releaseAll();
+
+private:
+    std::vector<int> plays_;      // the id each voice holds; 0: free
+    std::vector<uint64_t> order_; // when each voice's play started, counted in plays
+    uint64_t started_ = 0;
+    int lastId_ = 0;
+};
+
+// Effects played before they were preloaded. Each was decoded during a frame, the very delay a preload
+// exists to avoid, so each is logged once, naming the file, for the game to be fixed.
+class LateDecodes {
+public:
+    void note(const std::string& fullPath);
+
+private:
+    std::set<std::string> logged_;
 };
 
 class Audio {
@@ -45,9 +94,13 @@ public:
     void resumeMusic();
     void setMusicVolume(float volume); // clamped to 0..1
     float musicVolume() const { return musicVolume_; }
+    // Where the playing song is, in seconds (see AudioBackend); 0 without a backend. The audio's own
+    // clock, for measuring how far a wall-clock song timer has drifted from what is heard.
+    double musicPositionSeconds() const;
 
     void preloadEffect(std::string_view path);
     int playEffect(std::string_view path, bool loop = false);
+    void stopEffect(int id);
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();

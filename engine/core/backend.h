@@ -35,9 +35,29 @@ struct TextStyle {
     enum class Align { Left, Center, Right } align = Align::Center;
 };
 
-// The renderer: textures are the backend's; the core calls drawQuad once per visible sprite.
+// How a sprite's pixels combine with what is already drawn: Normal covers by alpha; Additive adds
+// its colour (times its alpha), for glows, flashes and light.
+enum class BlendMode : uint8_t { Normal, Additive };
+
+// What the renderer is asked to do for a run of quads: Normal and Additive as above, or Opaque, no
+// blending at all, for an image without a transparent pixel drawn at full opacity (the cheapest way
+// to fill pixels, and a full-screen background is most of a frame's pixels).
+enum class Blending : uint8_t { Opaque, Normal, Additive };
+
+// One textured quad: src is the texture rectangle in image pixels from the top-left corner; corners
+// are where the rectangle's bottom-left, bottom-right, top-right and top-left land, in GL coordinates
+// (pixels, origin bottom left); colour multiplies the texels and colour.a carries opacity.
+struct Quad {
+    Rect src;
+    Vec2 corners[4];
+    Color4 colour;
+};
+
+// The renderer: textures are the backend's. The core hands over every visible sprite as a quad;
+// the backend implements the protected part.
 class RenderBackend {
 public:
+    RenderBackend() { run_.reserve(kRunCapacity); }
     virtual ~RenderBackend() = default;
 
     // Decodes an image file; returns 0 (and no size) when it cannot be read or decoded.
@@ -45,21 +65,45 @@ public:
     // A texture of width × height pixels of one colour (used for missing images and fades).
     virtual TextureId solidTexture(int width, int height, Color4 colour) = 0;
     // Renders text in white on transparent; returns 0 when no font can be found.
-    virtual TextureId textTexture(const std::string& text, const TextStyle& style, int& width, int& height) = 0;
+    virtual TextureId textTexture(const std::string& text, const TextStyle& style, int& width,
+                                  int& height) = 0;
     virtual void destroyTexture(TextureId id) = 0;
+    // Whether every pixel of the texture had alpha 255 when it was made (false when unknown).
+    virtual bool isOpaque(TextureId id) const {
+        (void)id;
+        return false;
+    }
 
-    // A frame: clear, quads in painter's order, then present.
-    virtual void beginFrame(Color4 clear) = 0;
-    // src: texture rectangle in image pixels from the top-left corner. corners: where the
-    // rectangle's bottom-left, bottom-right, top-right and top-left land, in GL coordinates
-    // (pixels, origin bottom left). colour multiplies the texels; colour.a carries opacity.
-    virtual void drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) = 0;
+    // A frame: beginFrame, then quads and fills in painter's order, then endFrame (which presents).
+    // Quads of one texture and blending that follow one another reach drawRun together, as one run;
+    // anything else in between (another texture or blending, a fill, the frame's end) ends the run,
+    // so the painter's order stays exactly as drawn.
+    void beginFrame(Color4 clear);
+    void drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour,
+                  Blending blending = Blending::Normal);
     // A filled axis-aligned rectangle in GL coordinates (blended by colour.a).
-    virtual void fillRect(const Rect& rect, Color4 colour) = 0;
-    virtual void endFrame() = 0;
+    void fillRect(const Rect& rect, Color4 colour);
+    void endFrame();
 
     // Writes the last finished frame as a PNG; false when there is none or it cannot be written.
     virtual bool saveFrame(const std::string& pngPath) = 0;
+
+protected:
+    virtual void clearFrame(Color4 clear) = 0;
+    // Quads of one texture and blending, in painter's order.
+    virtual void drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) = 0;
+    virtual void fill(const Rect& rect, Color4 colour) = 0;
+    virtual void presentFrame() = 0;
+
+private:
+    // A run of more quads grows its storage once; a play's largest runs (its notes) stay below this.
+    static constexpr size_t kRunCapacity = 1024;
+    void flushRun();
+
+    // The run being gathered; its storage is kept from frame to frame.
+    std::vector<Quad> run_;
+    TextureId runTexture_ = 0;
+    Blending runBlending_ = Blending::Normal;
 };
 
 // What the director asks of the platform once per frame.
@@ -77,10 +121,17 @@ public:
     virtual void pollInput(std::vector<InputEvent>& out) = 0;
     // Whether the frame about to be stepped will be drawn (headless draws only captured frames).
     virtual bool wantsDraw() const = 0;
+    // Such a frame is still left undrawn when it would show the picture of the last drawn frame
+    // again (director.h), unless this answers true: the frame is being captured, or the window lost
+    // what it showed.
+    virtual bool needsRedraw() const { return false; }
     // Waits for the next frame (desktop: vsync or a sleep to the interval; headless: advances the clock).
     virtual void waitNextFrame(double intervalSeconds) = 0;
     // Called after a drawn frame was presented (headless writes its screenshots here).
     virtual void frameDrawn() {}
+    // Called instead of drawing a frame whose picture would be the last one again: nothing was
+    // presented, so no present waited for the display (the next waitNextFrame has the whole wait).
+    virtual void frameUnchanged() {}
 
     virtual RenderBackend& renderer() = 0;
     virtual AudioBackend& audio() = 0;

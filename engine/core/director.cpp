@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
+#include "engine/core/context.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
 #include "engine/core/native_call.h"
@@ -25,34 +26,12 @@ bool isTouch(Kind k) {
     return k == Kind::TouchDown || k == Kind::TouchMove || k == Kind::TouchUp || k == Kind::TouchCancel;
 }
 
-// Every layer (menus included) of a tree, front to back: the reverse of the drawing order.
-void collectLayers(Node* node, std::vector<RefPtr<Layer>>& out) {
-    const auto& children = node->children();
-    size_t i = children.size();
-    for (; i > 0 && children[i - 1]->zOrder() >= 0; --i)
-        collectLayers(children[i - 1], out);
-    if (auto* layer = dynamic_cast<Layer*>(node)) out.emplace_back(layer);
-    for (; i > 0; --i)
-        collectLayers(children[i - 1], out);
-}
-
-std::vector<RefPtr<Layer>> layersOf(Scene* scene) {
-    std::vector<RefPtr<Layer>> layers;
-    if (scene) collectLayers(scene, layers);
-    return layers;
-}
-
 void drainAll() {
     // Releasing an object may autorelease others (a destructor dropping its last holder).
     while (AutoreleasePool::shared().size() > 0)
         AutoreleasePool::shared().drain();
 }
 } // namespace
-
-RenderBackend* internal::renderer() {
-    Backend* b = Director::shared().backend();
-    return b ? &b->renderer() : nullptr;
-}
 
 Director& Director::shared() {
     static Director* director = new Director; // never destroyed: nodes may outlive static teardown
@@ -61,6 +40,7 @@ Director& Director::shared() {
 
 void Director::setBackend(Backend* backend) {
     backend_ = backend;
+    internal::setContext(backend);
     Audio::shared().setBackend(backend ? &backend->audio() : nullptr);
     setNativeCalls(backend ? &backend->nativeCalls() : nullptr);
     lastMicros_ = -1;
@@ -76,6 +56,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
+    redraw_ = true;
     scene->onEnter();
 }
 
@@ -95,6 +76,7 @@ void Director::replaceSceneWithFade(float duration, Scene* scene, Color3 colour)
 
 void Director::applyChange() {
     if (fading_ || change_ == Change::None) return;
+    redraw_ = true;
     Scene* next = std::exchange(next_, nullptr);
     const Change change = std::exchange(change_, Change::None);
     if (next == running_) {
@@ -121,6 +103,7 @@ void Director::applyChange() {
 void Director::swapTo(Scene* scene) {
     // The new scene is already the running one while the old one exits and is destroyed.
     Scene* old = std::exchange(running_, scene);
+    redraw_ = true;
     if (old) {
         old->onExit();
         old->cleanup();
@@ -140,29 +123,67 @@ void Director::advanceFade(double dt) {
 // ---- display ----
 
 Size Director::winSize() const {
-    return backend_ ? backend_->windowSize() : Size();
+    return context().winSize();
 }
 
 float Director::contentScaleFactor() const {
-    return backend_ ? backend_->contentScaleFactor() : 1.0f;
+    return context().contentScaleFactor();
 }
 
 Vec2 Director::convertToGL(Vec2 window) const {
-    return {window.x, winSize().height - window.y};
+    return context().convertToGL(window);
 }
 
 // ---- input ----
 
+Director::TouchRecord* Director::findTouch(int id) {
+    for (TouchRecord& record : touches_)
+        if (record.id == id) return &record;
+    return nullptr;
+}
+
+Touch* Director::beginTouch(int id, Vec2 window) {
+    if (spareTouches_.empty()) return new Touch(id, window);
+    Touch* touch = spareTouches_.back();
+    spareTouches_.pop_back();
+    touch->restart(id, window);
+    return touch;
+}
+
+void Director::letGo(Touch* touch) {
+    // Reused only when no handler kept it: one that did still sees the touch as it ended.
+    if (touch->referenceCount() == 1 && spareTouches_.size() < kSpareTouches)
+        spareTouches_.push_back(touch);
+    else
+        touch->release();
+}
+
+Director::DeliveryBuffers& Director::enterDelivery(DeliveryBuffers& fallback) {
+    DeliveryBuffers& buffers = deliveryDepth_ < kBufferSets ? buffers_[deliveryDepth_] : fallback;
+    ++deliveryDepth_;
+    return buffers;
+}
+
+void Director::releaseTouches() {
+    for (TouchRecord& record : touches_)
+        record.touch->release();
+    touches_.clear();
+    for (Touch* touch : spareTouches_)
+        touch->release();
+    spareTouches_.clear();
+}
+
 void Director::forgetTouchesOfScene() {
-    for (auto& [id, record] : touches_) {
-        if (record.menu) record.menu->touchCancelled(record.touch.get());
+    for (TouchRecord& record : touches_) {
+        if (record.menu) record.menu->touchCancelled(record.touch);
         record.menu.reset();
         record.scene = nullptr;
     }
 }
 
 void Director::dispatch(const std::vector<InputEvent>& events) {
-    std::vector<const InputEvent*> run;
+    std::vector<const InputEvent*>& run = run_;
+    run.clear();
     auto flush = [&] {
         if (!run.empty()) dispatchTouches(run.front()->kind, run);
         run.clear();
@@ -198,63 +219,81 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
 }
 
 void Director::dispatchTouches(Kind kind, const std::vector<const InputEvent*>& run) {
+    DeliveryBuffers fallback;
+    DeliveryBuffers& buffers = enterDelivery(fallback);
+    buffers.forLayers.clear();
+    buffers.ended.clear();
     const bool deliverable = running_ && !fading_;
-    std::vector<RefPtr<Touch>> keep; // the touches of this set live until it has been delivered
-    TouchSet forLayers;
 
     if (kind == Kind::TouchDown) {
         // A touch that is already down lost its end somewhere: it is cancelled before it begins again.
-        std::vector<const InputEvent*> stale;
+        buffers.stale.clear();
         for (const InputEvent* e : run)
-            if (touches_.count(e->touchId)) stale.push_back(e);
-        if (!stale.empty()) dispatchTouches(Kind::TouchCancel, stale);
+            if (findTouch(e->touchId)) buffers.stale.push_back(e);
+        if (!buffers.stale.empty()) dispatchTouches(Kind::TouchCancel, buffers.stale);
 
-        std::vector<RefPtr<Layer>> layers = deliverable ? layersOf(running_) : std::vector<RefPtr<Layer>>();
+        static const std::vector<InputRegistry::Entry> none;
+        const std::vector<InputRegistry::Entry>& inputs =
+            deliverable ? running_->inputRegistry().frontToBack() : none;
         for (const InputEvent* e : run) {
-            TouchRecord record{Touch::create(e->touchId, e->window), nullptr,
+            TouchRecord record{e->touchId, beginTouch(e->touchId, e->window), nullptr,
                                deliverable ? running_ : nullptr};
-            for (const RefPtr<Layer>& layer : layers) {
-                auto* menu = dynamic_cast<Menu*>(layer.get());
-                if (menu && menu->touchBegan(record.touch.get())) {
+            // Claiming only marks the menu's item, so the list stays as it is meanwhile; the index and
+            // the size check would still hold if it changed.
+            for (size_t i = 0; i < inputs.size(); ++i) {
+                Menu* menu = inputs[i].menu;
+                if (menu && menu->touchBegan(record.touch)) {
                     record.menu = menu;
                     break;
                 }
             }
-            if (deliverable && !record.menu) forLayers.push_back(record.touch.get());
-            keep.push_back(record.touch);
-            touches_[e->touchId] = std::move(record);
+            if (deliverable && !record.menu) buffers.forLayers.push_back(record.touch);
+            touches_.push_back(std::move(record));
         }
     } else {
         for (const InputEvent* e : run) {
-            auto it = touches_.find(e->touchId);
-            if (it == touches_.end()) continue; // never began (or already ended): nothing to follow
-            TouchRecord record = it->second;
-            if (kind != Kind::TouchMove) touches_.erase(it);
-            record.touch->moveTo(e->window);
-            keep.push_back(record.touch);
-            Touch* touch = record.touch.get();
-            const bool here = deliverable && record.scene && record.scene == running_;
-            if (record.menu) {
-                if (!here || !record.menu->isRunning()) {
-                    if (kind != Kind::TouchMove) record.menu->touchCancelled(touch);
+            TouchRecord* found = findTouch(e->touchId);
+            if (!found) continue; // never began (or already ended): nothing to follow
+            Touch* touch = found->touch;
+            const RefPtr<Menu> menu = found->menu;
+            const bool here = deliverable && found->scene && found->scene == running_;
+            if (kind != Kind::TouchMove) {
+                buffers.ended.push_back(touch); // let go once the set has been delivered
+                touches_.erase(touches_.begin() + (found - touches_.data()));
+            }
+            touch->moveTo(e->window);
+            if (menu) {
+                if (!here || !menu->isRunning()) {
+                    if (kind != Kind::TouchMove) menu->touchCancelled(touch);
                 } else if (kind == Kind::TouchMove) {
-                    record.menu->touchMoved(touch);
+                    menu->touchMoved(touch);
                 } else if (kind == Kind::TouchUp) {
-                    record.menu->touchEnded(touch);
+                    menu->touchEnded(touch);
                 } else {
-                    record.menu->touchCancelled(touch);
+                    menu->touchCancelled(touch);
                 }
             } else if (here) {
-                forLayers.push_back(touch);
+                buffers.forLayers.push_back(touch);
             }
         }
     }
-    if (!forLayers.empty()) deliverToLayers(kind, forLayers);
+    if (!buffers.forLayers.empty()) deliverToLayers(kind, buffers);
+    for (Touch* touch : buffers.ended)
+        letGo(touch);
+    buffers.ended.clear();
+    buffers.forLayers.clear();
+    --deliveryDepth_;
 }
 
-void Director::deliverToLayers(Kind kind, const TouchSet& touches) {
-    for (const RefPtr<Layer>& layer : layersOf(running_)) {
-        if (dynamic_cast<Menu*>(layer.get()) || !layer->isRunning() || !layer->isTouchEnabled()) continue;
+void Director::deliverToLayers(Kind kind, DeliveryBuffers& buffers) {
+    // The layers of this moment: one added during the delivery first hears the next set, one that
+    // leaves or turns touches off hears no more of this one.
+    buffers.layers.clear();
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack())
+        if (!entry.menu && entry.layer->isTouchEnabled()) buffers.layers.emplace_back(entry.layer);
+    const TouchSet& touches = buffers.forLayers;
+    for (const RefPtr<Layer>& layer : buffers.layers) {
+        if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
         switch (kind) {
         case Kind::TouchDown:
             layer->ccTouchesBegan(touches, nullptr);
@@ -270,12 +309,20 @@ void Director::deliverToLayers(Kind kind, const TouchSet& touches) {
             break;
         }
     }
+    buffers.layers.clear();
 }
 
 void Director::deliverBack() {
     if (!running_ || fading_) return;
-    for (const RefPtr<Layer>& layer : layersOf(running_))
+    DeliveryBuffers fallback;
+    DeliveryBuffers& buffers = enterDelivery(fallback);
+    buffers.layers.clear();
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack())
+        if (entry.layer->isBackKeyEnabled()) buffers.layers.emplace_back(entry.layer);
+    for (const RefPtr<Layer>& layer : buffers.layers)
         if (layer->isRunning() && layer->isBackKeyEnabled()) layer->keyBackClicked();
+    buffers.layers.clear();
+    --deliveryDepth_;
 }
 
 // ---- loop ----
@@ -291,6 +338,9 @@ double Director::frameSeconds() {
 }
 
 void Director::drawFrame() {
+    // Taken before the visit, so that anything a draw changes shows in the next frame.
+    drawnChanges_ = Node::sceneChanges();
+    redraw_ = false;
     RenderBackend& r = backend_->renderer();
     r.beginFrame({0, 0, 0, 255});
     if (running_) running_->visit();
@@ -311,19 +361,26 @@ void Director::step() {
     if (backend_) backend_->waitNextFrame(interval_);
     const double dt = frameSeconds();
 
-    std::vector<InputEvent> events;
-    if (backend_) backend_->pollInput(events);
-    dispatch(events);
+    input_.clear(); // kept from frame to frame: polling allocates nothing once it has grown
+    if (backend_) backend_->pollInput(input_);
+    if (!input_.empty()) redraw_ = true;
+    dispatch(input_);
 
     const bool live = animating_ && !paused_;
     if (live) {
         totalTime_ += dt;
-        internal::Scheduler::shared().tick(dt);
-        internal::ActionManager::shared().tick(dt);
+        if (internal::Scheduler::shared().tick(dt)) redraw_ = true;
+        if (internal::ActionManager::shared().tick(dt)) redraw_ = true;
+        if (fading_) redraw_ = true; // the frame that ends a fade still drops its overlay
         advanceFade(dt);
     }
     applyChange();
-    if (live && backend_ && backend_->wantsDraw()) drawFrame();
+    if (live && backend_ && backend_->wantsDraw()) {
+        if (redraw_ || Node::sceneChanges() != drawnChanges_ || backend_->needsRedraw())
+            drawFrame();
+        else
+            backend_->frameUnchanged();
+    }
     AutoreleasePool::shared().drain();
 }
 
@@ -335,7 +392,7 @@ void Director::quit() {
 }
 
 void Director::reset() {
-    touches_.clear();
+    releaseTouches();
     if (incoming_) std::exchange(incoming_, nullptr)->release();
     if (next_) std::exchange(next_, nullptr)->release();
     change_ = Change::None;
@@ -358,6 +415,7 @@ void Director::reset() {
     paused_ = false;
     ending_ = false;
     quitting_ = false;
+    redraw_ = true;
 }
 
 } // namespace vk

@@ -11,6 +11,11 @@
 //      it began in. The back key goes to back-key-enabled layers; suspend and resume to the
 //      application; quit to Application::onQuit, then the program ends after this frame. During a
 //      fade no touch and no back key is delivered (a menu holding a touch gets it cancelled).
+//      The layers and menus come from the scene's InputRegistry (layer.h), not from a walk of its
+//      tree; those of one delivery are fixed when it starts: a layer that joins meanwhile (added, or
+//      input turned on) hears the next one, a layer that leaves or turns its input off hears no more.
+//      Steady input allocates nothing: the buffers are kept and an ended touch that nobody holds is
+//      reused for the next one that begins.
 //   2. time: dt = the time since the previous frame (exactly the animation interval headless, where
 //      the clock is within a microsecond of it; at most kMaxFrameSeconds on the desktop, so a return
 //      from the background does not replay seconds). Per-frame updates run first (in the order they
@@ -19,8 +24,14 @@
 //   3. a scene change asked for during the frame takes effect (one asked for during a fade waits for
 //      the fade to end; the latest request wins).
 //   4. draw (when the backend wants this frame): visit the running scene, transition overlay on top.
+//      A frame that would show the last drawn picture again is not drawn (Backend::frameUnchanged
+//      instead), unless the backend needs it redrawn: one is drawn only when, since the last drawn
+//      frame, a node changed (Node::sceneChanges), an update, interval callback or action ran,
+//      input arrived, the scene changed, a fade ran, or the director was resumed or reset.
 //   5. drain the autorelease pool.
-// While stopped (stopAnimation) or paused, steps 2 and 4 are skipped.
+// While stopped (stopAnimation) or paused, steps 2 and 4 are skipped. Director::pause is for the
+// application in the background; a scene that freezes part of itself pauses those nodes instead
+// (Node::pause), and goes on drawing.
 //
 // Fade through a colour of duration D, asked for in frame N: frame N shows the old scene with no
 // overlay; the overlay's alpha rises linearly to full at D/2, where the old scene gets onExit and
@@ -68,10 +79,10 @@ public:
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double animationInterval() const { return interval_; }
     void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    void startAnimation() { animating_ = true, redraw_ = true; } // the surface may have been lost
     bool isAnimating() const { return animating_; }
     void pause() { paused_ = true; }
-    void resume() { paused_ = false; }
+    void resume() { paused_ = false, redraw_ = true; }
     bool isPaused() const { return paused_; }
     // Seconds of scene time stepped so far (the sum of every dt).
     double totalTime() const { return totalTime_; }
@@ -99,18 +110,36 @@ private:
     Director() = default;
 
     struct TouchRecord {
-        RefPtr<Touch> touch;
+        int id;
+        Touch* touch;      // the director's reference
         RefPtr<Menu> menu; // the menu that claimed it, if any
         Scene* scene;      // the scene it began in (compared only, never used); null: undelivered
     };
+    // What one delivery needs, kept from event to event so that delivering allocates nothing once
+    // the buffers have grown. A touch-down may first deliver a cancel, hence two sets.
+    struct DeliveryBuffers {
+        std::vector<const InputEvent*> stale; // touches that begin again without having ended
+        TouchSet forLayers;                   // the set for the layers
+        std::vector<Touch*> ended;            // let go once the set has been delivered
+        std::vector<RefPtr<Layer>> layers;    // the layers of this delivery, held while it runs
+    };
+    static constexpr int kBufferSets = 2;
+    // Ended touches kept for reuse: more than a hand's fingers at once is rare, and a burst of new
+    // ids beyond this is freed rather than kept for ever.
+    static constexpr size_t kSpareTouches = 16;
     enum class Change { None, Replace, Fade };
 
     double frameSeconds();
     void dispatch(const std::vector<InputEvent>& events);
     void dispatchTouches(InputEvent::Kind kind, const std::vector<const InputEvent*>& run);
     void forgetTouchesOfScene(); // the scene they began in is leaving: they are never delivered again
-    void deliverToLayers(InputEvent::Kind kind, const TouchSet& touches);
+    void deliverToLayers(InputEvent::Kind kind, DeliveryBuffers& buffers);
     void deliverBack();
+    TouchRecord* findTouch(int id);
+    Touch* beginTouch(int id, Vec2 window); // a spare touch made new, else a new one
+    void letGo(Touch* touch);               // an ended touch: kept as a spare, or released
+    void releaseTouches();
+    DeliveryBuffers& enterDelivery(DeliveryBuffers& fallback); // the caller leaves with --deliveryDepth_
     void advanceFade(double dt);
     void applyChange();
     void swapTo(Scene* scene);
@@ -126,6 +155,10 @@ private:
     bool paused_ = false;
     bool ending_ = false;
     bool quitting_ = false;
+    // What the last drawn frame showed: the node change count then, and whether anything else that
+    // shows (a callback, an action, input, a scene change, a fade) happened since.
+    uint64_t drawnChanges_ = 0;
+    bool redraw_ = true;
 
     // Scene change asked for, applied at step 3.
     Change change_ = Change::None;
@@ -139,7 +172,13 @@ private:
     double fadeDuration_ = 0, fadeElapsed_ = 0;
     Color3 fadeColour_;
 
-    std::map<int, TouchRecord> touches_;
+    // Input, in the order the touches began; a hand holds a few, so a list beats a map.
+    std::vector<TouchRecord> touches_;
+    std::vector<Touch*> spareTouches_;
+    std::vector<InputEvent> input_;
+    std::vector<const InputEvent*> run_;
+    DeliveryBuffers buffers_[kBufferSets];
+    int deliveryDepth_ = 0;
 };
 
 } // namespace vk

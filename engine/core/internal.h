@@ -29,7 +29,7 @@ template <class T> T* initAndAutorelease(T* object) {
     return object;
 }
 
-// The renderer of the director's backend, or null when no backend is set (nothing is drawn then).
+// The renderer of the engine context (context.h), or null when no backend is set (nothing is drawn then).
 RenderBackend* renderer();
 
 } // namespace vk::internal

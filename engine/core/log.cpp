@@ -26,6 +26,16 @@ void log(const char* format, ...) {
     }
 }
 
-LogSink setLogSink(LogSink s) { return std::exchange(sink(), std::move(s)); }
+std::string forLog(std::string_view text) {
+    std::string shown(text.substr(0, kLogTextMax));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    if (text.size() > kLogTextMax) shown += "...";
+    return shown;
+}
+
+LogSink setLogSink(LogSink s) {
+    return std::exchange(sink(), std::move(s));
+}
 
 } // namespace vk

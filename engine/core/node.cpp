@@ -72,11 +72,13 @@ void Node::addChild(Node* child, int z, int tag) {
     child->tag_ = tag;
     child->parent_ = this;
     insertChild(child);
+    sceneChanged();
     if (running_) child->onEnter();
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
     // The caller has taken it out of children_; it still holds the parent's reference.
+    sceneChanged();
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
@@ -117,6 +119,7 @@ void Node::reorderChild(Node* child, int z) {
     children_.erase(it);
     child->z_ = z;
     insertChild(child);
+    sceneChanged();
 }
 
 // ---- geometry ----
@@ -212,8 +215,15 @@ void Node::pause() {
 void Node::resume() {
     if (!paused_) return;
     paused_ = false;
-    Scheduler::shared().activate(this);
-    ActionManager::shared().activate(this);
+    if (isPausedInTree()) return; // still frozen by an ancestor: its resume re-arms this subtree
+    Scheduler::shared().activateSubtree(this);
+    ActionManager::shared().activateSubtree(this);
+}
+
+bool Node::isPausedInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->paused_) return true;
+    return false;
 }
 
 // ---- lifecycle ----

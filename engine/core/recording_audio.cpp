@@ -17,6 +17,7 @@ std::string AudioCall::line() const {
     std::string out = head + name;
     if (!path.empty()) out += " " + path;
     if (name == "playMusic" || name == "playEffect") out += loop ? " loop" : " once";
+    if ((name == "playEffect" && ok) || name == "stopEffect") out += " #" + std::to_string(id);
     if (name == "setMusicVolume" || name == "setEffectsVolume") {
         char v[32];
         std::snprintf(v, sizeof v, " %.3f", double(volume));
@@ -58,8 +59,15 @@ void RecordingAudio::playMusic(const std::string& fullPath, bool loop) {
     c.ok = available(fullPath);
     musicPlaying_ = c.ok;
     musicPaused_ = false;
+    musicStartMicros_ = c.micros;
     music_ = c.ok ? fullPath : std::string();
     record(std::move(c));
+}
+
+double RecordingAudio::musicPositionSeconds() const {
+    if (!musicPlaying_) return 0;
+    const int64_t at = musicPaused_ ? musicPausedMicros_ : nowMicros();
+    return double(at - musicStartMicros_) / 1e6;
 }
 
 void RecordingAudio::stopMusic() {
@@ -68,13 +76,19 @@ void RecordingAudio::stopMusic() {
 }
 
 void RecordingAudio::pauseMusic() {
-    if (musicPlaying_) musicPaused_ = true;
-    record(call("pauseMusic"));
+    AudioCall c = call("pauseMusic");
+    if (musicPlaying_ && !musicPaused_) {
+        musicPaused_ = true;
+        musicPausedMicros_ = c.micros;
+    }
+    record(std::move(c));
 }
 
 void RecordingAudio::resumeMusic() {
+    AudioCall c = call("resumeMusic");
+    if (musicPaused_) musicStartMicros_ += c.micros - musicPausedMicros_;
     musicPaused_ = false;
-    record(call("resumeMusic"));
+    record(std::move(c));
 }
 
 void RecordingAudio::setMusicVolume(float volume) {
@@ -97,9 +111,18 @@ int RecordingAudio::playEffect(const std::string& fullPath, bool loop) {
     c.loop = loop;
     c.ok = available(fullPath);
     // Playing an effect that was not preloaded decodes it on the spot.
-    if (c.ok) effects_.insert(fullPath);
-    record(c);
-    return c.ok ? nextChannel_++ : -1;
+    if (c.ok && effects_.insert(fullPath).second) lateDecodes_.note(fullPath);
+    c.id = c.ok ? voices_.start(voices_.freeOrOldest()) : -1;
+    const int id = c.id;
+    record(std::move(c));
+    return id;
+}
+
+void RecordingAudio::stopEffect(int id) {
+    AudioCall c = call("stopEffect");
+    c.id = id;
+    voices_.release(voices_.voiceOf(id));
+    record(std::move(c));
 }
 
 void RecordingAudio::pauseAllEffects() {
@@ -113,6 +136,7 @@ void RecordingAudio::resumeAllEffects() {
 }
 
 void RecordingAudio::stopAllEffects() {
+    voices_.releaseAll();
     record(call("stopAllEffects"));
 }
 
@@ -124,6 +148,7 @@ void RecordingAudio::setEffectsVolume(float volume) {
 }
 
 void RecordingAudio::unloadAllEffects() {
+    voices_.releaseAll();
     effects_.clear();
     record(call("unloadAllEffects"));
 }
@@ -132,6 +157,7 @@ void RecordingAudio::end() {
     musicPlaying_ = musicPaused_ = effectsPaused_ = false;
     music_.clear();
     effects_.clear();
+    voices_.releaseAll();
     record(call("end"));
 }
 

@@ -18,10 +18,12 @@ struct AudioCall {
     std::string path;   // full path, for the calls that take one
     bool loop = false;  // playMusic, playEffect
     float volume = 0;   // setMusicVolume, setEffectsVolume
+    int id = 0;         // playEffect: the id it answered (-1: nothing played); stopEffect: the id asked for
     bool ok = true;     // false when the file was missing (nothing was loaded or played)
 
     // One line: seconds with microseconds, the name, then the arguments the call has, e.g.
-    // "1700000001.250000 playEffect /res/sound/button.ogg once" or "… setMusicVolume 0.500".
+    // "1700000001.250000 playEffect /res/sound/button.ogg once #3", "… stopEffect #3" or
+    // "… setMusicVolume 0.500".
     std::string line() const;
 };
 
@@ -34,9 +36,14 @@ public:
     void resumeMusic() override;
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override { return musicPlaying_ && !musicPaused_; }
+    // The virtual time the song has played: it follows the engine's clock, holds while paused and is 0
+    // once stopped. The recorder never decodes, so it cannot know a song's length: a song played
+    // once goes on counting until it is stopped.
+    double musicPositionSeconds() const override;
 
     bool loadEffect(const std::string& fullPath) override;
     int playEffect(const std::string& fullPath, bool loop) override;
+    void stopEffect(int id) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
@@ -59,6 +66,10 @@ public:
     bool effectsPaused() const { return effectsPaused_; }
     // Effects decoded so far (each path once, however often it is loaded or played).
     size_t decodedEffects() const { return effects_.size(); }
+    // Whether the play with this id still holds a voice. The recorder cannot know how long a sound
+    // is, so a play lasts until it is stopped or its voice goes to a newer sound (the pool is as
+    // large as the mixer's).
+    bool isEffectSounding(int id) const { return voices_.voiceOf(id) >= 0; }
 
 private:
     AudioCall call(const char* name, const std::string& path = {}) const; // stamped with the clock
@@ -73,7 +84,10 @@ private:
     std::string music_;
     bool musicPlaying_ = false, musicPaused_ = false, effectsPaused_ = false;
     float musicVolume_ = 1, effectsVolume_ = 1;
-    int nextChannel_ = 0;
+    int64_t musicStartMicros_ = 0; // clock reading at which the song would have started, pauses left out
+    int64_t musicPausedMicros_ = 0;
+    EffectVoices voices_;
+    LateDecodes lateDecodes_;
 };
 
 } // namespace vk

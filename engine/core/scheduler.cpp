@@ -25,6 +25,13 @@ template <class Entries> Entries takeDead(Entries& entries) {
     return dead;
 }
 
+// Whether node is root or one of its descendants.
+bool within(const Node* node, const Node* root) {
+    for (; node; node = node->parent())
+        if (node == root) return true;
+    return false;
+}
+
 void dropOne(std::unordered_map<const Node*, uint32_t>& counts, const Node* node) {
     auto it = counts.find(node);
     if (it != counts.end() && --it->second == 0) counts.erase(it);
@@ -39,15 +46,17 @@ Scheduler& Scheduler::shared() {
 }
 
 bool Scheduler::eligible(const Node* node, uint64_t armed) const {
-    return armed < frame_ && node->isRunning() && !node->isPaused();
+    return armed < frame_ && node->isRunning() && !node->isPausedInTree();
 }
 
-void Scheduler::tick(double dt) {
+bool Scheduler::tick(double dt) {
     ++busy_;
+    bool ran = false;
     for (size_t i = 0, n = updates_.size(); i < n; ++i) {
         Update& u = *updates_[i];
         if (!u.alive || !eligible(u.node, u.armed)) continue;
         RefPtr<Node> keep(u.node);
+        ran = true;
         u.node->update(float(dt));
     }
     for (size_t i = 0, n = timers_.size(); i < n; ++i) {
@@ -58,6 +67,7 @@ void Scheduler::tick(double dt) {
         t->sinceCall += dt;
         if (t->interval <= 0) {
             t->accumulated = 0;
+            ran = true;
             call(*t);
             continue;
         }
@@ -65,11 +75,13 @@ void Scheduler::tick(double dt) {
         // may re-schedule its own key with another one.
         while (t->alive && t->accumulated + kTimeEpsilon >= t->interval) {
             t->accumulated -= t->interval;
+            ran = true;
             call(*t);
         }
     }
     --busy_;
     sweep();
+    return ran;
 }
 
 void Scheduler::call(Timer& t) {
@@ -162,6 +174,14 @@ void Scheduler::activate(const Node* node) {
         if (t->node == node) t->armed = frame_;
 }
 
+void Scheduler::activateSubtree(const Node* root) {
+    // One pass over the entries, not one per node of the subtree. A dead entry's node may be gone.
+    for (auto& u : updates_)
+        if (u->alive && within(u->node, root)) u->armed = frame_;
+    for (auto& t : timers_)
+        if (t->alive && within(t->node, root)) t->armed = frame_;
+}
+
 void Scheduler::clear() {
     assert(!busy_ && "the scheduler cannot be cleared from inside a callback");
     auto updates = std::move(updates_);
@@ -179,19 +199,22 @@ ActionManager& ActionManager::shared() {
     return *manager;
 }
 
-void ActionManager::tick(double dt) {
+bool ActionManager::tick(double dt) {
     ++busy_;
+    bool ran = false;
     const uint64_t frame = Scheduler::shared().frame();
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry* e = entries_[i].get();
-        if (!e->alive || e->armed >= frame || !e->node->isRunning() || e->node->isPaused()) continue;
+        if (!e->alive || e->armed >= frame || !e->node->isRunning() || e->node->isPausedInTree()) continue;
         RefPtr<Node> keepNode(e->node);
         RefPtr<Action> keepAction(e->action);
+        ran = true;
         e->action->step(float(dt));
         if (e->alive && e->action->isDone()) kill(*e);
     }
     --busy_;
     sweep();
+    return ran;
 }
 
 void ActionManager::kill(Entry& e) {
@@ -248,6 +271,12 @@ void ActionManager::activate(const Node* node) {
     const uint64_t frame = Scheduler::shared().frame();
     for (auto& e : entries_)
         if (e->alive && e->node == node) e->armed = frame;
+}
+
+void ActionManager::activateSubtree(const Node* root) {
+    const uint64_t frame = Scheduler::shared().frame();
+    for (auto& e : entries_)
+        if (e->alive && within(e->node, root)) e->armed = frame;
 }
 
 void ActionManager::clear() {

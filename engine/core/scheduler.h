@@ -5,7 +5,8 @@
 // - Work added during frame N (or whose node entered the running scene or was resumed during frame
 //   N) is first advanced in frame N + 1, with that frame's whole dt. So an action started at time T
 //   shows its value for T + t at the first frame whose clock reaches T + t.
-// - Only nodes that are running and not paused are advanced; a waiting node's time does not count.
+// - Only nodes that are running and not paused (Node::isPausedInTree) are advanced; a waiting
+//   node's time does not count.
 // - Entries removed while a pass runs are only marked dead and swept after the pass, so unscheduling
 //   or stopping from inside a callback (even the node's own removal with cleanup) is safe. Dead
 //   entries are destroyed only once the lists are consistent again, because destroying a callback
@@ -31,7 +32,8 @@ public:
     uint64_t frame() const { return frame_; }
 
     // Per-frame updates in the order scheduled, then interval callbacks in the order scheduled.
-    void tick(double dt);
+    // True when any update or callback ran.
+    bool tick(double dt);
 
     void scheduleUpdate(Node* node);
     void unscheduleUpdate(Node* node);
@@ -42,8 +44,10 @@ public:
     bool isScheduled(const Node* node, const std::string& key) const;
     void unscheduleAll(Node* node);
 
-    // The node entered the running scene or was resumed: its time starts counting next frame.
+    // The node entered the running scene: its time starts counting next frame.
     void activate(const Node* node);
+    // The same for every node of a subtree that was resumed.
+    void activateSubtree(const Node* root);
     // The node is being destroyed.
     void forget(const Node* node) { unscheduleAll(const_cast<Node*>(node)); }
 
@@ -82,8 +86,8 @@ class ActionManager {
 public:
     static ActionManager& shared();
 
-    // Actions in the order they were started.
-    void tick(double dt);
+    // Actions in the order they were started. True when any action was stepped.
+    bool tick(double dt);
 
     void add(Node* node, Action* action); // retains the action and starts it on the node
     void remove(Node* node, Action* action);
@@ -91,6 +95,7 @@ public:
     size_t count(const Node* node) const;
 
     void activate(const Node* node);
+    void activateSubtree(const Node* root);
     void forget(const Node* node) { removeAll(const_cast<Node*>(node)); }
     void clear();
 

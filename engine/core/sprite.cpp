@@ -10,10 +10,10 @@
 namespace vk {
 namespace {
 void drawRect(RenderBackend& r, const Affine& m, TextureId id, const Rect& src, const Rect& local,
-              Color4 colour) {
+              Color4 colour, Blending blending) {
     const Vec2 corners[4] = {m.apply({local.minX(), local.minY()}), m.apply({local.maxX(), local.minY()}),
                              m.apply({local.maxX(), local.maxY()}), m.apply({local.minX(), local.maxY()})};
-    r.drawQuad(id, src, corners, colour);
+    r.drawQuad(id, src, corners, colour, blending);
 }
 
 bool within(const Rect& rect, const Texture& t) {
@@ -69,6 +69,7 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
 
 void Sprite::setTexture(Texture* texture) {
     if (texture == texture_) return;
+    sceneChanged();
     const bool keepRect = texture && texture_ && within(rect_, *texture);
     if (texture) texture->retain();
     if (texture_) texture_->release();
@@ -99,10 +100,12 @@ void Sprite::draw() {
     if (!r || !texture_ || rect_.empty()) return;
     const Affine& m = currentTransform();
     const auto alpha = uint8_t(std::lround(currentOpacity() * 255));
-    const Color4 colour{color_.r, color_.g, color_.b, alpha};
+    const Color3 tint = color();
+    const Color4 colour{tint.r, tint.g, tint.b, alpha};
     const float w = rect_.size.width, h = rect_.size.height;
+    const Blending blending = texture_->blendingFor(blend_, alpha);
     if (!texture_->isPlaceholder()) {
-        drawRect(*r, m, texture_->id(), rect_, {0, 0, w, h}, colour);
+        drawRect(*r, m, texture_->id(), rect_, {0, 0, w, h}, colour, blending);
         return;
     }
     const float sw = rect_.size.width / 2, sh = rect_.size.height / 2;
@@ -112,7 +115,7 @@ void Sprite::draw() {
             const Rect src(rect_.minX() + float(qx) * sw, rect_.minY() + float(1 - qy) * sh, sw, sh);
             const bool black = (qx + qy) % 2 == 1;
             drawRect(*r, m, texture_->id(), src, {float(qx) * w / 2, float(qy) * h / 2, w / 2, h / 2},
-                     black ? Color4{0, 0, 0, alpha} : colour);
+                     black ? Color4{0, 0, 0, alpha} : colour, blending);
         }
     }
 }
@@ -158,9 +161,9 @@ Label* Label::create(const std::string& text, const TextStyle& style) {
     return label;
 }
 
-void Label::setString(const std::string& text) {
+void Label::setString(std::string_view text) {
     if (text == text_) return;
-    text_ = text;
+    text_.assign(text);
     render();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/texture.h"
 
 #include <string>
+#include <string_view>
 
 namespace vk {
 
@@ -21,12 +22,13 @@ public:
     ~Sprite() override;
 
     Texture* texture() const { return texture_; }
-    void setTexture(Texture* texture); // keeps the rectangle when it fits, else the whole texture
+    void setTexture(Texture* texture);     // keeps the rectangle when it fits, else the whole texture
     void setTextureRect(const Rect& rect); // also sets the content size
     const Rect& textureRect() const { return rect_; }
     void setDisplayFrame(SpriteFrame* frame); // texture and rectangle of the frame; null: empty
-    void setColor(Color3 c) { color_ = c; }
-    Color3 color() const { return color_; }
+    // Normal by default; Additive adds the sprite's light to what lies under it.
+    void setBlendMode(BlendMode mode) { blend_ = mode, sceneChanged(); }
+    BlendMode blendMode() const { return blend_; }
 
     void draw() override;
 
@@ -37,7 +39,7 @@ protected:
 private:
     Texture* texture_ = nullptr;
     Rect rect_;
-    Color3 color_{255, 255, 255};
+    BlendMode blend_ = BlendMode::Normal;
 };
 
 // A node whose children are sprites of one texture; it keeps the texture for code that takes it
@@ -61,7 +63,8 @@ class Label : public Sprite {
 public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     static Label* create(const std::string& text, const TextStyle& style);
-    void setString(const std::string& text);
+    // Renders the text again only when it differs from the shown one; the same text costs nothing.
+    void setString(std::string_view text);
     const std::string& string() const { return text_; }
 
 private:

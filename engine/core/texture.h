@@ -1,16 +1,29 @@
 // Textures, sprite frames and their caches. Texture rectangles are in image pixels from the image's
 // top-left corner, as atlas tables list them. Emptying a cache drops its references only: textures
 // still used by live sprites stay alive until those sprites go.
+//
+// A scene that ends empties the caches while the next scene, already built, waits to enter; that
+// scene may have registered frames in its init that nothing holds yet. So the caches remember which
+// scene last registered or looked up each entry (scenes are counted as they are made), and
+// removeUnused keeps everything the newest scene took. Of the rest, what nothing else holds goes at
+// once; what is still held (by the ending scene's sprites, say) stays findable, without the cache
+// keeping it alive, until its last holder lets go.
 #pragma once
 
 #include "engine/core/backend.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 namespace vk {
+
+namespace internal {
+// Called by every new scene, before its layers are built.
+void noteSceneMade();
+} // namespace internal
 
 class Texture : public Ref {
 public:
@@ -24,13 +37,17 @@ public:
     const std::string& name() const { return name_; }
     // True for the stand-in drawn where an image could not be loaded.
     bool isPlaceholder() const { return placeholder_; }
+    // How a quad of this texture drawn in the mode at the opacity is blended.
+    Blending blendingFor(BlendMode mode, uint8_t alpha) const;
 
 private:
+    friend class TextureCache;
     Texture(TextureId id, int w, int h, std::string name, bool placeholder);
     TextureId id_;
     int width_, height_;
     std::string name_;
     bool placeholder_;
+    bool weaklyCached_ = false; // the cache still lists it without holding it
 };
 
 // Loaded images by resource path.
@@ -42,12 +59,23 @@ public:
     // path; the placeholder is cached under that path too, so the line is not repeated every frame
     // (until the cache is emptied).
     Texture* add(const std::string& path);
-    Texture* find(const std::string& path) const; // null when not loaded
+    Texture* find(const std::string& path); // null when not loaded
+    // Lets go of what the newest scene did not take (see the top of this file).
+    void removeUnused();
+    // Forgets every texture; those still in use live on with their holders.
     void removeAll();
-    size_t size() const { return textures_.size(); }
+    size_t size() const { return textures_.size(); } // the textures it lists, held or not
 
 private:
-    std::map<std::string, Texture*> textures_;
+    friend class Texture;
+    struct Entry {
+        Texture* texture;
+        uint64_t generation; // of the scene that last took it
+        bool held;           // the cache holds a reference
+    };
+    void take(Entry& e);                 // the newest scene takes the entry
+    void forget(const Texture* texture); // a listed texture that is not held is going
+    std::map<std::string, Entry> textures_;
 };
 
 class SpriteFrame : public Ref {
@@ -58,22 +86,35 @@ public:
     const Rect& rect() const { return rect_; }
 
 private:
+    friend class SpriteFrameCache;
     SpriteFrame(Texture* texture, const Rect& rect);
     Texture* texture_;
     Rect rect_;
+    int weakNames_ = 0; // names the cache lists it under without holding it
 };
 
-// Named sprite frames.
+// Named sprite frames; a frame may be listed under several names.
 class SpriteFrameCache {
 public:
     static SpriteFrameCache& shared();
-    void add(const std::string& name, SpriteFrame* frame);
-    SpriteFrame* find(const std::string& name) const;
+    void add(const std::string& name, SpriteFrame* frame); // replaces a frame of that name
+    SpriteFrame* find(const std::string& name);
+    // Lets go of what the newest scene did not take (see the top of this file).
+    void removeUnused();
+    // Forgets every frame; those still in use live on with their holders.
     void removeAll();
-    size_t size() const { return frames_.size(); }
+    size_t size() const { return frames_.size(); } // the names it lists, held or not
 
 private:
-    std::map<std::string, SpriteFrame*> frames_;
+    friend class SpriteFrame;
+    struct Entry {
+        SpriteFrame* frame;
+        uint64_t generation;
+        bool held;
+    };
+    void take(Entry& e);
+    void forget(const SpriteFrame* frame);
+    std::map<std::string, Entry> frames_;
 };
 
 } // namespace vk

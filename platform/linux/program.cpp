@@ -7,6 +7,7 @@
 #include "engine/backend/sdl/desktop_backend.h"
 #include "engine/backend/sdl/host_services.h"
 #include "engine/backend/sdl/script_values.h"
+#include "engine/backend/sdl/shots.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "host/ZelkCommon.h"
@@ -370,6 +371,11 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
 
     std::vector<ScriptEvent> script;
     if (!options.inputFile.empty() && !loadInputScript(options.inputFile, script, error)) {
+        err << "vinylkeys: " << error << "\n";
+        return kExitUsage;
+    }
+    // Screenshots nobody could keep are refused up front, as an audio log that cannot be written is.
+    if (!options.shotTimesMicros.empty() && !ShotSchedule::prepareFolder(options.shotsDir, error)) {
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
     }

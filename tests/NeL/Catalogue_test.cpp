@@ -149,4 +149,22 @@ TEST_F(Catalogue, DeepNestingIsRefusedBeforeParsing) {
     EXPECT_NE(log_.lines()[0].find("NeL_Data/list.xml"), std::string::npos);
 }
 
+TEST_F(Catalogue, ThousandsOfSongsLoadWhole) {
+    // Siblings cost TinyXML no depth, so a long list is no reason to refuse the file.
+    constexpr int kSongs = 3000;
+    TempRoot root;
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<package>\n";
+    for (int i = 0; i < kSongs; ++i)
+        list += "    <record p1=\"c" + std::to_string(i) + "\">s" + std::to_string(i) + "</record>\n";
+    root.write("NeL_Data/list.xml", list + "</package>\n");
+    root.write("NeL_Data/instrument.xml", std::string("<instrument><list p0=\"Piano\"/></instrument>"));
+    EXPECT_EQ(nel_.Create(true), 3);
+    const _c_name songs = _nel_record_list::GetRecordListNameList();
+    ASSERT_EQ(songs.GetCnt(), kSongs);
+    EXPECT_STREQ(songs[kSongs - 1].c_str(), "s2999");
+    EXPECT_STREQ(_nel_record_list::GetRecordDataName("s2999", 0).c_str(), "c2999");
+    EXPECT_EQ(_nel_record_list::GetInstrumentListName().GetCnt(), 1);
+    EXPECT_TRUE(log_.lines().empty());
+}
+
 } // namespace

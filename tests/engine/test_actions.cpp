@@ -1,5 +1,5 @@
 // Actions: each action's exact value at chosen frames (60 fps), easing with a rate, spawn and
-// sequence ends, repeat forever with carried-over time, frame animation, call-backs at the right
+// sequence ends, repeats with carried-over time, frame animation, call-backs at the right
 // frame, waiting for onEnter, and a node removed with cleanup from inside its own call-back.
 #include "engine/core/actions.h"
 
@@ -28,7 +28,11 @@ struct State {
     Vec2 position;
     float scaleX = 1, scaleY = 1;
     int opacity = 255;
+    float rotation = 0;
+    Color3 colour{255, 255, 255};
 };
+
+constexpr Color3 kWhite{255, 255, 255};
 
 TEST_F(ActionTest, EachActionHasItsValueAtTheChosenFrame) {
     // Frames at 60 fps: 15 is 0.25 s, 30 is 0.5 s, 60 the end of a 1 s action.
@@ -118,6 +122,138 @@ TEST_F(ActionTest, EachActionHasItsValueAtTheChosenFrame) {
          {},
          1,
          {{}, 1, 1, 255}},
+        // Frame 0 is the start value, shown before the first step.
+        {"delay, the start",
+         [] { return DelayTime::create(1); },
+         {{5, 5}, 2, 2, 9, 45},
+         0,
+         {{5, 5}, 2, 2, 9, 45}},
+        {"delay, half way",
+         [] { return DelayTime::create(1); },
+         {{5, 5}, 2, 2, 9, 45},
+         30,
+         {{5, 5}, 2, 2, 9, 45}},
+        {"delay, the end",
+         [] { return DelayTime::create(1); },
+         {{5, 5}, 2, 2, 9, 45},
+         60,
+         {{5, 5}, 2, 2, 9, 45}},
+        {"move by, the start",
+         [] {
+             return MoveBy::create(1, {60, -30});
+         },
+         {{10, 20}},
+         0,
+         {{10, 20}}},
+        {"move by, half way",
+         [] {
+             return MoveBy::create(1, {60, -30});
+         },
+         {{10, 20}},
+         30,
+         {{40, 5}}},
+        {"move by, the end",
+         [] {
+             return MoveBy::create(1, {60, -30});
+         },
+         {{10, 20}},
+         60,
+         {{70, -10}}},
+        {"rotate to, the start",
+         [] { return RotateTo::create(1, 90); },
+         {{}, 1, 1, 255, 30},
+         0,
+         {{}, 1, 1, 255, 30}},
+        {"rotate to, half way",
+         [] { return RotateTo::create(1, 90); },
+         {{}, 1, 1, 255, 30},
+         30,
+         {{}, 1, 1, 255, 60}},
+        {"rotate to, the end",
+         [] { return RotateTo::create(1, 90); },
+         {{}, 1, 1, 255, 30},
+         60,
+         {{}, 1, 1, 255, 90}},
+        {"rotate to turns straight, without wrapping",
+         [] { return RotateTo::create(1, 10); },
+         {{}, 1, 1, 255, 350},
+         30,
+         {{}, 1, 1, 255, 180}},
+        {"rotate by, the start",
+         [] { return RotateBy::create(1, -90); },
+         {{}, 1, 1, 255, 30},
+         0,
+         {{}, 1, 1, 255, 30}},
+        {"rotate by, half way",
+         [] { return RotateBy::create(1, -90); },
+         {{}, 1, 1, 255, 30},
+         30,
+         {{}, 1, 1, 255, -15}},
+        {"rotate by, the end",
+         [] { return RotateBy::create(1, -90); },
+         {{}, 1, 1, 255, 30},
+         60,
+         {{}, 1, 1, 255, -60}},
+        {"tint to, the start",
+         [] {
+             return TintTo::create(1, {55, 155, 5});
+         },
+         {},
+         0,
+         {{}, 1, 1, 255, 0, kWhite}},
+        {"tint to, half way",
+         [] {
+             return TintTo::create(1, {55, 155, 5});
+         },
+         {},
+         30,
+         {{}, 1, 1, 255, 0, {155, 205, 130}}},
+        {"tint to, the end",
+         [] {
+             return TintTo::create(1, {55, 155, 5});
+         },
+         {},
+         60,
+         {{}, 1, 1, 255, 0, {55, 155, 5}}},
+        // Three rounds of 0.5 s: each starts where the last one ended.
+        {"repeat, the start",
+         [] {
+             return Repeat::create(MoveBy::create(0.5f, {10, 0}), 3);
+         },
+         {},
+         0,
+         {}},
+        {"repeat, a round's end",
+         [] {
+             return Repeat::create(MoveBy::create(0.5f, {10, 0}), 3);
+         },
+         {},
+         30,
+         {{10, 0}}},
+        {"repeat, half way",
+         [] {
+             return Repeat::create(MoveBy::create(0.5f, {10, 0}), 3);
+         },
+         {},
+         45,
+         {{15, 0}}},
+        {"repeat, the end",
+         [] {
+             return Repeat::create(MoveBy::create(0.5f, {10, 0}), 3);
+         },
+         {},
+         90,
+         {{30, 0}}},
+        {"repeat of a scale by, half way",
+         [] { return Repeat::create(ScaleBy::create(0.5f, 2), 3); },
+         {},
+         45,
+         {{}, 3, 3}},
+        {"repeat of a scale by, the end",
+         [] { return Repeat::create(ScaleBy::create(0.5f, 2), 3); },
+         {},
+         90,
+         {{}, 8, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,13 +261,20 @@ TEST_F(ActionTest, EachActionHasItsValueAtTheChosenFrame) {
         s->setPosition(c.start.position);
         s->setScale(c.start.scaleX, c.start.scaleY);
         s->setOpacity(uint8_t(c.start.opacity));
-        s->runAction(c.make());
+        s->setRotation(c.start.rotation);
+        s->setColor(c.start.colour);
+        FiniteAction* action = c.make();
+        const bool over = c.frames >= std::lround(action->duration() * 60);
+        s->runAction(action);
         frames(c.frames);
         EXPECT_NEAR(s->position().x, c.expected.position.x, kPixelTolerance);
         EXPECT_NEAR(s->position().y, c.expected.position.y, kPixelTolerance);
         EXPECT_NEAR(s->scaleX(), c.expected.scaleX, 1e-5f);
         EXPECT_NEAR(s->scaleY(), c.expected.scaleY, 1e-5f);
         EXPECT_EQ(int(s->opacity()), c.expected.opacity);
+        EXPECT_NEAR(s->rotation(), c.expected.rotation, 1e-4f);
+        EXPECT_EQ(s->color(), c.expected.colour);
+        EXPECT_EQ(s->runningActionCount(), over ? 0u : 1u);
         scene->removeChild(s);
     }
 }
@@ -228,6 +371,55 @@ TEST_F(ActionTest, RepeatForeverRestartsAndCarriesTheExtraTimeOver) {
         EXPECT_EQ(rounds, 10) << "ten 0.1 s rounds in a second whatever the frame rate";
         EXPECT_NEAR(s->scaleX(), 1024, 1e-3f) << "a new round may have begun by a hair";
         EXPECT_EQ(s->runningActionCount(), 1u) << "never done";
+        scene->removeChild(s);
+    }
+}
+
+// Five rounds of a 0.1 s wait and a call, as a count-in of ticks: the extra time of a long frame
+// goes to the next round, so the calls land as the clock passes each tenth, and then it ends.
+TEST_F(ActionTest, RepeatRunsItsRoundsBackToBackThenEnds) {
+    struct Case {
+        double fps;
+        std::vector<int> callsPerFrame;
+    } cases[] = {
+        {60, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        {7, {1, 1, 2, 1, 0}}, // frames at 1/7 s: 0.43 s passes both 0.3 and 0.4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        director().setAnimationInterval(1 / c.fps);
+        Sprite* s = runningSprite();
+        int calls = 0;
+        s->runAction(Repeat::create(
+            Sequence::create({DelayTime::create(0.1f), CallNode::create([&](Node*) { ++calls; })}), 5));
+        std::vector<int> perFrame;
+        for (size_t i = 0; i < c.callsPerFrame.size(); ++i) {
+            const int before = calls;
+            frames(1);
+            perFrame.push_back(calls - before);
+        }
+        EXPECT_EQ(perFrame, c.callsPerFrame);
+        frames(int(c.fps));
+        EXPECT_EQ(calls, 5);
+        EXPECT_EQ(s->runningActionCount(), 0u);
+        scene->removeChild(s);
+    }
+}
+
+TEST_F(ActionTest, ARepeatOfAnInstantActionRunsEveryRoundInOneFrame) {
+    for (unsigned times : {0u, 1u, 3u}) {
+        SCOPED_TRACE(times);
+        Sprite* s = runningSprite();
+        s->setOpacity(200);
+        unsigned calls = 0;
+        s->runAction(Repeat::create(CallNode::create([&](Node*) { ++calls; }), times));
+        s->runAction(Repeat::create(FadeIn::create(1), 0));
+        EXPECT_EQ(s->opacity(), 200) << "zero rounds never start their action";
+        frames(1);
+        EXPECT_EQ(calls, times);
+        EXPECT_EQ(s->runningActionCount(), 0u);
+        frames(1);
+        EXPECT_EQ(calls, times);
         scene->removeChild(s);
     }
 }

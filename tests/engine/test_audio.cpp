@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
@@ -46,8 +47,12 @@ TEST_F(AudioTest, TheFrontResolvesResourcePathsAndForwardsEachCall) {
     a.resumeMusic();
     a.stopMusic();
     a.preloadEffect("sound/button.ogg");
-    EXPECT_EQ(a.playEffect("sound/button.ogg"), 0);
-    EXPECT_EQ(a.playEffect("sound/button.ogg", true), 1);
+    const int once = a.playEffect("sound/button.ogg");
+    const int looping = a.playEffect("sound/button.ogg", true);
+    EXPECT_GT(once, 0);
+    EXPECT_GT(looping, 0);
+    EXPECT_NE(once, looping);
+    a.stopEffect(looping);
     a.pauseAllEffects();
     a.resumeAllEffects();
     a.stopAllEffects();
@@ -55,11 +60,12 @@ TEST_F(AudioTest, TheFrontResolvesResourcePathsAndForwardsEachCall) {
     for (const AudioCall& c : audio().calls())
         lines.push_back(c.name + " " + c.path + (c.loop ? " loop" : ""));
     const std::string bgm = full("sound/bgm.ogg"), button = full("sound/button.ogg");
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"loadMusic " + bgm, "playMusic " + bgm + " loop", "pauseMusic ",
-                                        "resumeMusic ", "stopMusic ", "loadEffect " + button,
-                                        "playEffect " + button, "playEffect " + button + " loop",
-                                        "pauseAllEffects ", "resumeAllEffects ", "stopAllEffects "}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"loadMusic " + bgm, "playMusic " + bgm + " loop",
+                                               "pauseMusic ", "resumeMusic ", "stopMusic ",
+                                               "loadEffect " + button, "playEffect " + button,
+                                               "playEffect " + button + " loop", "stopEffect ",
+                                               "pauseAllEffects ", "resumeAllEffects ", "stopAllEffects "}));
+    EXPECT_EQ(audio().calls()[8].id, looping);
 }
 
 TEST_F(AudioTest, VolumesAreClampedToZeroToOne) {
@@ -94,6 +100,8 @@ TEST_F(AudioTest, WithoutABackendEveryCallDoesNothing) {
     Audio::shared().setBackend(nullptr);
     Audio::shared().playMusic("sound/bgm.ogg", true);
     EXPECT_EQ(Audio::shared().playEffect("sound/button.ogg"), -1);
+    Audio::shared().stopEffect(1);
+    EXPECT_EQ(Audio::shared().musicPositionSeconds(), 0);
     Audio::shared().setMusicVolume(3);
     EXPECT_EQ(Audio::shared().musicVolume(), 1) << "the volume is still kept";
     Audio::shared().end();
@@ -106,7 +114,73 @@ TEST_F(AudioTest, CallsAreStampedWithTheVirtualClock) {
     ASSERT_EQ(audio().calls().size(), 1u);
     const AudioCall& c = audio().calls()[0];
     EXPECT_EQ(c.micros, testing::TestBackend::kStartMicros + 500'000);
-    EXPECT_EQ(c.line(), "1700000000.500000 playEffect " + full("sound/button.ogg") + " once");
+    EXPECT_EQ(c.line(),
+              "1700000000.500000 playEffect " + full("sound/button.ogg") + " once #" + std::to_string(c.id));
+}
+
+TEST_F(AudioTest, StopEffectSilencesExactlyThatPlay) {
+    Audio& a = Audio::shared();
+    const int hold = a.playEffect("sound/button.ogg", true);
+    const int other = a.playEffect("sound/button.ogg", true);
+    const int once = a.playEffect("sound/button.ogg");
+    a.stopEffect(hold);
+    EXPECT_FALSE(audio().isEffectSounding(hold));
+    EXPECT_TRUE(audio().isEffectSounding(other)) << "the same sound on another voice plays on";
+    EXPECT_TRUE(audio().isEffectSounding(once));
+    EXPECT_EQ(audio().calls().back().line(), "1700000000.000000 stopEffect #" + std::to_string(hold));
+
+    // The freed voice goes to the next sound; the old id must not reach it.
+    const int next = a.playEffect("sound/button.ogg", true);
+    for (int stale : {hold, hold, 0, -1, next + 1000})
+        a.stopEffect(stale);
+    for (int id : {other, once, next})
+        EXPECT_TRUE(audio().isEffectSounding(id)) << id;
+
+    a.stopAllEffects();
+    for (int id : {other, once, next})
+        EXPECT_FALSE(audio().isEffectSounding(id)) << id;
+}
+
+TEST_F(AudioTest, AnIdOfAVoiceTakenByANewerSoundStopsNothing) {
+    // Every voice busy: the next play takes the oldest voice, and the oldest play's id dies with it.
+    std::vector<int> ids;
+    for (int i = 0; i < kEffectVoices; ++i)
+        ids.push_back(Audio::shared().playEffect("sound/button.ogg", true));
+    const int newest = Audio::shared().playEffect("sound/button.ogg", true);
+    EXPECT_FALSE(audio().isEffectSounding(ids.front()));
+    Audio::shared().stopEffect(ids.front());
+    EXPECT_TRUE(audio().isEffectSounding(newest));
+    for (size_t i = 1; i < ids.size(); ++i)
+        EXPECT_TRUE(audio().isEffectSounding(ids[i])) << i;
+}
+
+TEST_F(AudioTest, TheMusicPositionFollowsTheVirtualClock) {
+    Audio& a = Audio::shared();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int frames; // then run this many frames (1/60 s each)
+        double seconds;
+    };
+    const Step steps[] = {
+        {"nothing played yet", [] {}, 30, 0.0},
+        {"play", [&] { a.playMusic("sound/bgm.ogg", true); }, 60, 1.0},
+        {"pause holds", [&] { a.pauseMusic(); }, 45, 1.0},
+        {"pausing twice changes nothing", [&] { a.pauseMusic(); }, 15, 1.0},
+        {"resume goes on from there", [&] { a.resumeMusic(); }, 30, 1.5},
+        {"resuming twice changes nothing", [&] { a.resumeMusic(); }, 30, 2.0},
+        {"stop is 0", [&] { a.stopMusic(); }, 30, 0.0},
+        {"a new play starts at 0", [&] { a.playMusic("sound/bgm.ogg", false); }, 15, 0.25},
+        {"end is 0", [&] { a.end(); }, 15, 0.0},
+        {"a missing song is 0", [&] { a.playMusic("sound/gone.ogg", true); }, 15, 0.0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        engine.frames(s.frames);
+        // The virtual clock counts whole microseconds.
+        EXPECT_NEAR(a.musicPositionSeconds(), s.seconds, 2e-6);
+    }
 }
 
 TEST_F(AudioTest, AMissingFileLogsOneLineAndPlaysNothing) {
@@ -122,6 +196,18 @@ TEST_F(AudioTest, AMissingFileLogsOneLineAndPlaysNothing) {
     for (const AudioCall& c : audio().calls())
         EXPECT_FALSE(c.ok) << c.line();
     EXPECT_EQ(audio().calls().back().line().substr(audio().calls().back().line().size() - 7), "missing");
+}
+
+TEST_F(AudioTest, AnEffectPlayedBeforeItsPreloadIsLoggedOnce) {
+    std::ofstream(root / "sound/late.ogg") << "stand-in";
+    testing::LogCapture log;
+    Audio::shared().preloadEffect("sound/button.ogg");
+    Audio::shared().playEffect("sound/button.ogg");
+    EXPECT_TRUE(log.lines().empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(Audio::shared().playEffect("sound/late.ogg"), 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(full("sound/late.ogg")), 1u);
 }
 
 TEST_F(AudioTest, EachEffectIsDecodedOnceHoweverOftenItIsLoaded) {

@@ -4,6 +4,8 @@
 
 #include "engine_test.h"
 
+#include <functional>
+
 namespace vk::test {
 namespace {
 
@@ -220,6 +222,171 @@ TEST_F(DirectorTest, FramesTheBackendDoesNotWantAreNotDrawnButStillRun) {
     engine.frames(10);
     EXPECT_EQ(engine.renderer().framesDrawn(), 0);
     EXPECT_NEAR(director().totalTime(), 10.0 / 60, 1e-9);
+}
+
+// A frame is drawn only when what it shows may differ from the last drawn one; otherwise the
+// backend is told the frame is unchanged and the last picture stands.
+class StillFrameTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine.renderer().addImage("image/a.png", 20, 10);
+        engine.renderer().addImage("image/b.png", 20, 10);
+        frames(1);
+    }
+    // How many of the next n frames are drawn.
+    int drawnIn(int n) {
+        const int before = engine.renderer().framesDrawn();
+        frames(n);
+        return engine.renderer().framesDrawn() - before;
+    }
+};
+
+TEST_F(StillFrameTest, AStillSceneIsDrawnOnceThenLeftShowing) {
+    scene->addChild(Sprite::create("image/a.png"));
+    EXPECT_EQ(drawnIn(1), 1);
+    const int unchanged = engine.backend().framesUnchanged();
+    EXPECT_EQ(drawnIn(60), 0);
+    EXPECT_EQ(engine.backend().framesUnchanged(), unchanged + 60);
+    EXPECT_EQ(engine.renderer().quadsOf("image/a.png").size(), 1u) << "the last picture stands";
+    EXPECT_NEAR(director().totalTime(), 62.0 / 60, 1e-9) << "still frames still step the clock";
+}
+
+// Each change, made between frames to a still scene, gets exactly one drawn frame.
+TEST_F(StillFrameTest, EveryChangeThatShowsIsDrawnOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(Sprite*, Label*)> change;
+    } cases[] = {
+        {"position", [](Sprite* s, Label*) { s->setPosition(5, 5); }},
+        {"position as a vector",
+         [](Sprite* s, Label*) {
+             s->setPosition(Vec2{5, 5});
+         }},
+        {"anchor",
+         [](Sprite* s, Label*) {
+             s->setAnchorPoint({0, 0});
+         }},
+        {"content size",
+         [](Sprite* s, Label*) {
+             s->setContentSize({3, 3});
+         }},
+        {"scale", [](Sprite* s, Label*) { s->setScale(2); }},
+        {"scale per axis", [](Sprite* s, Label*) { s->setScale(2, 3); }},
+        {"scale x", [](Sprite* s, Label*) { s->setScaleX(2); }},
+        {"scale y", [](Sprite* s, Label*) { s->setScaleY(2); }},
+        {"rotation", [](Sprite* s, Label*) { s->setRotation(30); }},
+        {"opacity", [](Sprite* s, Label*) { s->setOpacity(9); }},
+        {"colour",
+         [](Sprite* s, Label*) {
+             s->setColor({1, 2, 3});
+         }},
+        {"cascading opacity", [](Sprite* s, Label*) { s->setCascadeOpacity(true); }},
+        {"visibility", [](Sprite* s, Label*) { s->setVisible(false); }},
+        {"a child added", [](Sprite* s, Label*) { s->addChild(Sprite::create("image/b.png")); }},
+        {"a child removed", [](Sprite*, Label* l) { l->removeFromParent(); }},
+        {"all children removed", [](Sprite* s, Label*) { s->parent()->removeAllChildren(); }},
+        {"z order", [](Sprite* s, Label*) { s->parent()->reorderChild(s, 5); }},
+        {"texture, same rectangle",
+         [](Sprite* s, Label*) { s->setTexture(TextureCache::shared().add("image/b.png")); }},
+        {"texture rectangle",
+         [](Sprite* s, Label*) {
+             s->setTextureRect({0, 0, 5, 5});
+         }},
+        {"display frame",
+         [](Sprite* s, Label*) {
+             s->setDisplayFrame(SpriteFrame::create(s->texture(), {5, 0, 5, 5}));
+         }},
+        {"label text", [](Sprite*, Label* l) { l->setString("other"); }},
+        {"input", [this](Sprite*, Label*) { engine.backend().key(InputEvent::Kind::Back); }},
+        {"an instant action", [](Sprite* s, Label*) { s->runAction(CallNode::create([](Node*) {})); }},
+        {"the director resumed", [this](Sprite*, Label*) { director().pause(), director().resume(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* holder = Node::create();
+        scene->addChild(holder);
+        Sprite* sprite = Sprite::create("image/a.png");
+        Label* label = Label::create("text", "Verdana", 16);
+        holder->addChild(sprite);
+        holder->addChild(label);
+        frames(2);
+        EXPECT_EQ(drawnIn(2), 0);
+        c.change(sprite, label);
+        EXPECT_EQ(drawnIn(3), 1);
+        scene->removeChild(holder);
+        frames(1);
+    }
+}
+
+// A frame that runs something is drawn: an action's frames, an interval callback's calls, every
+// frame of an update, a fade from the frame it is asked for to the frame it ends. A paused subtree
+// runs nothing, so a frozen field under a still menu costs no frames.
+TEST_F(StillFrameTest, FramesThatRunSomethingAreDrawn) {
+    struct Updating : Node {
+        void update(float) override {}
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> start;
+        int drawnInASecond;
+    } cases[] = {
+        {"a half-second move",
+         [](Node* n) {
+             n->runAction(MoveTo::create(0.5f, {9, 9}));
+         },
+         30},
+        {"a half-second wait", [](Node* n) { n->runAction(DelayTime::create(0.5f)); }, 30},
+        {"a callback every 0.1 s",
+         [](Node* n) {
+             n->schedule(
+                 "t", [](float) {}, 0.1f);
+         },
+         10},
+        {"an update", [](Node* n) { n->scheduleUpdate(); }, 60},
+        {"a paused node's move",
+         [](Node* n) {
+             n->runAction(MoveTo::create(0.5f, {9, 9}));
+             n->parent()->pause();
+         },
+         0},
+        {"a half-second fade", [this](Node*) { director().replaceSceneWithFade(0.5f, Scene::create()); }, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* own = Scene::create();
+        director().replaceScene(own);
+        frames(2);
+        Node* holder = Node::create();
+        own->addChild(holder);
+        auto* node = new Updating;
+        node->autorelease();
+        holder->addChild(node);
+        frames(2);
+        c.start(node);
+        EXPECT_EQ(drawnIn(60), c.drawnInASecond);
+        node->unscheduleAll();
+        frames(1);
+        EXPECT_EQ(drawnIn(10), 0) << "still again once it has stopped";
+    }
+}
+
+TEST_F(StillFrameTest, AChangeInFramesTheBackendSkipsIsDrawnAtTheNextItWants) {
+    Sprite* s = Sprite::create("image/a.png");
+    scene->addChild(s);
+    frames(2);
+    engine.backend().setDrawing(false);
+    s->setPosition(40, 0);
+    frames(5);
+    engine.backend().setDrawing(true);
+    EXPECT_EQ(drawnIn(3), 1);
+    EXPECT_EQ(engine.renderer().quadsOf("image/a.png")[0].corners[0].x, 30) << "the moved sprite";
+}
+
+TEST_F(StillFrameTest, ABackendThatNeedsEveryFrameGetsThemAll) {
+    scene->addChild(Sprite::create("image/a.png"));
+    engine.backend().setRedrawing(true);
+    EXPECT_EQ(drawnIn(10), 10);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The scheduler: per-frame updates, interval callbacks that keep the remainder and catch up, keyed
-// unscheduling from inside a callback, pausing with the node, and the order of one frame's work.
+// unscheduling from inside a callback, pausing a subtree, and the order of one frame's work.
 #include "engine/core/actions.h"
 
 #include "engine_test.h"
 
 #include <cmath>
+#include <functional>
 
 namespace vk::test {
 namespace {
@@ -241,33 +242,122 @@ TEST_F(SchedulerTest, MemberFunctionsScheduleUnderTheirOwnKey) {
     EXPECT_FALSE(c->isScheduled(&Counter::tickB));
 }
 
-TEST_F(SchedulerTest, PausingOneNodeStopsItsCallbacksAndActionsOnly) {
-    Node* paused = runningNode();
-    Node* sibling = runningNode();
-    Node* child = Node::create();
-    paused->addChild(child);
-    int pausedTicks = 0, siblingTicks = 0, childTicks = 0;
-    paused->schedule(
-        "t", [&](float) { ++pausedTicks; }, 0.1f);
-    sibling->schedule(
-        "t", [&](float) { ++siblingTicks; }, 0.1f);
-    child->schedule(
-        "t", [&](float) { ++childTicks; }, 0.1f);
-    paused->runAction(MoveTo::create(1, {60, 0}));
+// A node that counts its per-frame updates.
+struct UpdateCounter : Node {
+    static UpdateCounter* create() {
+        auto* u = new UpdateCounter;
+        u->autorelease();
+        return u;
+    }
+    int updates = 0;
+    void update(float) override { ++updates; }
+};
+
+// The pause of a play: the field freezes (its own and its descendants' actions, updates and
+// interval callbacks, children added while paused too) while the rest of the scene moves on and
+// every frame is still drawn. Moves run at 60 px/s, one pixel per frame.
+TEST_F(SchedulerTest, APausedSubtreeFreezesFrameForFrameWhileTheRestMovesAndDraws) {
+    engine.renderer().addImage("image/a.png", 10, 10);
+    UpdateCounter* field = UpdateCounter::create();
+    scene->addChild(field);
+    Sprite* note = Sprite::create("image/a.png");
+    field->addChild(note);
+    Node* effect = Node::create();
+    note->addChild(effect);
+    Sprite* menu = Sprite::create("image/a.png"); // a sibling of the field
+    scene->addChild(menu);
+    int fieldTicks = 0, effectTicks = 0;
+    field->scheduleUpdate();
+    field->schedule(
+        "t", [&](float) { ++fieldTicks; }, 0.1f);
+    effect->schedule(
+        "t", [&](float) { ++effectTicks; }, 0.1f);
+    note->runAction(MoveTo::create(1, {60, 0}));
+    menu->runAction(MoveTo::create(1, {0, 60}));
 
     frames(30);
-    paused->pause();
-    EXPECT_TRUE(paused->isPaused());
-    frames(30);
-    EXPECT_EQ(pausedTicks, 5);
-    EXPECT_NEAR(paused->position().x, 30, kPixelTolerance);
-    EXPECT_EQ(siblingTicks, 10);
-    EXPECT_EQ(childTicks, 10) << "pause does not reach the children";
+    field->pause();
+    EXPECT_TRUE(field->isPaused());
+    EXPECT_FALSE(note->isPaused());
+    EXPECT_TRUE(note->isPausedInTree());
+    EXPECT_FALSE(menu->isPausedInTree());
+    Node* late = Node::create(); // joins the frozen field while it is paused
+    field->addChild(late);
+    late->runAction(MoveTo::create(1, {60, 0}));
+    for (int frame = 31; frame <= 45; ++frame) {
+        SCOPED_TRACE(frame);
+        const int drawn = engine.renderer().framesDrawn();
+        frames(1);
+        EXPECT_EQ(field->updates, 30);
+        EXPECT_EQ(fieldTicks, 5);
+        EXPECT_EQ(effectTicks, 5);
+        EXPECT_NEAR(note->position().x, 30, kPixelTolerance);
+        EXPECT_EQ(late->position().x, 0);
+        EXPECT_NEAR(menu->position().y, float(frame), kPixelTolerance);
+        EXPECT_EQ(engine.renderer().framesDrawn(), drawn + 1);
+        EXPECT_EQ(engine.renderer().quadsOf("image/a.png").size(), 2u) << "the frozen note is drawn";
+    }
 
-    paused->resume();
+    field->resume();
+    EXPECT_FALSE(note->isPausedInTree());
     frames(30);
-    EXPECT_EQ(pausedTicks, 10) << "the paused time does not count";
-    EXPECT_NEAR(paused->position().x, 60, kPixelTolerance);
+    EXPECT_EQ(field->updates, 60);
+    EXPECT_EQ(fieldTicks, 10) << "the paused time does not count";
+    EXPECT_EQ(effectTicks, 10);
+    EXPECT_NEAR(note->position().x, 60, kPixelTolerance);
+    EXPECT_NEAR(late->position().x, 30, kPixelTolerance);
+}
+
+// Pauses nest: a node runs only once neither it nor any ancestor is paused, whatever the order of
+// the resumes; taking a node out of a paused subtree lets it run.
+TEST_F(SchedulerTest, ANodeRunsOnlyOnceNoPauseAboveItIsLeft) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*outer, Node*inner, Node*leaf)> pause, resume;
+    } cases[] = {
+        {"the ancestor resumes first",
+         [](Node* outer, Node* inner, Node*) { outer->pause(), inner->pause(); },
+         [](Node* outer, Node* inner, Node*) { outer->resume(), inner->resume(); }},
+        {"the inner node resumes first",
+         [](Node* outer, Node* inner, Node*) { outer->pause(), inner->pause(); },
+         [](Node* outer, Node* inner, Node*) { inner->resume(), outer->resume(); }},
+        {"the leaf leaves the paused subtree", [](Node* outer, Node*, Node*) { outer->pause(); },
+         [this](Node*, Node*, Node* leaf) {
+             RefPtr<Node> keep(leaf);
+             leaf->removeFromParent(false);
+             scene->addChild(leaf);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* outer = runningNode();
+        Node* inner = Node::create();
+        outer->addChild(inner);
+        Node* leaf = Node::create();
+        inner->addChild(leaf);
+        leaf->runAction(MoveTo::create(1, {60, 0}));
+        frames(10);
+        c.pause(outer, inner, leaf);
+        frames(10);
+        c.resume(outer, inner, leaf);
+        EXPECT_FALSE(leaf->isPausedInTree());
+        frames(10);
+        EXPECT_NEAR(leaf->position().x, 20, kPixelTolerance);
+        scene->removeChild(outer);
+        scene->removeChild(leaf);
+    }
+    Node* outer = runningNode();
+    Node* inner = Node::create();
+    outer->addChild(inner);
+    inner->runAction(MoveTo::create(1, {60, 0}));
+    outer->pause();
+    inner->pause();
+    inner->resume();
+    frames(10);
+    EXPECT_EQ(inner->position().x, 0) << "its own resume does not lift the ancestor's pause";
+    outer->resume();
+    frames(10);
+    EXPECT_NEAR(inner->position().x, 10, kPixelTolerance);
 }
 
 TEST_F(SchedulerTest, CallbacksOfANodeNotYetRunningWaitForOnEnter) {

@@ -62,6 +62,71 @@ TEST_F(TextureTest, TheCacheLoadsEachPathOnceAndEmptyingItFreesOnlyUnusedTexture
     EXPECT_EQ(engine.renderer().liveTextures(), 0u);
 }
 
+// A scene ending while the next one is built: what the next one took stays, what nothing holds goes,
+// what the ending scene's sprites still show stays listed until they go.
+TEST_F(TextureTest, RemoveUnusedKeepsTheNewestScenesEntriesAndWhatIsStillHeld) {
+    engine.renderer().addImage("image/next.png", 64, 64);
+    TextureCache& textures = TextureCache::shared();
+    SpriteFrameCache& frames = SpriteFrameCache::shared();
+    Texture* box = textures.add("image/box.png");                // nothing holds it but a frame
+    frames.add("old", SpriteFrame::create(box, {0, 0, 10, 10})); // nothing holds it
+    Sprite* shown = Sprite::create("image/big.png");             // the running scene shows it
+    scene->addChild(shown);
+    this->frames(1);
+
+    Scene::create(); // the next scene: its init registers a frame nothing holds yet
+    Texture* next = textures.add("image/next.png");
+    frames.add("next", SpriteFrame::create(next, {0, 0, 32, 32}));
+    this->frames(1);
+    ASSERT_EQ(engine.renderer().liveTextures(), 3u);
+
+    frames.removeUnused();
+    textures.removeUnused();
+    EXPECT_EQ(frames.size(), 1u) << "the old frame goes, the next scene's stays";
+    EXPECT_EQ(textures.size(), 2u) << "the shown image is still listed, the next scene's kept";
+    EXPECT_EQ(engine.renderer().liveTextures(), 2u) << "the box had no holder left";
+
+    scene->removeChild(shown);
+    this->frames(1);
+    EXPECT_EQ(textures.size(), 1u) << "the shown image left the list with its last holder";
+    EXPECT_EQ(engine.renderer().liveTextures(), 1u);
+    ASSERT_NE(frames.find("next"), nullptr);
+    EXPECT_EQ(frames.find("next")->rect(), (Rect{0, 0, 32, 32}));
+    EXPECT_EQ(textures.find("image/next.png"), next);
+}
+
+TEST_F(TextureTest, AnImageStillInUseIsFoundAgainNotLoadedTwice) {
+    Sprite* shown = Sprite::create("image/big.png");
+    scene->addChild(shown);
+    frames(1);
+    Scene::create();
+    TextureCache::shared().removeUnused(); // the sprite keeps it; the cache lets go
+    frames(1);
+    Sprite* again = Sprite::create("image/big.png");
+    EXPECT_EQ(again->texture(), shown->texture());
+    EXPECT_EQ(engine.renderer().liveTextures(), 1u);
+    scene->removeChild(shown);
+    frames(1);
+    EXPECT_EQ(TextureCache::shared().find("image/big.png"), again->texture()) << "taken again: held again";
+}
+
+TEST_F(TextureTest, AFrameUnderTwoNamesStaysListedWhileItIsHeld) {
+    SpriteFrameCache& frames = SpriteFrameCache::shared();
+    RefPtr<SpriteFrame> frame(SpriteFrame::create(TextureCache::shared().add("image/box.png"), {0, 0, 5, 5}));
+    frames.add("a", frame.get());
+    frames.add("b", frame.get());
+    Scene::create();
+    frames.removeUnused();
+    TextureCache::shared().removeUnused();
+    this->frames(1);
+    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(engine.renderer().liveTextures(), 1u);
+    frame.reset(); // the animation that showed it is gone
+    this->frames(1);
+    EXPECT_EQ(frames.size(), 0u);
+    EXPECT_EQ(engine.renderer().liveTextures(), 0u);
+}
+
 TEST_F(TextureTest, AMissingImageDrawsAVisiblePlaceholderAndLogsOneLineNamingIt) {
     testing::LogCapture log;
     for (int i = 0; i < 3; ++i) {

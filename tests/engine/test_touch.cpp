@@ -1,8 +1,14 @@
 // Touch and key delivery: window to GL conversion, menus claiming the touches that begin on their
 // enabled items, everything else reaching the touch-enabled layers as sets in delivery order.
+#include "engine/core/context.h"
 #include "engine/core/menu.h"
+#include "engine/core/testing/alloc_count.h"
 
 #include "engine_test.h"
+
+#include <functional>
+#include <map>
+#include <random>
 
 namespace vk::test {
 namespace {
@@ -50,6 +56,25 @@ TEST_F(TouchTest, WindowPositionsConvertToGLWithYUp) {
     frames(1);
     ASSERT_EQ(layer->beganAt.size(), 1u);
     EXPECT_EQ(layer->beganAt[0], (Vec2{12, 734}));
+}
+
+// Layers and touches take the window from the engine context, which follows the director's backend.
+TEST(EngineContext, LayersAndTouchesFollowTheBackendsWindow) {
+    for (Size window : {Size(1024, 768), Size(800, 480), Size(1, 1)}) {
+        {
+            testing::TestEngine engine(window);
+            EXPECT_EQ(context().backend, &engine.backend());
+            EXPECT_EQ(context().renderer, &engine.renderer());
+            EXPECT_EQ(Layer::create()->contentSize(), window);
+            EXPECT_EQ(Scene::create()->contentSize(), window);
+            EXPECT_EQ(Touch::create(0, {5, 1})->location(), (Vec2{5, window.height - 1}));
+            AutoreleasePool::shared().drain();
+        }
+        EXPECT_EQ(context().backend, nullptr) << "the engine unwires its backend when it goes";
+        EXPECT_EQ(context().renderer, nullptr);
+        EXPECT_EQ(Layer::create()->contentSize(), Size());
+        AutoreleasePool::shared().drain();
+    }
 }
 
 TEST_F(TouchTest, AMenuTakesATouchThatBeginsOnItsItemAndCallsBackOnRelease) {
@@ -237,6 +262,445 @@ TEST_F(TouchTest, ACallbackMayRemoveItsOwnMenu) {
     tap({200, 768 - 200});
     EXPECT_EQ(CountedNode::alive, 0) << "the menu and its children are gone";
     EXPECT_EQ(scene->children().size(), 2u);
+}
+
+// ---- delivery order from the input registry ----
+
+// A layer that writes its name to a shared log when a touch begins there or the back key reaches it,
+// and can run something at that moment (to change the scene during a delivery).
+class NamedLayer : public Layer {
+public:
+    static NamedLayer* make(std::vector<std::string>& log, std::string name, bool touch = true) {
+        auto* l = new NamedLayer;
+        l->init();
+        l->autorelease();
+        l->log_ = &log;
+        l->name_ = std::move(name);
+        l->setTouchEnabled(touch);
+        return l;
+    }
+    std::function<void()> onBegan;
+    void ccTouchesBegan(const TouchSet&, TouchEvent*) override {
+        log_->push_back(name_);
+        if (onBegan) onBegan();
+    }
+    void keyBackClicked() override { log_->push_back("back " + name_); }
+
+private:
+    std::vector<std::string>* log_ = nullptr;
+    std::string name_;
+};
+
+// A menu with one item over the whole window that logs "menu <name>" when pressed.
+Menu* namedMenu(std::vector<std::string>& log, const std::string& name) {
+    MenuItemImage* item =
+        MenuItemImage::create("image/btn_off.png", "", [&log, name](Ref*) { log.push_back("menu " + name); });
+    item->setScale(20.48f, 30.72f); // 100 × 50 stretched over 2048 × 1536 around its centre
+    item->setPosition(512, 384);
+    return Menu::create({item});
+}
+
+class DeliveryOrderTest : public EngineTest {
+public: // the shapes below build through it
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine.renderer().addImage("image/btn_off.png", 100, 50);
+    }
+    // One tap: what the log got from it.
+    std::vector<std::string> tap() {
+        log.clear();
+        engine.backend().touchDown(0, {300, 300});
+        frames(1);
+        engine.backend().touchUp(0, {300, 300});
+        frames(1);
+        return log;
+    }
+    NamedLayer* add(Node* parent, const std::string& name, int z, bool touch = true) {
+        NamedLayer* l = NamedLayer::make(log, name, touch);
+        parent->addChild(l, z);
+        return l;
+    }
+    std::vector<std::string> log;
+};
+
+using Names = std::vector<std::string>;
+
+struct Shape {
+    const char* name;
+    // Builds the shape in the scene (the test's layer log is `log`); may return a change to make
+    // between the two taps.
+    std::function<std::function<void()>(DeliveryOrderTest&, Scene*)> build;
+    Names firstTap, secondTap;
+};
+
+class DeliveryShapeTest : public DeliveryOrderTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(DeliveryShapeTest, ReachesTheLayersInTheOrderOfTheTree) {
+    const std::function<void()> between = GetParam().build(*this, scene);
+    frames(1);
+    EXPECT_EQ(tap(), GetParam().firstTap);
+    if (between) between();
+    frames(1);
+    EXPECT_EQ(tap(), GetParam().secondTap);
+}
+
+// In every shape, layers are named by where the tree walk that front-to-back means puts them.
+const Shape kShapes[] = {
+    {"NestedLayers",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         Layer* a = t.add(s, "A", 0);
+         t.add(a, "B", 1);
+         t.add(a, "C", -1);
+         Layer* d = t.add(a, "D", 0);
+         t.add(d, "E", 2);
+         t.add(s, "F", 1);
+         return nullptr;
+     },
+     {"F", "B", "E", "D", "A", "C"},
+     {"F", "B", "E", "D", "A", "C"}},
+    {"EqualZKeepsInsertionOrderAndReorderMovesToTheEnd",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         Layer* p = t.add(s, "P", 0);
+         t.add(s, "Q", 0);
+         t.add(s, "R", 0);
+         return [s, p] { s->reorderChild(p, 0); };
+     },
+     {"R", "Q", "P"},
+     {"P", "R", "Q"}},
+    {"NegativeZBehindItsParent",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         t.add(s, "N1", -2);
+         t.add(s, "N2", -1);
+         Layer* l = t.add(s, "L", 0);
+         t.add(l, "M", -1);
+         t.add(l, "K", -3);
+         return nullptr;
+     },
+     {"L", "M", "K", "N2", "N1"},
+     {"L", "M", "K", "N2", "N1"}},
+    {"HiddenLayersHearDisabledOnesDoNot",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         t.add(s, "hidden", 3)->setVisible(false);
+         t.add(s, "deaf", 2, false);
+         Layer* veiled = Layer::create();
+         veiled->setVisible(false);
+         s->addChild(veiled, 1);
+         t.add(veiled, "inside hidden", 0);
+         NamedLayer* backOnly = t.add(s, "back only", 0, false);
+         backOnly->setBackKeyEnabled(true);
+         Layer* later = t.add(s, "enabled later", -1, false);
+         return [later, backOnly] {
+             later->setTouchEnabled(true);
+             backOnly->setBackKeyEnabled(false);
+         };
+     },
+     {"hidden", "inside hidden"},
+     {"hidden", "inside hidden", "enabled later"}},
+    {"AddedDuringADeliveryHearTheNextOne",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         NamedLayer* front = t.add(s, "front", 5);
+         t.add(s, "back", 0);
+         front->onBegan = [&t, s, front] {
+             t.add(s, "new front", 10);
+             t.add(s, "new back", -10);
+             front->onBegan = nullptr;
+         };
+         return nullptr;
+     },
+     {"front", "back"},
+     {"new front", "front", "back", "new back"}},
+    {"RemovedDuringADeliveryHearNoMore",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         NamedLayer* front = t.add(s, "front", 5);
+         NamedLayer* middle = t.add(s, "middle", 3);
+         Layer* holder = Layer::create();
+         s->addChild(holder, 1);
+         t.add(holder, "inside removed", 0);
+         t.add(s, "back", 0);
+         front->onBegan = [front, middle, holder] {
+             front->removeFromParent(); // itself: it has been called, and lives to the delivery's end
+             middle->setTouchEnabled(false);
+             holder->removeFromParent();
+         };
+         return nullptr;
+     },
+     {"front", "back"},
+     {"back"}},
+    {"ReorderingABranchAboveTheLayers",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         Node* branch = Node::create();
+         s->addChild(branch, 0);
+         t.add(branch, "in branch", 0);
+         t.add(branch, "behind in branch", -1);
+         t.add(s, "beside", 1);
+         return [s, branch] { s->reorderChild(branch, 2); };
+     },
+     {"beside", "in branch", "behind in branch"},
+     {"in branch", "behind in branch", "beside"}},
+    {"Reparented",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         Layer* low = t.add(s, "low", 0);
+         t.add(s, "high", 2);
+         NamedLayer* moving = t.add(low, "moving", 0);
+         return [s, moving] {
+             moving->retain();
+             moving->removeFromParent(false);
+             s->addChild(moving, 3);
+             moving->release();
+         };
+     },
+     {"high", "moving", "low"},
+     {"moving", "high", "low"}},
+    {"TheFrontMostMenuThatTakesTouchesClaims",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         Layer* top = t.add(s, "top", 4);
+         Menu* hidden = namedMenu(t.log, "hidden");
+         hidden->setVisible(false);
+         top->addChild(hidden, 1);
+         Menu* off = namedMenu(t.log, "off");
+         off->setEnabled(false);
+         top->addChild(off, 0);
+         Menu* underTop = namedMenu(t.log, "under top");
+         top->addChild(underTop, -1);
+         Layer* low = t.add(s, "low", 0);
+         low->addChild(namedMenu(t.log, "in low"), 1);
+         return [underTop] { underTop->removeFromParent(); };
+     },
+     {"menu under top"},
+     {"menu in low"}},
+    {"MenusBehindTheirLayersStillClaimBeforeAnyLayerHears",
+     [](DeliveryOrderTest& t, Scene* s) -> std::function<void()> {
+         t.add(s, "front", 5);
+         Menu* back = namedMenu(t.log, "back");
+         s->addChild(back, -5);
+         return [back] { back->setEnabled(false); };
+     },
+     {"menu back"},
+     {"front"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DeliveryShapeTest, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DeliveryOrderTest, TheBackKeyFollowsTheSameOrder) {
+    NamedLayer* a = add(scene, "A", 0, false);
+    NamedLayer* b = add(a, "B", -1, false);
+    NamedLayer* c = add(scene, "C", 1, false);
+    Menu* menu = namedMenu(log, "menu");
+    menu->setBackKeyEnabled(true);
+    a->addChild(menu, 2);
+    for (NamedLayer* l : {a, b, c})
+        l->setBackKeyEnabled(true);
+    engine.backend().key(Kind::Back);
+    frames(1);
+    EXPECT_EQ(log, (Names{"back C", "back A", "back B"})) << "menus take the back key but log nothing";
+    log.clear();
+    scene->reorderChild(a, 2);
+    engine.backend().key(Kind::Back);
+    frames(1);
+    EXPECT_EQ(log, (Names{"back A", "back B", "back C"}));
+}
+
+// The director used to walk the whole tree for every delivery; that walk is the reference the
+// registry must agree with, on trees built and then reshaped at random (with a fixed seed).
+void walkLayers(Node* node, std::vector<Layer*>& out) {
+    const auto& children = node->children();
+    size_t i = children.size();
+    for (; i > 0 && children[i - 1]->zOrder() >= 0; --i)
+        walkLayers(children[i - 1], out);
+    if (auto* layer = dynamic_cast<Layer*>(node)) out.push_back(layer);
+    for (; i > 0; --i)
+        walkLayers(children[i - 1], out);
+}
+
+bool reachable(const Menu* menu) {
+    if (!menu->isEnabled() || !menu->isRunning()) return false;
+    for (const Node* n = menu; n; n = n->parent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+// What a tap should log according to the walk: the first menu that takes it, else every listening layer.
+Names expectedByWalk(Scene* scene, const std::map<const Layer*, std::string>& names) {
+    std::vector<Layer*> order;
+    walkLayers(scene, order);
+    for (Layer* l : order)
+        if (auto* menu = dynamic_cast<Menu*>(l); menu && reachable(menu)) return {"menu " + names.at(l)};
+    Names heard;
+    for (Layer* l : order)
+        if (!dynamic_cast<Menu*>(l) && l->isTouchEnabled()) heard.push_back(names.at(l));
+    return heard;
+}
+
+TEST_F(DeliveryOrderTest, AgreesWithAWalkOfTheTreeOnReshapedRandomTrees) {
+    std::mt19937 random(20240611);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 40; ++round) {
+        scene->removeAllChildren();
+        std::vector<Node*> nodes = {scene};
+        std::map<const Layer*, std::string> names;
+        for (int i = 0; i < 24; ++i) {
+            Node* parent = nodes[size_t(pick(int(nodes.size())))];
+            Node* node = nullptr;
+            const std::string name = std::to_string(i);
+            switch (pick(4)) {
+            case 0:
+                node = Node::create();
+                break;
+            case 1:
+                if (pick(4) == 0) { // a few menus, most of them out of reach, so the layers get taps too
+                    Menu* menu = namedMenu(log, name);
+                    menu->setEnabled(pick(3) == 0);
+                    node = menu;
+                    names[menu] = name;
+                    break;
+                }
+                [[fallthrough]];
+            default: {
+                NamedLayer* layer = NamedLayer::make(log, name, pick(4) != 0);
+                names[layer] = name;
+                node = layer;
+            }
+            }
+            node->setVisible(pick(6) != 0);
+            parent->addChild(node, pick(5) - 2);
+            nodes.push_back(node);
+        }
+        for (int change = 0; change < 6; ++change) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", change " + std::to_string(change));
+            EXPECT_EQ(tap(), expectedByWalk(scene, names));
+            Node* node = nodes[size_t(1 + pick(int(nodes.size()) - 1))];
+            switch (pick(3)) {
+            case 0:
+                node->parent()->reorderChild(node, pick(5) - 2);
+                break;
+            case 1: { // to another parent outside its own subtree
+                Node* to = nodes[size_t(pick(int(nodes.size())))];
+                bool inside = false;
+                for (Node* n = to; n; n = n->parent())
+                    inside = inside || n == node;
+                if (inside) break;
+                node->retain();
+                node->removeFromParent(false);
+                to->addChild(node, pick(5) - 2);
+                node->release();
+                break;
+            }
+            default:
+                if (auto* layer = dynamic_cast<Layer*>(node))
+                    layer->setTouchEnabled(!layer->isTouchEnabled());
+                break;
+            }
+        }
+    }
+}
+
+// ---- allocation ----
+
+class QuietLayer : public Layer {
+public:
+    static QuietLayer* make() {
+        auto* l = new QuietLayer;
+        l->init();
+        l->autorelease();
+        l->setTouchEnabled(true);
+        l->setBackKeyEnabled(true);
+        return l;
+    }
+    void ccTouchesBegan(const TouchSet& t, TouchEvent*) override { heard += t.size(); }
+    void ccTouchesMoved(const TouchSet& t, TouchEvent*) override { heard += t.size(); }
+    void ccTouchesEnded(const TouchSet& t, TouchEvent*) override { heard += t.size(); }
+    void keyBackClicked() override { ++heard; }
+    size_t heard = 0;
+};
+
+TEST_F(TouchTest, SteadyInputAllocatesNothing) {
+    layer->setTouchEnabled(false); // it records with strings
+    engine.backend().setDrawing(false); // the test renderer keeps every quad it is given
+    QuietLayer* quiet = QuietLayer::make();
+    scene->addChild(quiet, 2);
+    Layer* notes = Layer::create();
+    scene->addChild(notes, -1);
+    for (int i = 0; i < 50; ++i)
+        notes->addChild(Sprite::create("image/btn_off.png"));
+    int pressed = 0;
+    MenuItemImage* pause = MenuItemImage::create("image/btn_off.png", "", [&](Ref*) { ++pressed; });
+    pause->setPosition(50, 700);
+    notes->addChild(Menu::create({pause}), 1);
+    // A cycle: two fingers down (one on the pause button), moving, lifting; then the back key.
+    auto cycle = [&] {
+        auto& b = engine.backend();
+        b.touchDown(0, kOffButton);
+        b.touchDown(1, {50, 768 - 700});
+        frames(1);
+        for (int i = 0; i < 4; ++i) {
+            b.touchMove(0, {kOffButton.x + float(i), kOffButton.y});
+            b.touchMove(1, {50, 768 - 700});
+            frames(1);
+        }
+        b.touchUp(1, {50, 768 - 700});
+        b.touchUp(0, kOffButton);
+        frames(1);
+        b.key(Kind::Back);
+        frames(1);
+    };
+    cycle(); // the buffers grow to their working size
+    const size_t heard = quiet->heard;
+    uint64_t allocations = 0;
+    for (int i = 0; i < 5; ++i) {
+        // The backend's queue allocates as the test fills it; only the frames are counted.
+        auto& b = engine.backend();
+        b.touchDown(0, kOffButton);
+        b.touchDown(1, {50, 768 - 700});
+        testing::AllocationCount count;
+        frames(1);
+        allocations += count.sinceStart();
+        for (int m = 0; m < 4; ++m) {
+            b.touchMove(0, {kOffButton.x + float(m), kOffButton.y});
+            b.touchMove(1, {50, 768 - 700});
+            count.restart();
+            frames(1);
+            allocations += count.sinceStart();
+        }
+        b.touchUp(1, {50, 768 - 700});
+        b.touchUp(0, kOffButton);
+        count.restart();
+        frames(1);
+        allocations += count.sinceStart();
+        b.key(Kind::Back);
+        count.restart();
+        frames(1);
+        allocations += count.sinceStart();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(quiet->heard - heard, 5u * (1 + 4 + 1 + 1)) << "the layer heard every set and key";
+    EXPECT_EQ(pressed, 6) << "and the menu every press";
+}
+
+TEST_F(TouchTest, ATouchKeptByAHandlerIsNeverReusedUnderIt) {
+    struct Keeper : RecordingLayer {
+        RefPtr<Touch> kept;
+        void ccTouchesEnded(const TouchSet& t, TouchEvent* e) override {
+            kept = t.front();
+            RecordingLayer::ccTouchesEnded(t, e);
+        }
+    };
+    auto* keeper = new Keeper;
+    keeper->init();
+    keeper->autorelease();
+    keeper->setTouchEnabled(true);
+    scene->addChild(keeper, 3);
+    tap({10, 20}, 7);
+    ASSERT_TRUE(keeper->kept);
+    const RefPtr<Touch> firstEnd = keeper->kept;
+    for (int id = 0; id < 3; ++id)
+        tap({300, 300}, id);
+    EXPECT_EQ(keeper->kept->id(), 2) << "the last tap's touch, kept in its turn";
+    EXPECT_EQ(firstEnd->id(), 7);
+    EXPECT_EQ(firstEnd->locationInView(), (Vec2{10, 20}));
+    EXPECT_NE(firstEnd.get(), keeper->kept.get());
 }
 
 } // namespace

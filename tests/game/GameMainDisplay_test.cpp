@@ -4,6 +4,7 @@
 
 #include "GameTestSupport.h"
 
+#include "engine/core/digit_label.h"
 #include "engine/core/sprite.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@ using game_test::LogCapture;
 // The strip images are 200 × 30: ten cells of 20 pixels.
 constexpr float kCell = 20;
 constexpr float kStripHeight = 30;
+
+float W(vk::Size window, float fraction) {
+    return window.width * fraction;
+}
 
 TEST(GameMainScale, ScalesFollowTheWindow) {
     const struct {
@@ -127,6 +132,45 @@ TEST(DrawNumberPlace, DigitsArePlacedLeftOfThePositionInWholePixels) {
     }
 }
 
+// A number label from makeNumberLabel draws what setDrawNumber draws, quad for quad, on any window.
+TEST(DrawNumberLabel, ShowsEachNumberAsSetDrawNumberDraws) {
+    for (vk::Size window : {vk::Size{1024, 768}, vk::Size{800, 480}, vk::Size{1280, 720}}) {
+        GameWorld world(window);
+        world.engine.renderer().addImage("image/ui_num_w.png", int(kCell * 10), int(kStripHeight));
+        CGameMain& game = world.start();
+        vk::Scene* scene = vk::Scene::create();
+        vk::Director::shared().runWithScene(scene);
+        for (vk::Vec2 anchor : {vk::Vec2{0.5f, 0.5f}, vk::Vec2{0.25f, 1.0f}}) {
+            vk::RefPtr<vk::DigitLabel> label(game.makeNumberLabel(0, anchor, {W(window, 0.99f), 300}));
+            for (int number : {0, 7, 1230, -45, 987654}) {
+                SCOPED_TRACE(testing::Message() << window.width << "x" << window.height << " anchor "
+                                                << anchor.x << " number " << number);
+                vk::Layer* layer = vk::Layer::create();
+                scene->addChild(layer);
+                game.setDrawNumber(layer, 0, number, anchor, {W(window, 0.99f), 300}, 0);
+                world.engine.frames(1);
+                const auto sprites = world.engine.renderer().quadsOf("image/ui_num_w.png");
+                scene->removeChild(layer);
+
+                label->setNumber(number);
+                scene->addChild(label.get());
+                world.engine.frames(1);
+                const auto digits = world.engine.renderer().quadsOf("image/ui_num_w.png");
+                scene->removeChild(label.get(), false);
+
+                ASSERT_EQ(digits.size(), sprites.size());
+                for (size_t i = 0; i < digits.size(); ++i) {
+                    EXPECT_EQ(digits[i].src, sprites[i].src) << "digit " << i;
+                    for (int k = 0; k < 4; ++k) {
+                        EXPECT_NEAR(digits[i].corners[k].x, sprites[i].corners[k].x, 1e-3) << "digit " << i;
+                        EXPECT_NEAR(digits[i].corners[k].y, sprites[i].corners[k].y, 1e-3) << "digit " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DrawNumberTest, EachStyleUsesItsStrip) {
     const struct {
         int style;
@@ -169,6 +213,8 @@ TEST_F(DrawNumberTest, StyleWithoutAStripDrawsNothing) {
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(game.m_nNumberDigits, 0);
     EXPECT_EQ(digits().size(), 3u); // the earlier number is left alone
+    EXPECT_EQ(game.makeNumberLabel(2, {0.5f, 0.5f}, {100, 100}), nullptr);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 } // namespace

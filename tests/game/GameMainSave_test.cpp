@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -208,6 +209,80 @@ TEST_F(GameMainSaveTest, SaveOverAnExistingRecordReplacesItWhole) {
     std::memcpy(&score, saved.data() + 4 * 37, 4);
     EXPECT_EQ(score, 999);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"newData.dat"});
+}
+
+// Values no slider or mixer can take start afresh when the record is read; every other field stays the
+// player's. Fresh knobs follow the window: 598.4 pixels on an 800-pixel-wide one.
+TEST_F(GameMainSaveTest, DamagedValuesStartAfreshAndTheRestIsKept) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kFreshKnob = 598.4f;
+    struct Field {
+        const char* name;
+        size_t offset;
+        float fresh;
+        float GameRecord::*member;
+    };
+    const Field bgmKnob{"m_fBgmKnobX", 460, kFreshKnob, &GameRecord::m_fBgmKnobX};
+    const Field effKnob{"m_fEffKnobX", 464, kFreshKnob, &GameRecord::m_fEffKnobX};
+    const Field bgmVolume{"m_fBgmVolume", 472, 1.0f, &GameRecord::m_fBgmVolume};
+    const Field effVolume{"m_fEffVolume", 476, 1.0f, &GameRecord::m_fEffVolume};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Field, float>> written;
+        std::vector<const Field*> repaired;
+    };
+    const Case cases[] = {
+        {"music volume not a number", {{bgmVolume, kNan}}, {&bgmVolume}},
+        {"effect volume below 0", {{effVolume, -0.5f}}, {&effVolume}},
+        {"music volume above 1", {{bgmVolume, 1.5f}}, {&bgmVolume}},
+        {"effect volume infinite", {{effVolume, kInf}}, {&effVolume}},
+        {"music knob not a number", {{bgmKnob, kNan}}, {&bgmKnob}},
+        {"effect knob infinite", {{effKnob, -kInf}}, {&effKnob}},
+        {"all four",
+         {{bgmKnob, kInf}, {effKnob, kNan}, {bgmVolume, -kInf}, {effVolume, 2.0f}},
+         {&bgmKnob, &effKnob, &bgmVolume, &effVolume}},
+        {"the ends of the range and a knob off the window",
+         {{bgmVolume, 0.0f}, {effVolume, 1.0f}, {bgmKnob, -40.0f}},
+         {}},
+    };
+    for (const char* file : {"newData.dat", "data.dat"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file) + ": " + c.name);
+            TempDataDir caseDir;
+            CGameMain main;
+            main.m_winSize = {800, 480};
+            Bytes bytes = readBytes(fixture("marked.dat"));
+            for (const auto& [field, value] : c.written)
+                std::memcpy(bytes.data() + field.offset, &value, sizeof value);
+            writeBytes(caseDir / file, bytes);
+
+            LogCapture log;
+            ASSERT_TRUE(main.GameLoadFile());
+            GameRecord expected;
+            std::memcpy(&expected, bytes.data(), sizeof expected);
+            for (const Field* field : c.repaired)
+                expected.*field->member = field->fresh;
+            // Everything but the padding, which a take-over of data.dat does not carry.
+            for (auto [offset, size] : {std::pair{0, 258}, {260, 209}, {472, 10}})
+                EXPECT_EQ(0, std::memcmp(reinterpret_cast<const char*>(&main.m_record) + offset,
+                                         reinterpret_cast<const char*>(&expected) + offset, size))
+                    << "bytes " << offset << " to " << offset + size;
+            if (c.repaired.empty()) {
+                EXPECT_TRUE(log.lines().empty());
+                continue;
+            }
+            ASSERT_EQ(log.lines().size(), 1u);
+            const std::string& line = log.lines()[0];
+            EXPECT_NE(line.find(file), std::string::npos) << line;
+            for (const Field* field : {&bgmKnob, &effKnob, &bgmVolume, &effVolume}) {
+                const bool named = line.find(field->name) != std::string::npos;
+                EXPECT_EQ(named, std::find(c.repaired.begin(), c.repaired.end(), field) != c.repaired.end())
+                    << field->name << " in " << line;
+            }
+            EXPECT_EQ(readBytes(caseDir / file), bytes); // the file itself waits for the next save
+        }
+    }
 }
 
 } // namespace

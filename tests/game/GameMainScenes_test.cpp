@@ -1,6 +1,8 @@
 // Scene switching: every switch pauses the music first; a state without a scene (an unknown number, or
-// a scene class not in this build) keeps the current scene; the scenes that exist fade in as timed.
+// a scene with only its stand-in in this build) keeps the current scene; the scenes that exist fade
+// in as timed. The background handling of a play, through the play scene's hooks.
 #include "GameMain.h"
+#include "SceneFactory.h"
 
 #include "GameTestScenes.h"
 #include "GameTestSupport.h"
@@ -11,6 +13,7 @@ namespace {
 
 using game_test::expectFade;
 using game_test::GameWorld;
+using game_test::haveScene;
 using game_test::LogCapture;
 
 class ChangeStateTest : public ::testing::Test {
@@ -48,9 +51,8 @@ TEST_F(ChangeStateTest, UnknownStateOnlyPausesTheMusic) {
 }
 
 TEST_F(ChangeStateTest, StatesWithoutASceneKeepTheCurrentOne) {
-    if (!VK_TEST_HAVE_TITLE) expectSceneKept(CGameMain::kStateTitle);
-    if (!VK_TEST_HAVE_SELECT) expectSceneKept(CGameMain::kStateSelect);
-    if (!VK_TEST_HAVE_PLAY) expectSceneKept(CGameMain::kStatePlay);
+    for (int state : {CGameMain::kStateTitle, CGameMain::kStateSelect, CGameMain::kStatePlay})
+        if (!haveScene(state)) expectSceneKept(state);
 }
 
 // gameInit has set m_bSceneRunning, so even the first switch to the title fades.
@@ -60,10 +62,10 @@ TEST_F(ChangeStateTest, ScenesFadeInTheirTime) {
         bool present;
         double seconds;
     } cases[] = {
-        {CGameMain::kStateTitle, VK_TEST_HAVE_TITLE, 0.3},
-        {CGameMain::kStateSelect, VK_TEST_HAVE_SELECT, 0.3},
-        {CGameMain::kStatePlay, VK_TEST_HAVE_PLAY, 0.1},
-        {CGameMain::kStatePlay, VK_TEST_HAVE_PLAY, 0.1}, // a retry: play again from the play scene
+        {CGameMain::kStateTitle, haveScene(CGameMain::kStateTitle), 0.3},
+        {CGameMain::kStateSelect, haveScene(CGameMain::kStateSelect), 0.3},
+        {CGameMain::kStatePlay, haveScene(CGameMain::kStatePlay), 0.1},
+        {CGameMain::kStatePlay, haveScene(CGameMain::kStatePlay), 0.1}, // a retry from the play scene
     };
     bool any = false;
     for (const auto& c : cases) {
@@ -82,7 +84,6 @@ TEST_F(ChangeStateTest, ScenesFadeInTheirTime) {
     if (!any) GTEST_SKIP() << "no scene class in this build yet";
 }
 
-#if VK_TEST_HAVE_TITLE
 // Before the game has a running scene the title starts at once, without a fade.
 TEST_F(ChangeStateTest, TitleBeforeTheFirstSceneRunsWithoutAFade) {
     game.m_bSceneRunning = 0;
@@ -91,6 +92,65 @@ TEST_F(ChangeStateTest, TitleBeforeTheFirstSceneRunsWithoutAFade) {
     EXPECT_FALSE(vk::Director::shared().isInTransition());
     EXPECT_NE(vk::Director::shared().runningScene(), current);
 }
-#endif
+
+// Stands in for the play class: what the play scene's hooks read and call.
+struct FakePlay {
+    static inline FakePlay* live = nullptr;
+    static FakePlay* getSharedEngine() { return live; }
+    void playPause(float) { ++pauseMenus; }
+    int m_nPlayState = 0;
+    int pauseMenus = 0;
+};
+
+std::vector<std::string> callNames(vk::testing::TestEngine& engine) {
+    std::vector<std::string> names;
+    for (const vk::AudioCall& call : engine.audio().calls())
+        names.push_back(call.name);
+    return names;
+}
+
+TEST(PlaySceneHooks, BackgroundAndReturnHandleTheSoundByPlayState) {
+    using Calls = std::vector<std::string>;
+    const struct {
+        const char* name;
+        int state; // -1: no play scene
+        Calls background;
+        bool pauseMenu;
+        Calls foreground;
+    } cases[] = {
+        {"no play scene", -1, {}, false, {}},
+        {"playing: silent pause menu",
+         3,
+         {"stopMusic", "pauseAllEffects"},
+         true,
+         {"resumeAllEffects", "stopMusic"}},
+        {"result screen", 5, {"pauseMusic", "pauseAllEffects"}, false, {"resumeAllEffects"}},
+        {"count-in", 1, {"pauseMusic", "pauseAllEffects"}, false, {"resumeAllEffects", "resumeMusic"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWorld world;
+        CGameMain& game = world.start();
+        FakePlay play;
+        play.m_nPlayState = c.state;
+        FakePlay::live = c.state < 0 ? nullptr : &play;
+        world.engine.audio().clearCalls();
+        playSceneBackground<FakePlay>(game);
+        EXPECT_EQ(callNames(world.engine), c.background);
+        EXPECT_EQ(play.pauseMenus, c.pauseMenu ? 1 : 0);
+        world.engine.audio().clearCalls();
+        playSceneForeground<FakePlay>(game);
+        EXPECT_EQ(callNames(world.engine), c.foreground);
+        FakePlay::live = nullptr;
+    }
+}
+
+// With no play scene the background and the return leave the sound to the engine and the host.
+TEST_F(ChangeStateTest, WithoutAPlayTheBackgroundLeavesTheSoundAlone) {
+    world.engine.audio().clearCalls();
+    game.gameSuspend();
+    game.gameResume();
+    EXPECT_TRUE(world.engine.audio().calls().empty());
+}
 
 } // namespace

@@ -1,22 +1,13 @@
-// Which scene classes are present in this build, as the game itself finds them, so the scene tests
-// check the hand-over where a scene exists and the "scene stays" path where it does not yet.
+// Which main scenes this build has, as changeState finds them: a scene not written yet has a stand-in
+// registration without a factory (SceneFactory.h). The scene tests check the hand-over where a scene
+// exists and the "scene stays" path where it does not yet.
 #pragma once
 
-#if __has_include("GameTitle.h")
+#include "GameMain.h"
+#include "SceneFactory.h"
+
+// The title is in every build: the game does not link without its registration.
 #define VK_TEST_HAVE_TITLE 1
-#else
-#define VK_TEST_HAVE_TITLE 0
-#endif
-#if __has_include("GameSelect.h")
-#define VK_TEST_HAVE_SELECT 1
-#else
-#define VK_TEST_HAVE_SELECT 0
-#endif
-#if __has_include("GamePlay.h")
-#define VK_TEST_HAVE_PLAY 1
-#else
-#define VK_TEST_HAVE_PLAY 0
-#endif
 
 #include "engine/core/director.h"
 #include "engine/core/testing/test_backend.h"
@@ -24,6 +15,11 @@
 #include <gtest/gtest.h>
 
 namespace game_test {
+
+inline bool haveScene(int state) {
+    const SceneRegistration* scene = scene_registry::of(state);
+    return scene && scene->make;
+}
 
 // Checks a fade away from `from` that started in the frame just run: the old scene shows for the
 // first half of `seconds`, the new one from then on, and the fade is over after `seconds` (60 fps).

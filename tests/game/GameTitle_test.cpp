@@ -50,10 +50,25 @@ TEST(TitleNeon, FlickersOnTimeAndPlaysItsSoundOnce) {
         t.world.engine.frames(step.frame - frame);
         frame = step.frame;
         EXPECT_EQ(neon->isVisible(), step.visible) << "at " << frame / 60.0 << " s";
+        EXPECT_EQ(neon->opacity(), 255) << "the neon shows in full from the frame it turns on";
         EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), step.sounds) << "at " << frame / 60.0 << " s";
     }
     EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), 1u);
     EXPECT_EQ(neon->runningActionCount(), 0u) << "the flicker went on after the neon stayed lit";
+}
+
+// Once the neon stays lit nothing on the title moves: its frames are left undrawn until a touch.
+TEST(TitleNeon, AStillTitleDrawsNothingNewUntilTouched) {
+    TitleWorld t;
+    t.run();
+    vk::testing::TestEngine& engine = t.world.engine;
+    engine.frames(70); // the neon is on for good from frame 69
+    const int drawn = engine.renderer().framesDrawn();
+    engine.frames(120);
+    EXPECT_EQ(engine.renderer().framesDrawn(), drawn);
+    engine.backend().touchDown(0, {5, 5});
+    engine.frames(1);
+    EXPECT_EQ(engine.renderer().framesDrawn(), drawn + 1);
 }
 
 TEST(TitleStart, TheTitleStopsTheOldMusicAndLoopsItsOwn) {
@@ -82,13 +97,13 @@ TEST(TitleStart, StartButtonGoesToTheSongSelect) {
     t.tap(t.at(0.85f, 0.10f));
     EXPECT_EQ(effectsPlayed(t, "sound/button.ogg"), 1u);
     EXPECT_EQ(t.world.audio("pauseMusic").size(), 1u);
-#if VK_TEST_HAVE_SELECT
-    EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
-    game_test::expectFade(t.world.engine, t.scene, 0.3);
-#else
-    EXPECT_EQ(log.count("changeState(2)"), 1u);
-    EXPECT_EQ(vk::Director::shared().runningScene(), t.scene);
-#endif
+    if (game_test::haveScene(CGameMain::kStateSelect)) {
+        EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
+        game_test::expectFade(t.world.engine, t.scene, 0.3);
+    } else {
+        EXPECT_EQ(log.count("changeState(2)"), 1u);
+        EXPECT_EQ(vk::Director::shared().runningScene(), t.scene);
+    }
 }
 
 TEST(TitleStart, OptionsButtonShowsOnlyTheOptionsPage) {
@@ -133,6 +148,47 @@ TEST(TitleLeave, LeavingSavesTheRecordAndEmptiesTheCaches) {
     EXPECT_EQ(log.count("removed"), 1u);
     EXPECT_EQ(vk::TextureCache::shared().size(), 0u);
     EXPECT_EQ(vk::SpriteFrameCache::shared().size(), 0u);
+}
+
+// The scene after the title, as a song select would be: its init registers a frame nothing holds yet
+// and shows one image the title showed too.
+class NextLayer : public vk::Layer {
+public:
+    bool init() override {
+        if (!vk::Layer::init()) return false;
+        vk::Texture* cover = vk::TextureCache::shared().add("image/next_cover.png");
+        vk::SpriteFrameCache::shared().add("next:cover", vk::SpriteFrame::create(cover, {0, 0, 50, 50}));
+        addChild(vk::Sprite::create("image/btn_start_off.png"));
+        return true;
+    }
+};
+
+TEST(TitleLeave, TheNextSceneKeepsWhatItRegisteredWhileTheTitlesImagesGo) {
+    TitleWorld t;
+    t.world.engine.renderer().addImage("image/next_cover.png", 100, 100);
+    t.run();
+    t.world.engine.frames(1);
+    const size_t titleTextures = t.world.engine.renderer().liveTextures();
+    // As changeState does: the next scene is built first, then the title fades out and is destroyed.
+    vk::Scene* next = vk::Scene::create();
+    auto* layer = new NextLayer;
+    layer->init();
+    layer->autorelease();
+    next->addChild(layer);
+    LogCapture log;
+    vk::Director::shared().replaceSceneWithFade(0.3f, next);
+    t.world.engine.frames(20);
+    ASSERT_EQ(vk::Director::shared().runningScene(), next);
+    ASSERT_EQ(log.count("removed"), 1u) << "the title emptied the caches";
+
+    vk::SpriteFrame* cover = vk::SpriteFrameCache::shared().find("next:cover");
+    ASSERT_NE(cover, nullptr) << "the next scene lost the frame it registered in its init";
+    EXPECT_EQ(cover->rect(), (vk::Rect{0, 0, 50, 50}));
+    EXPECT_NE(vk::TextureCache::shared().find("image/next_cover.png"), nullptr);
+    EXPECT_NE(vk::TextureCache::shared().find("image/btn_start_off.png"), nullptr);
+    EXPECT_EQ(vk::TextureCache::shared().find("image/bg_title.png"), nullptr) << "a title-only image";
+    EXPECT_EQ(vk::TextureCache::shared().size(), 2u);
+    EXPECT_EQ(t.world.engine.renderer().liveTextures(), 2u) << "of " << titleTextures << " the title had";
 }
 
 // A finger moving anywhere on the title, on any page, writes the record.

@@ -69,7 +69,7 @@ TEST(PlayStart, TheLogoHandsOverToThePlay) {
     world.engine.frames(61); // one second, then the hand-over
     EXPECT_FALSE(PlayStart::Pending());
     ASSERT_NE(m_pGameMain, nullptr);
-    if (VK_TEST_HAVE_PLAY) {
+    if (game_test::haveScene(CGameMain::kStatePlay)) {
         EXPECT_EQ(m_pGameMain->m_nState, CGameMain::kStatePlay);
     } else {
         EXPECT_EQ(log.count("cannot be played in this build"), 1u);
@@ -87,11 +87,12 @@ TEST(PlayStart, APlayLeavingForTheSelectGoesToTheTitleWhileThereIsNoSelect) {
     world.engine.frames(1);
     game.m_nState = CGameMain::kStatePlay;
     game.changeState(CGameMain::kStateSelect);
-    EXPECT_EQ(game.m_nState, VK_TEST_HAVE_SELECT ? CGameMain::kStateSelect : CGameMain::kStateTitle);
+    EXPECT_EQ(game.m_nState, game_test::haveScene(CGameMain::kStateSelect) ? CGameMain::kStateSelect
+                                                                           : CGameMain::kStateTitle);
     world.engine.frames(1);
     expectFade(world.engine, play, 0.3);
     // Anywhere else a missing select keeps the scene, as for any state without one.
-    if (!VK_TEST_HAVE_SELECT) {
+    if (!game_test::haveScene(CGameMain::kStateSelect)) {
         vk::Scene* title = vk::Director::shared().runningScene();
         game.changeState(CGameMain::kStateSelect);
         world.engine.frames(30);

@@ -42,6 +42,7 @@ public:
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override;
+    bool needsRedraw() const override { return true; } // every frame it draws is a capture
     void waitNextFrame(double intervalSeconds) override;
     void frameDrawn() override;
 

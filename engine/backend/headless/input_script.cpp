@@ -3,6 +3,7 @@
 #include "engine/backend/headless/input_script.h"
 
 #include "engine/backend/sdl/script_values.h"
+#include "engine/core/log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,27 +42,32 @@ constexpr KindName kKinds[] = {
     {"resume", InputEvent::Kind::Resume, false}, {"quit", InputEvent::Kind::Quit, false},
 };
 
+// A field echoed in a message: quoted, cut short and printable, however long or binary the script is.
+std::string quoted(std::string_view field) {
+    return "'" + forLog(field) + "'";
+}
+
 // Parses one line with content; an empty result means it is good.
 std::string parseLine(const std::vector<std::string_view>& f, ScriptEvent& ev) {
     if (!parseSeconds(f[0], ev.atMicros))
-        return "bad time '" + std::string(f[0]) + "' (seconds, 0 to " +
-               std::to_string(int64_t(kMaxRunSeconds)) + ")";
+        return "bad time " + quoted(f[0]) + " (seconds, 0 to " + std::to_string(int64_t(kMaxRunSeconds)) +
+               ")";
     if (f.size() < 2) return "missing event after the time";
     const KindName* kind = nullptr;
     for (const KindName& k : kKinds)
         if (f[1] == k.name) kind = &k;
     if (!kind)
-        return "unknown event '" + std::string(f[1]) +
-               "' (expected down, move, up, cancel, back, suspend, resume or quit)";
+        return "unknown event " + quoted(f[1]) +
+               " (expected down, move, up, cancel, back, suspend, resume or quit)";
     ev.event.kind = kind->kind;
     const size_t expected = kind->touch ? 5 : 2;
     if (f.size() < expected) return std::string(kind->name) + " needs <id> <x> <y>";
-    if (f.size() > expected) return "unexpected '" + std::string(f[expected]) + "' after " + kind->name;
+    if (f.size() > expected) return "unexpected " + quoted(f[expected]) + " after " + kind->name;
     if (!kind->touch) return {};
     if (!parseTouchId(f[2], ev.event.touchId))
-        return "bad touch id '" + std::string(f[2]) + "' (0 to " + std::to_string(kMaxTouches - 1) + ")";
-    if (!parseNumber(f[3], ev.event.window.x)) return "bad x '" + std::string(f[3]) + "'";
-    if (!parseNumber(f[4], ev.event.window.y)) return "bad y '" + std::string(f[4]) + "'";
+        return "bad touch id " + quoted(f[2]) + " (0 to " + std::to_string(kMaxTouches - 1) + ")";
+    if (!parseNumber(f[3], ev.event.window.x)) return "bad x " + quoted(f[3]);
+    if (!parseNumber(f[4], ev.event.window.y)) return "bad y " + quoted(f[4]);
     return {};
 }
 

@@ -159,6 +159,10 @@ void DesktopBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out)
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             resume(out);
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            exposed_ = true;
+            break;
         default:
             break;
         }
@@ -219,13 +223,19 @@ void DesktopBackend::pollInput(std::vector<InputEvent>& out) {
     renderer_->setReadBack(shots_.due(frameElapsed_));
 }
 
+bool DesktopBackend::needsRedraw() const {
+    return exposed_ || shots_.due(frameElapsed_);
+}
+
 void DesktopBackend::frameDrawn() {
+    exposed_ = false;
     shots_.write(frameElapsed_, *renderer_);
 }
 
 // ---- pacing ----
 
 void DesktopBackend::waitNextFrame(double intervalSeconds) {
+    audio_.service();
     using namespace std::chrono;
     const auto interval =
         duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));

@@ -60,6 +60,7 @@ public:
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override { return true; }
+    bool needsRedraw() const override; // a screenshot is due, or the window lost its picture
     void waitNextFrame(double intervalSeconds) override;
     void frameDrawn() override;
 
@@ -94,6 +95,7 @@ private:
     bool videoStarted_ = false;
     bool suspended_ = false;
     bool quitSent_ = false;
+    bool exposed_ = false; // the window must be painted again, changed or not
     std::chrono::steady_clock::time_point started_, lastFrame_, nextFrame_;
     int64_t frameElapsed_ = 0; // of the frame being stepped, for its screenshots
 };

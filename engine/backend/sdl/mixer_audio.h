@@ -4,7 +4,7 @@
 
 #include "engine/core/audio.h"
 
-#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -17,21 +17,63 @@ namespace vk {
 
 // 44.1 kHz is what every sample of the game is rendered at, so nothing is resampled.
 inline constexpr int kMixerRate = 44100;
-// A hit must sound within a frame or two of the touch: 512 samples is 11.6 ms of latency.
-inline constexpr int kMixerBufferSamples = 512;
-// A dense chart rings several piano notes at once under the UI sounds; 32 voices leave headroom.
-// When all are busy the oldest voice gives way, so a new note is never the one that goes silent.
-inline constexpr int kMixerChannels = 32;
+// A hit is heard up to about three buffers after the mixer is asked for it (the one being mixed and
+// the device's two in flight), so the buffer is most of the touch-to-sound delay: 256 samples is
+// 5.8 ms a buffer. Where the device refuses it, or cannot keep up, the mixer runs 512 (11.6 ms).
+inline constexpr int kMixerBufferSamples = 256;
+inline constexpr int kMixerFallbackBufferSamples = 512;
+// One mixer channel per effect voice.
+inline constexpr int kMixerChannels = kEffectVoices;
+
+// Tells from the moments the device asks for sound whether it has run dry. The device plays at its
+// rate from its first request on; whenever more time has passed than the sound handed to it lasts,
+// it played silence. The device's clock and the wall clock drift apart by tens of parts per million,
+// enough for a lone false alarm every few minutes, so only kUnderrunsToFallBack alarms within
+// kUnderrunWindowNanos say that the device cannot keep up with the buffer.
+class UnderrunWatch {
+public:
+    static constexpr int kUnderrunsToFallBack = 3;
+    static constexpr int64_t kUnderrunWindowNanos = 10'000'000'000;
+
+    explicit UnderrunWatch(int rate = kMixerRate) : rate_(rate) {}
+    // The device asks for `samples` more at `nanos` (a steady clock). True from the request that
+    // makes the alarms enough on.
+    bool request(int64_t nanos, int samples);
+    int underruns() const { return underruns_; }
+
+private:
+    int rate_;
+    bool started_ = false, tripped_ = false;
+    int64_t lastNanos_ = 0;
+    double level_ = 0; // samples the device still holds, as far as the clock tells
+    int underruns_ = 0;
+    int64_t recent_[kUnderrunsToFallBack] = {}; // the times of the last alarms, oldest first
+};
 
 class MixerAudio : public AudioBackend {
 public:
-    // Opens the audio device; without one every call is silent (one log line says why).
-    MixerAudio();
+    // Opens the audio device, unless told to wait for open(); without one every call is silent (one
+    // log line says why).
+    explicit MixerAudio(bool openNow = true);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
+    // Opens the device at kMixerBufferSamples, or kMixerFallbackBufferSamples when that is refused.
+    // Answers why there is no sound, or "" when there is. It logs nothing and touches nothing but the
+    // audio subsystem, so it may run on a thread while the main thread makes the window (after the
+    // main thread has started SDL's video); the caller logs the answer.
+    std::string open();
     bool isOpen() const { return open_; }
+
+    // Once a frame, on the main thread: logs the buffer the device runs at once it has asked for its
+    // first one, and moves to the larger buffer when the smaller one keeps running dry.
+    void service();
+    // Reopens the device at kMixerFallbackBufferSamples: decoded effects are kept, the song goes on
+    // from where it was, the effects that were sounding stop. False when already there or closed.
+    bool fallBack();
+    // The samples per buffer the device asks for (as asked until its first request arrives).
+    int bufferSamples() const;
 
     bool loadMusic(const std::string& fullPath) override;
     void playMusic(const std::string& fullPath, bool loop) override;
@@ -40,9 +82,13 @@ public:
     void resumeMusic() override;
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override;
+    // The decoder's position in the song (what the mixer has taken, up to a buffer ahead of what is
+    // heard); within the current round of a looping song.
+    double musicPositionSeconds() const override;
 
     bool loadEffect(const std::string& fullPath) override;
     int playEffect(const std::string& fullPath, bool loop) override;
+    void stopEffect(int id) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
@@ -56,8 +102,11 @@ public:
     size_t cachedMusic() const { return music_.size(); }
 
 private:
+    std::string openMixer(int samples); // Mix_OpenAudioDevice and what goes with it; "" or why not
+    static void afterMix(void* self, uint8_t* stream, int len); // on the audio thread
     Mix_Chunk* effect(const std::string& fullPath);
     Mix_Music* music(const std::string& fullPath);
+    void releaseMusic();
     void releaseAll();
 
     bool open_ = false;
@@ -65,9 +114,21 @@ private:
     std::map<std::string, Mix_Music*> music_;
     // Files that failed, logged once: a missing sample is asked for at every note that uses it.
     std::set<std::string> missingMusic_, missingEffects_;
+    LateDecodes lateDecodes_;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
-    std::array<uint64_t, kMixerChannels> startOrder_{}; // when each channel last started, in plays
-    uint64_t started_ = 0;
+    Mix_Music* playing_ = nullptr; // the music last started, for its position
+    std::string playingPath_;
+    bool playingLoop_ = false;
+    EffectVoices voices_{kMixerChannels};
+
+    int askedSamples_ = 0;
+    bool watchDevice_ = false; // off where no device can run dry (SDL's dummy and disk drivers)
+    bool sizeLogged_ = false;
+    int bytesPerFrame_ = 4;
+    // Written by the audio thread, read by service().
+    std::atomic<int> deviceSamples_{0};
+    std::atomic<bool> runningDry_{false};
+    UnderrunWatch watch_; // the audio thread's alone while the device is open
 };
 
 } // namespace vk

@@ -1,6 +1,7 @@
-// Textures, quads and read-back on an SDL_Renderer. Every sprite is one SDL_RenderGeometry quad with
-// its colour on the vertices, so rotation, scale and opacity cost the same on every SDL renderer.
-// The software renderer's triangle blitter has 32-bit limits that the quads are kept within.
+// Textures, quads and read-back on an SDL_Renderer. A run of quads of one texture and blending is one
+// SDL_RenderGeometry call with each quad's colour on its vertices, so rotation, scale and opacity cost
+// the same on every SDL renderer. The software renderer's triangle blitter has 32-bit limits that the
+// quads are kept within.
 //
 // Cannot do: textures larger than the renderer's limit (the image fails to load; text is cut at the
 // limit); per-texture filtering choices (all textures filter linearly where the renderer can).
@@ -49,29 +50,31 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
             {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
 }
 
-// Draws a quad on the software renderer, split into quarters while the blitter would overflow.
-void drawSoftwareQuad(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex v[4], int texW, int texH,
-                      int splits) {
+// Whether the software blitter would overflow on this quad (see kSoftwareProductLimit).
+bool overflowsSoftware(const SDL_Vertex v[4], int texW, int texH) {
     const double texel = std::max({1.0, double(v[3].tex_coord.x) * texW, double(v[3].tex_coord.y) * texH});
     const double area = std::max(triangleArea(v[0].position, v[1].position, v[3].position),
                                  triangleArea(v[1].position, v[2].position, v[3].position));
-    if (texel * 8 * area < kSoftwareProductLimit || splits >= kMaxSoftwareSplits) {
-        SDL_RenderGeometry(r, t, v, 4, kQuadIndices, 6);
-        return;
+    return texel * 8 * area >= kSoftwareProductLimit;
+}
+
+SDL_BlendMode sdlBlend(Blending blending) {
+    switch (blending) {
+    case Blending::Opaque:
+        return SDL_BLENDMODE_NONE;
+    case Blending::Additive:
+        return SDL_BLENDMODE_ADD;
+    default:
+        return SDL_BLENDMODE_BLEND;
     }
-    const SDL_Vertex bottom = midpoint(v[0], v[1]), right = midpoint(v[1], v[2]), top = midpoint(v[2], v[3]),
-                     left = midpoint(v[3], v[0]), centre = midpoint(bottom, top);
-    const SDL_Vertex quarters[4][4] = {{v[0], bottom, centre, left},
-                                       {bottom, v[1], right, centre},
-                                       {centre, right, v[2], top},
-                                       {left, centre, top, v[3]}};
-    for (const auto& q : quarters)
-        drawSoftwareQuad(r, t, q, texW, texH, splits + 1);
 }
 
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    // Room for a long run, so that a steady frame allocates nothing.
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         const int side = std::min(info.max_texture_width, info.max_texture_height);
@@ -98,21 +101,20 @@ int SdlRenderer::outputHeight() const {
     return h;
 }
 
-TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height) {
+TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height, bool opaque) {
     if (!texture) return 0;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const TextureId id = nextId_++;
-    textures_[id] = Entry{texture, width, height};
+    textures_[id] = Entry{texture, width, height, opaque};
     return id;
 }
 
 // Takes and frees the surface; the size goes out only with a texture, as the interface promises.
-TextureId SdlRenderer::adoptSurface(SDL_Surface* surface, int& width, int& height) {
+TextureId SdlRenderer::adoptSurface(SDL_Surface* surface, int& width, int& height, bool opaque) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
-    const TextureId id = adopt(texture, w, h);
+    const TextureId id = adopt(texture, w, h, opaque);
     if (id) width = w, height = h;
     return id;
 }
@@ -120,7 +122,7 @@ TextureId SdlRenderer::adoptSurface(SDL_Surface* surface, int& width, int& heigh
 TextureId SdlRenderer::loadTexture(const std::string& fullPath, int& width, int& height) {
     SDL_Surface* surface = IMG_Load(fullPath.c_str());
     if (!surface) return 0; // the texture cache logs the path
-    return adoptSurface(surface, width, height);
+    return adoptSurface(surface, width, height, false);
 }
 
 TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
@@ -132,13 +134,13 @@ TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
         uint32_t(colour.a) << 24 | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), pixel);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
-    return adopt(texture, width, height);
+    return adopt(texture, width, height, false);
 }
 
 TextureId SdlRenderer::textTexture(const std::string& text, const TextStyle& style, int& width, int& height) {
     SDL_Surface* surface = fonts_.render(text, style, maxTextureSide_);
     if (!surface) return 0;
-    return adoptSurface(surface, width, height);
+    return adoptSurface(surface, width, height, false);
 }
 
 void SdlRenderer::destroyTexture(TextureId id) {
@@ -148,35 +150,66 @@ void SdlRenderer::destroyTexture(TextureId id) {
     textures_.erase(it);
 }
 
-void SdlRenderer::beginFrame(Color4 clear) {
+void SdlRenderer::clearFrame(Color4 clear) {
     frameHeight_ = outputHeight();
+    geometryCalls_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderer::drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) {
-    auto it = textures_.find(texture);
-    if (it == textures_.end() || src.empty()) return;
-    const Entry& e = it->second;
-    const float u0 = src.minX() / float(e.width), u1 = src.maxX() / float(e.width);
-    const float v0 = src.minY() / float(e.height), v1 = src.maxY() / float(e.height);
-    const SDL_Color c = toSdl(colour);
-    // Corners come bottom-left, bottom-right, top-right, top-left; the rectangle's top row is v0.
-    const SDL_Vertex vertices[4] = {
-        {toWindow(corners[0], frameHeight_), c, {u0, v1}},
-        {toWindow(corners[1], frameHeight_), c, {u1, v1}},
-        {toWindow(corners[2], frameHeight_), c, {u1, v0}},
-        {toWindow(corners[3], frameHeight_), c, {u0, v0}},
-    };
-    if (software_) {
-        drawSoftwareQuad(renderer_, e.texture, vertices, e.width, e.height, 0);
-    } else {
-        SDL_RenderGeometry(renderer_, e.texture, vertices, 4, kQuadIndices, 6);
+void SdlRenderer::appendQuad(const SDL_Vertex v[4], const Entry& e, int splits) {
+    if (software_ && splits < kMaxSoftwareSplits && overflowsSoftware(v, e.width, e.height)) {
+        const SDL_Vertex bottom = midpoint(v[0], v[1]), right = midpoint(v[1], v[2]),
+                         top = midpoint(v[2], v[3]), left = midpoint(v[3], v[0]),
+                         centre = midpoint(bottom, top);
+        const SDL_Vertex quarters[4][4] = {{v[0], bottom, centre, left},
+                                           {bottom, v[1], right, centre},
+                                           {centre, right, v[2], top},
+                                           {left, centre, top, v[3]}};
+        for (const auto& q : quarters)
+            appendQuad(q, e, splits + 1);
+        return;
     }
+    const int base = int(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + 4);
+    for (int i : kQuadIndices)
+        indices_.push_back(base + i);
 }
 
-void SdlRenderer::fillRect(const Rect& rect, Color4 colour) {
+void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    Entry& e = it->second;
+    vertices_.clear();
+    indices_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        if (q.src.empty()) continue;
+        const float u0 = q.src.minX() / float(e.width), u1 = q.src.maxX() / float(e.width);
+        const float v0 = q.src.minY() / float(e.height), v1 = q.src.maxY() / float(e.height);
+        const SDL_Color c = toSdl(q.colour);
+        // Corners come bottom-left, bottom-right, top-right, top-left; the rectangle's top row is v0.
+        const SDL_Vertex v[4] = {
+            {toWindow(q.corners[0], frameHeight_), c, {u0, v1}},
+            {toWindow(q.corners[1], frameHeight_), c, {u1, v1}},
+            {toWindow(q.corners[2], frameHeight_), c, {u1, v0}},
+            {toWindow(q.corners[3], frameHeight_), c, {u0, v0}},
+        };
+        appendQuad(v, e, 0);
+    }
+    if (indices_.empty()) return;
+    const SDL_BlendMode mode = sdlBlend(blending);
+    if (e.blend != int(mode)) {
+        SDL_SetTextureBlendMode(e.texture, mode);
+        e.blend = int(mode);
+    }
+    SDL_RenderGeometry(renderer_, e.texture, vertices_.data(), int(vertices_.size()), indices_.data(),
+                       int(indices_.size()));
+    ++geometryCalls_;
+}
+
+void SdlRenderer::fill(const Rect& rect, Color4 colour) {
     if (rect.empty()) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
@@ -184,7 +217,7 @@ void SdlRenderer::fillRect(const Rect& rect, Color4 colour) {
     SDL_RenderFillRectF(renderer_, &r);
 }
 
-void SdlRenderer::endFrame() {
+void SdlRenderer::presentFrame() {
     if (readBack_) {
         const int w = outputWidth(), h = outputHeight();
         lastFrame_.resize(size_t(w) * size_t(h) * 3);

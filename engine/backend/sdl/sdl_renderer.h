@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace vk {
 
@@ -29,11 +30,6 @@ public:
     TextureId textTexture(const std::string& text, const TextStyle& style, int& width, int& height) override;
     void destroyTexture(TextureId id) override;
 
-    void beginFrame(Color4 clear) override;
-    void drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) override;
-    void fillRect(const Rect& rect, Color4 colour) override;
-    void endFrame() override;
-
     bool saveFrame(const std::string& pngPath) override;
 
     // Whether endFrame copies the finished frame back for saveFrame. A GPU read-back stalls the
@@ -46,14 +42,27 @@ public:
     int outputHeight() const;
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     size_t textureCount() const { return textures_.size(); }
+    // SDL_RenderGeometry calls of the frame being drawn, or of the last one once it has ended.
+    int geometryCalls() const { return geometryCalls_; }
+
+protected:
+    void clearFrame(Color4 clear) override;
+    void drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) override;
+    void fill(const Rect& rect, Color4 colour) override;
+    void presentFrame() override;
 
 private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        bool opaque = false;
+        int blend = -1; // the SDL_BlendMode last set on the texture; -1 before the first draw
     };
-    TextureId adopt(SDL_Texture* texture, int width, int height);
-    TextureId adoptSurface(SDL_Surface* surface, int& width, int& height);
+    TextureId adopt(SDL_Texture* texture, int width, int height, bool opaque);
+    TextureId adoptSurface(SDL_Surface* surface, int& width, int& height, bool opaque);
+    // Appends a quad's two triangles to the run being built, split first where the software
+    // renderer's blitter would overflow.
+    void appendQuad(const SDL_Vertex v[4], const Entry& e, int splits);
 
     SDL_Renderer* renderer_;
     FontCache fonts_;
@@ -63,6 +72,11 @@ private:
     bool software_ = false;
     int frameHeight_ = 0; // of the frame being drawn, to turn GL y-up into window y-down
     bool readBack_ = false;
+    int geometryCalls_ = 0;
+
+    // The run being built, kept between frames so that a steady frame allocates nothing.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
 
     // The last frame copied back: RGB, 3 bytes a pixel, rows top to bottom.
     std::vector<uint8_t> lastFrame_;

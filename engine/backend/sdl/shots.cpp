@@ -6,15 +6,24 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace vk {
+namespace {
+std::string folderOrCurrent(std::string dir) {
+    return dir.empty() ? std::string(".") : dir;
+}
+} // namespace
 
 ShotSchedule::ShotSchedule(std::vector<int64_t> timesMicros, std::string dir)
-    : times_(std::move(timesMicros)), dir_(dir.empty() ? std::string(".") : std::move(dir)) {
+    : times_(std::move(timesMicros)), dir_(folderOrCurrent(std::move(dir))) {
     std::sort(times_.begin(), times_.end());
 }
 
@@ -28,6 +37,26 @@ std::string ShotSchedule::fileName(int64_t timeMicros) {
     char name[64];
     std::snprintf(name, sizeof name, "shot-%03" PRId64 ".%03" PRId64 ".png", millis / 1000, millis % 1000);
     return name;
+}
+
+bool ShotSchedule::prepareFolder(const std::string& dir, std::string& error) {
+    const std::filesystem::path folder = folderOrCurrent(dir);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create the shots folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    // A file of our own, made and removed at once: the folder may exist and still refuse files.
+    std::string probe = (folder / ".vinylkeys-shot-XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        error = "cannot write in the shots folder " + folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 void ShotSchedule::write(int64_t elapsedMicros, RenderBackend& renderer) {

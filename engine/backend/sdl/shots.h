@@ -26,6 +26,10 @@ public:
     int64_t lastTimeMicros() const { return times_.empty() ? 0 : times_.back(); }
     static std::string fileName(int64_t timeMicros);
 
+    // Makes the screenshot folder (empty: the current one) and checks a file can be written in it, so a
+    // run that cannot keep its screenshots is refused before it starts. False with error set otherwise.
+    static bool prepareFolder(const std::string& dir, std::string& error);
+
 private:
     std::vector<int64_t> times_; // ascending
     size_t next_ = 0;

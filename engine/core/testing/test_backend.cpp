@@ -57,30 +57,47 @@ void TestRenderer::destroyTexture(TextureId id) {
     textures_.erase(id);
 }
 
-void TestRenderer::beginFrame(Color4) {
-    quads_.clear();
+void TestRenderer::clearFrame(Color4) {
+    quadCount_ = runCount_ = 0;
     fills_.clear();
 }
 
-void TestRenderer::drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) {
-    DrawnQuad q;
-    q.texture = texture;
+namespace {
+// The next record of a list whose first `count` are in use: an old one reused, else a new one.
+template <class T> T& nextRecord(std::vector<T>& list, size_t& count) {
+    if (count == list.size()) list.emplace_back();
+    return list[count++];
+}
+} // namespace
+
+void TestRenderer::drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) {
     auto it = textures_.find(texture);
-    q.source = it == textures_.end() ? "?" : it->second;
-    q.src = src;
-    std::copy(corners, corners + 4, q.corners);
-    q.colour = colour;
-    quads_.push_back(std::move(q));
+    static const std::string unknown = "?";
+    const std::string& source = it == textures_.end() ? unknown : it->second;
+    DrawnRun& run = nextRecord(runs_, runCount_);
+    run.texture = texture;
+    run.source = source; // assigned into the old string's storage
+    run.blending = blending;
+    run.quads = count;
+    for (size_t i = 0; i < count; ++i) {
+        DrawnQuad& q = nextRecord(quads_, quadCount_);
+        q.texture = texture;
+        q.source = source;
+        q.src = quads[i].src;
+        std::copy(quads[i].corners, quads[i].corners + 4, q.corners);
+        q.colour = quads[i].colour;
+        q.blending = blending;
+    }
 }
 
-void TestRenderer::fillRect(const Rect& rect, Color4 colour) {
-    fills_.push_back({rect, colour});
+void TestRenderer::fill(const Rect& rect, Color4 colour) {
+    fills_.push_back({rect, colour, runCount_});
 }
 
 std::vector<DrawnQuad> TestRenderer::quadsOf(const std::string& source) const {
     const std::string full = source == "solid" || source.rfind("text:", 0) == 0 ? source : resolve(source);
     std::vector<DrawnQuad> out;
-    for (const DrawnQuad& q : quads_)
+    for (const DrawnQuad& q : quads())
         if (q.source == full) out.push_back(q);
     return out;
 }
@@ -104,7 +121,10 @@ void TestBackend::sendAt(double seconds, InputEvent e) {
 
 void TestBackend::pollInput(std::vector<InputEvent>& out) {
     const int64_t now = nowMicros();
-    std::vector<Pending> due;
+    const auto at = [now](const Pending& p) { return p.atMicros < 0 ? now : p.atMicros; };
+    // Kept from poll to poll, and sorted in place, so that a test counting allocations sees none here.
+    std::vector<Pending>& due = due_;
+    due.clear();
     for (auto it = queued_.begin(); it != queued_.end();) {
         if (it->atMicros <= now) {
             due.push_back(*it);
@@ -114,9 +134,9 @@ void TestBackend::pollInput(std::vector<InputEvent>& out) {
         }
     }
     // In time order; events of the same time (and untimed ones, which count as now) in sending order.
-    std::stable_sort(due.begin(), due.end(), [now](const Pending& a, const Pending& b) {
-        return (a.atMicros < 0 ? now : a.atMicros) < (b.atMicros < 0 ? now : b.atMicros);
-    });
+    for (size_t i = 1; i < due.size(); ++i)
+        for (size_t j = i; j > 0 && at(due[j]) < at(due[j - 1]); --j)
+            std::swap(due[j], due[j - 1]);
     for (const Pending& p : due)
         out.push_back(p.event);
 }

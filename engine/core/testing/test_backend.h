@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,21 @@ struct DrawnQuad {
     Rect src;
     Vec2 corners[4]; // bottom-left, bottom-right, top-right, top-left, in GL coordinates
     Color4 colour;
+    Blending blending = Blending::Normal;
+};
+
+// One call the renderer received for a run of quads (a geometry call on a real renderer).
+struct DrawnRun {
+    TextureId texture = 0;
+    std::string source;
+    Blending blending = Blending::Normal;
+    size_t quads = 0;
 };
 
 struct FilledRect {
     Rect rect;
     Color4 colour;
+    size_t runsBefore = 0; // runs of the frame drawn before this fill
 };
 
 class TestRenderer : public RenderBackend {
@@ -47,14 +58,12 @@ public:
     // Text is 10 px per character of the longest line (scaled by size / 16) by size px per line.
     TextureId textTexture(const std::string& text, const TextStyle& style, int& width, int& height) override;
     void destroyTexture(TextureId id) override;
-    void beginFrame(Color4 clear) override;
-    void drawQuad(TextureId texture, const Rect& src, const Vec2 corners[4], Color4 colour) override;
-    void fillRect(const Rect& rect, Color4 colour) override;
-    void endFrame() override { ++framesDrawn_; }
     bool saveFrame(const std::string&) override { return false; }
 
-    // The quads and fills of the frame being drawn, or of the last one once it has ended.
-    const std::vector<DrawnQuad>& quads() const { return quads_; }
+    // The quads, runs and fills of the frame being drawn, or of the last one once it has ended.
+    // Recording reuses its storage, so a steady frame allocates nothing here either.
+    std::span<const DrawnQuad> quads() const { return {quads_.data(), quadCount_}; }
+    std::span<const DrawnRun> runs() const { return {runs_.data(), runCount_}; }
     const std::vector<FilledRect>& fills() const { return fills_; }
     // The quads drawn with textures made from this resource path (or full path, or "solid").
     std::vector<DrawnQuad> quadsOf(const std::string& source) const;
@@ -62,11 +71,19 @@ public:
     size_t liveTextures() const { return textures_.size(); }
     const std::vector<std::string>& texts() const { return texts_; } // every text rendered
 
+protected:
+    void clearFrame(Color4 clear) override;
+    void drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) override;
+    void fill(const Rect& rect, Color4 colour) override;
+    void presentFrame() override { ++framesDrawn_; }
+
 private:
     std::string resolve(const std::string& source) const;
     std::map<std::string, std::pair<int, int>> images_; // full path → size
     std::map<TextureId, std::string> textures_;         // live textures and their source
-    std::vector<DrawnQuad> quads_;
+    std::vector<DrawnQuad> quads_;                      // the first quadCount_ are this frame's
+    std::vector<DrawnRun> runs_;                        // the first runCount_ are this frame's
+    size_t quadCount_ = 0, runCount_ = 0;
     std::vector<FilledRect> fills_;
     std::vector<std::string> texts_;
     TextureId nextId_ = 1;
@@ -86,6 +103,8 @@ public:
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override { return drawing_; }
+    bool needsRedraw() const override { return redrawing_; }
+    void frameUnchanged() override { ++framesUnchanged_; }
     // Advances the clock by exactly one interval (rounded to the microsecond without drift).
     void waitNextFrame(double intervalSeconds) override;
     RenderBackend& renderer() override { return renderer_; }
@@ -97,6 +116,10 @@ public:
     RecordingAudio& recordingAudio() { return audio_; }
     void setNativeCalls(NativeCalls* calls) { nativeCalls_ = calls ? calls : &noNativeCalls(); }
     void setDrawing(bool on) { drawing_ = on; }
+    // On: every frame is drawn, even one that would show the last picture again.
+    void setRedrawing(bool on) { redrawing_ = on; }
+    // Frames left undrawn because they would have shown the last picture again.
+    int framesUnchanged() const { return framesUnchanged_; }
 
     // Moves the clock on without a frame, as a desktop does while the program sleeps or hangs.
     void advance(double seconds) { elapsed_ += seconds; }
@@ -129,7 +152,10 @@ private:
     double elapsed_ = 0;
     int frames_ = 0;
     bool drawing_ = true;
+    bool redrawing_ = false;
+    int framesUnchanged_ = 0;
     std::deque<Pending> queued_;
+    std::vector<Pending> due_; // pollInput's, kept between polls
     TestRenderer renderer_;
     RecordingAudio audio_;
     NativeCalls* nativeCalls_ = &noNativeCalls();

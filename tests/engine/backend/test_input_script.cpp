@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace vk {
@@ -95,6 +96,35 @@ TEST(InputScript, RefusesBadLinesNamingThem) {
         EXPECT_EQ(error.rfind("s.txt:2: ", 0), 0u) << c.line << " -> " << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
         EXPECT_EQ(events.size(), 1u) << "a refused script leaves the output as it was";
+    }
+}
+
+// A script is outside input: whatever a field holds, the message echoes a short, printable prefix of it
+// and goes on to say what was expected.
+TEST(InputScript, EchoedFieldsAreShortAndPrintable) {
+    const std::string huge(1 << 20, '7');
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a megabyte of time", huge + " back", "bad time '" + huge.substr(0, 64) + "...' (seconds, 0 to "},
+        {"raw bytes as the event", "1 \x1b[2J\xff\x01", "unknown event '?[2J?" "?' (expected down"},
+        {"a zero byte in the touch id", std::string("1 down 4\0 1 2", 14), "bad touch id '4?' (0 to 9)"},
+        {"a long extra word", "1 back " + std::string(100, 'z'),
+         "unexpected '" + std::string(64, 'z') + "...' after back"},
+        {"a long binary y", "1 up 0 1 " + std::string(70, '\x80'), "bad y '" + std::string(64, '?') + "...'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(parseInputScript(c.line + "\n", "s.txt", events, error));
+        EXPECT_EQ(error.rfind("s.txt:1: " + c.says, 0), 0u) << error;
+        EXPECT_LT(error.size(), 200u);
+        EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
+            << error;
     }
 }
 

@@ -140,6 +140,41 @@ TEST(Options, ABadOptionGivesOneLineNamingItAndStatusTwo) {
     }
 }
 
+// An output the run could not keep is refused before anything runs, whichever output it is. The paths
+// run through a plain file, so nothing can be made there even by root.
+TEST(Options, AnUnwritableOutputGivesOneLineAndStatusTwo) {
+    test::ScratchDir dir("unwritable");
+    const std::string file = dir.file("plain-file");
+    std::ofstream(file) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--headless", "--shot", "0.1", "--shots", file + "/shots"}, "shots folder"},
+        {{"--headless", "--shot", "0.1", "--shots", file}, "shots folder"},
+        {{"--headless", "--frames", "2", "--audio-log", file + "/audio.log"}, "audio log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.status, kExitUsage);
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("plain-file"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.events.empty());
+    }
+    // A folder that can be written keeps the screenshot alone: the check leaves nothing behind.
+    const std::string shots = dir.file("shots");
+    const ProgramRun good = run({"--headless", "--resources", test::fixture(""), "--data-dir",
+                                 dir.file("data"), "--shot", "0.1", "--shots", shots});
+    ASSERT_EQ(good.status, 0) << good.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shot-000.100.png"});
+}
+
 TEST(Options, ABadScriptLineIsNamedWithItsFileAndLine) {
     test::ScratchDir dir("badscript");
     const std::string script = dir.file("input.txt");

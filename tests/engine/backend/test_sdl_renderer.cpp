@@ -1,5 +1,6 @@
 // The shared SDL renderer on the software renderer over an offscreen surface (as headless draws):
-// images, quads with their orientation, rotation and opacity, rectangles, text and saved frames.
+// images, quads with their orientation, rotation and opacity, rectangles, text and saved frames; and
+// the software and GL renderers side by side, which must blend to the same picture.
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "test_picture.h"
 #include "test_support.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vk {
 namespace {
@@ -17,6 +20,48 @@ using test::Picture;
 using test::Rgb;
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+// Draws the quads as they come (consecutive ones are one run), then again with an invisible fill after
+// each, which makes every quad its own run; both frames must match pixel for pixel. Answers the
+// geometry calls of the first frame.
+int expectRunLooksLikeSingleQuads(SdlRenderer& r, TextureId id, const std::vector<Quad>& quads,
+                                  const test::ScratchDir& dir, const char* name) {
+    Picture pictures[2] = {Picture(""), Picture("")};
+    int calls[2] = {0, 0};
+    for (int separate = 0; separate < 2; ++separate) {
+        r.beginFrame({0, 0, 0, 255});
+        for (const Quad& q : quads) {
+            r.drawQuad(id, q.src, q.corners, q.colour);
+            if (separate) r.fillRect(Rect(0, 0, 1, 1), {0, 0, 0, 0});
+        }
+        r.endFrame();
+        calls[separate] = r.geometryCalls();
+        const std::string path = dir.file(std::string(name) + std::to_string(separate) + ".png");
+        EXPECT_TRUE(r.saveFrame(path)) << name;
+        pictures[separate] = Picture(path);
+    }
+    const Picture &run = pictures[0], &single = pictures[1];
+    EXPECT_TRUE(run.ok() && single.ok()) << name;
+    int differing = 0;
+    for (int y = 0; y < run.height; ++y)
+        for (int x = 0; x < run.width; ++x)
+            differing += run.at(x, y) != single.at(x, y);
+    EXPECT_EQ(differing, 0) << name << ": pixels that differ between one run and single quads";
+    EXPECT_EQ(calls[1], int(quads.size())) << name << ": drawn one by one";
+    return calls[0];
+}
+
+// Overlapping translucent quads of the four quadrant colours: the order they land in shows.
+std::vector<Quad> overlapping(int count, float step) {
+    std::vector<Quad> quads;
+    for (int i = 0; i < count; ++i) {
+        const float x = 4 + step * float(i), y = 6 + step * float(i) / 2;
+        quads.push_back({Rect(float(i % 2) * 16, float(i / 2 % 2) * 16, 16, 16),
+                         {{x, y}, {x + 24, y}, {x + 24, y + 24}, {x, y + 24}},
+                         {255, 255, 255, uint8_t(150 + 20 * (i % 5))}});
+    }
+    return quads;
+}
 
 // A 64 × 64 opaque surface with the software renderer on it.
 class SoftwareTarget : public ::testing::Test {
@@ -196,6 +241,18 @@ TEST_F(SoftwareTarget, TextIsWhiteOnClear) {
     EXPECT_GT(background, white) << "between the glyphs the texture is transparent";
 }
 
+TEST_F(SoftwareTarget, ARunOfQuadsIsOneGeometryCallAndThePictureOfSingleQuads) {
+    int w = 0, h = 0;
+    const TextureId id = quadrants(w, h);
+    EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderer_, id, overlapping(12, 3), dir_, "overlapping"), 1);
+    // A quad blown up past the blitter's limits is split inside the run and still costs no extra call.
+    std::vector<Quad> split = overlapping(3, 5);
+    split.insert(split.begin() + 1, Quad{Rect(16, 16, 16, 16),
+                                         {{-3000, -3000}, {3064, -3000}, {3064, 3064}, {-3000, 3064}},
+                                         {255, 255, 255, 120}});
+    EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderer_, id, split, dir_, "split"), 1);
+}
+
 // SDL's software triangle blitter overflows 32 bits for large textured triangles (a 1024 × 768
 // picture at full size crashed it). Every case must draw, and fill the middle of the screen.
 TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
@@ -241,6 +298,115 @@ TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+}
+
+// The software renderer and SDL's GL renderer, the latter on the offscreen video driver (Mesa gives GL
+// without a display), each with a 64 × 64 frame it reads back.
+class BothRenderers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(surface_, nullptr);
+        software_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(software_, nullptr);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) {
+            ASSERT_EQ(SDL_VideoInit("offscreen"), 0) << SDL_GetError();
+            ownsVideo_ = true;
+        } else if (std::string(driver) != "offscreen") {
+            GTEST_SKIP() << "video already runs on " << driver
+                         << "; the GL renderer needs the offscreen driver";
+        }
+        window_ = SDL_CreateWindow("blend", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (window_) gl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!gl_) GTEST_SKIP() << "no GL renderer on this machine: " << SDL_GetError();
+        renderers_[0] = std::make_unique<SdlRenderer>(software_);
+        renderers_[1] = std::make_unique<SdlRenderer>(gl_);
+        for (auto& r : renderers_)
+            r->setReadBack(true);
+    }
+    void TearDown() override {
+        for (auto& r : renderers_)
+            r.reset();
+        if (gl_) SDL_DestroyRenderer(gl_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (ownsVideo_) SDL_VideoQuit();
+        if (software_) SDL_DestroyRenderer(software_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    // Draws one frame on renderer i and returns it as saved to a PNG.
+    template <class F> Picture frame(int i, F draw) {
+        SdlRenderer& r = *renderers_[i];
+        r.beginFrame({0, 0, 0, 255});
+        draw(r);
+        r.endFrame();
+        const std::string path = dir_.file("frame" + std::to_string(i) + ".png");
+        EXPECT_TRUE(r.saveFrame(path));
+        return Picture(path);
+    }
+    static constexpr const char* kNames[2] = {"software", "GL"};
+
+    test::ScratchDir dir_{"blend"};
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* software_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* gl_ = nullptr;
+    bool ownsVideo_ = false;
+    std::unique_ptr<SdlRenderer> renderers_[2];
+};
+
+TEST_F(BothRenderers, BlendTheSamePixelsOverAKnownColour) {
+    // A square of one texel colour drawn with a vertex alpha over a filled background. The expected
+    // pixel follows the blend equations: normal c·a + b·(1 − a), additive b + c·a (clamped at 255),
+    // with a the texel's alpha times the vertex alpha. ±3 covers 8-bit rounding on either renderer.
+    struct Case {
+        const char* name;
+        Color4 texel;
+        uint8_t alpha;
+        Blending blending;
+        Rgb background, expected;
+    };
+    const Case cases[] = {
+        {"additive light", {200, 40, 0, 255}, 128, Blending::Additive, {30, 60, 90}, {130, 80, 90}},
+        {"additive saturates", {255, 255, 255, 255}, 255, Blending::Additive, {200, 100, 0}, {255, 255, 255}},
+        {"additive of a clear texel",
+         {255, 255, 255, 128},
+         255,
+         Blending::Additive,
+         {0, 50, 100},
+         {128, 178, 228}},
+        {"normal at half", {200, 40, 0, 255}, 128, Blending::Normal, {30, 60, 90}, {115, 50, 45}},
+        {"normal opaque", {200, 40, 0, 255}, 255, Blending::Normal, {30, 60, 90}, {200, 40, 0}},
+        {"unblended", {200, 40, 0, 255}, 255, Blending::Opaque, {30, 60, 90}, {200, 40, 0}},
+    };
+    const Vec2 square[4] = {{16, 16}, {48, 16}, {48, 48}, {16, 48}};
+    for (const Case& c : cases) {
+        Rgb got[2];
+        for (int i = 0; i < 2; ++i) {
+            const TextureId id = renderers_[i]->solidTexture(4, 4, c.texel);
+            ASSERT_NE(id, 0u) << kNames[i];
+            const Picture p = frame(i, [&](RenderBackend& r) {
+                r.fillRect(Rect(0, 0, 64, 64),
+                           {uint8_t(c.background.r), uint8_t(c.background.g), uint8_t(c.background.b), 255});
+                r.drawQuad(id, Rect(0, 0, 4, 4), square, {255, 255, 255, c.alpha}, c.blending);
+            });
+            got[i] = p.atGl(32, 32);
+            EXPECT_TRUE(test::near(got[i], c.expected, 3)) << c.name << " on " << kNames[i] << ": " << got[i];
+            EXPECT_EQ(p.atGl(4, 4), c.background) << c.name << " on " << kNames[i] << ": outside the square";
+            renderers_[i]->destroyTexture(id);
+        }
+        EXPECT_TRUE(test::near(got[0], got[1], 3)) << c.name << ": " << got[0] << " vs " << got[1];
+    }
+}
+
+TEST_F(BothRenderers, DrawARunOfQuadsAsTheyDrawOneByOne) {
+    for (int i = 0; i < 2; ++i) {
+        int w = 0, h = 0;
+        const TextureId id = renderers_[i]->loadTexture(test::fixture("quadrants.png"), w, h);
+        ASSERT_NE(id, 0u) << kNames[i];
+        EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderers_[i], id, overlapping(12, 3), dir_, kNames[i]), 1)
+            << kNames[i];
+    }
 }
 
 TEST_F(SoftwareTarget, SavingNeedsAFinishedFrame) {
