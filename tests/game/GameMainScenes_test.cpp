@@ -40,7 +40,8 @@ protected:
         world.engine.audio().clearCalls();
     }
 
-    GameWorld world;
+    // The play fixtures, so that the play scene has a chart to play.
+    GameWorld world{{1024, 768}, "play"};
     CGameMain& game = world.start();
     vk::Scene* current = nullptr;
 };
@@ -74,6 +75,7 @@ TEST_F(ChangeStateTest, ScenesFadeInTheirTime) {
         SCOPED_TRACE(c.state);
         vk::Scene* from = vk::Director::shared().runningScene();
         world.engine.audio().clearCalls();
+        if (c.state == CGameMain::kStatePlay) game.setPlaySongInfo(0);
         game.changeState(c.state);
         ASSERT_EQ(world.audio("pauseMusic").size(), 1u);
         EXPECT_EQ(world.engine.audio().calls().front().name, "pauseMusic");

@@ -70,13 +70,15 @@ private:
 };
 
 // The test engine with a window of the given size, an empty data folder, the fixture resources
-// (tests/data/game/resources: a small catalogue) and an empty catalogue table. start() makes the game
-// state as the logo does; the world deletes it afterwards, which the game itself never does.
+// (tests/data/game/resources: a small catalogue; tests/data/game/play: the play scene's charts) and an
+// empty catalogue table. start() makes the game state as the logo does; the world deletes it afterwards,
+// which the game itself never does.
 class GameWorld {
 public:
-    explicit GameWorld(vk::Size window = {1024, 768}) : engine(window) {
+    explicit GameWorld(vk::Size window = {1024, 768}, const std::string& resources = "resources")
+        : engine(window) {
         previousRoot_ = vk::Files::shared().resourceRoot();
-        vk::Files::shared().setResourceRoot(fixture("resources").string());
+        vk::Files::shared().setResourceRoot(fixture(resources).string());
         _nel_record_list::__clear();
         engine.renderer().addImage("Defalut.png", 1024, 768);
     }

@@ -1,0 +1,72 @@
+// The fixed parts of the play screen: the background with the judgment line, and the interface that no
+// note owns (the start state of both meters, the fever icon's frame and button, the pause button, the
+// best score). The play's art is drawn for 512 × 384 and stretched to the window.
+#include "GamePlay.h"
+
+#include "GameMain.h"
+
+#include "engine/core/menu.h"
+
+vk::Texture* CGamePlay::atlasTexture() const {
+    if (auto* batch = dynamic_cast<vk::SpriteBatch*>(m_pUiLayer->childByTag(kAtlasBatchTag)))
+        return batch->texture();
+    return m_pNoteSprite ? m_pNoteSprite->texture() : nullptr;
+}
+
+vk::Sprite* CGamePlay::uiSprite(int frame) const {
+    return vk::Sprite::createWithTexture(atlasTexture(), m_uiFrame[frame]);
+}
+
+vk::Sprite* CGamePlay::noteSprite(int frame) const {
+    return vk::Sprite::createWithTexture(atlasTexture(), m_noteFrame[frame]);
+}
+
+vk::Sprite* CGamePlay::effectSprite(int frame) const {
+    return vk::Sprite::createWithTexture(m_pNoteEffSprite ? m_pNoteEffSprite->texture() : nullptr,
+                                         m_noteFrame[frame]);
+}
+
+void CGamePlay::setPlayBG() {
+    const vk::Size w = win();
+    vk::Sprite* background = vk::Sprite::create("image/bg_512.png");
+    background->setAnchorPoint({0.5f, 0.5f});
+    background->setPosition(w.width / 2, w.height / 2);
+    background->setScale(uiScale(), uiScaleY());
+    m_pBgLayer->addChild(background);
+
+    vk::Sprite* line = vk::Sprite::create("image/bg_line.png");
+    line->setAnchorPoint({0.5f, 0.5f});
+    line->setPosition(w.width / 2, m_ptLaneBase.y);
+    line->setScale(uiScale(), uiScaleY());
+    m_pBgLayer->addChild(line, 0, kJudgeLineTag);
+}
+
+void CGamePlay::setPlayUI() {
+    const vk::Size w = win();
+    const bool autoPlay = m_pGameMain->m_bAutoPlay != 0;
+    if (!autoPlay) {
+        setUiGauge(m_fGauge);
+        setUiGaugeFever(m_fFeverGauge, false); // an empty fill, placed by its next redraw
+        m_fFeverBtnX = w.width * 92 / 100;
+        m_fFeverBtnY = w.height * 57 / 100;
+        vk::Sprite* frame = uiSprite(49);
+        frame->setAnchorPoint({0.5f, 0.5f});
+        frame->setPosition(m_fFeverBtnX, m_fFeverBtnY);
+        frame->setScale(uiScale());
+        m_pUiLayer->addChild(frame);
+        m_fFeverFillY = m_fFeverBtnY - frame->contentSize().height * frame->scale() / 2;
+        addIdleFeverButton();
+    }
+
+    vk::MenuItemImage* pause = vk::MenuItemImage::createWithSprites(
+        uiSprite(28), uiSprite(29), [this](vk::Ref* sender) { btnPause(sender); });
+    pause->setAnchorPoint({0, 1});
+    pause->setPosition(0, w.height * 100 / 100);
+    pause->setTag(kPauseButtonTag);
+    pause->setScale(uiScale(), uiScaleY());
+    vk::Menu* menu = vk::Menu::create({pause});
+    menu->setPosition(0, 0);
+    m_pUiLayer->addChild(menu, 0, kPauseButtonMenuTag);
+
+    SetBestScoreInPlayGame();
+}

@@ -1,0 +1,375 @@
+// The play field in perspective: lane geometry from the window size, the song clock, and the frame step
+// that counts the fever down, grows long notes tick by tick, spawns the notes that are due and keeps
+// their guides in place. A note is born on a narrow band at the top and flies, growing, to its lane on
+// the judgment line, where a target circle fades in to meet it.
+#include "GamePlay.h"
+
+#include "GameMain.h"
+
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr float kLaneMargin = 15;     // percent of the width left beside the lanes at the judgment line
+constexpr float kDragGapPercent = 40; // lane spacing at the top, in percent of a lane
+constexpr float kTouchAreaPercent = 32;
+constexpr float kJudgeLinePercent = 60; // of the touch area's height
+constexpr float kStatusBar = 43;        // pixels other windows lose to the system bar
+constexpr float kFlightEase = 1.5f;
+constexpr float kCircleEase = 4.5f;
+constexpr float kAnimationDelay = 0.1f;
+constexpr float kDragLinkPercent = 14; // drag notes closer than this share of the width are linked
+constexpr double kDegrees = 57.29577951;
+
+// The note frames of a note's fever animation, after its first frame 0.
+constexpr int kTapFever[] = {1, 2, 3};
+constexpr int kDragFever[] = {5, 6, 7};
+constexpr int kHeadFever[] = {9, 10, 11};
+} // namespace
+
+float CGamePlay::eventTimeMs(int index) const {
+    const CSel& e = m_ppSel[size_t(index)];
+    // 64 bits: a bar number from a damaged file must not overflow.
+    return float(int64_t(e.m_nBar) * m_nBeat + e.m_nTick) * m_fMsPerBeat;
+}
+
+void CGamePlay::initGeometry() {
+    const float w = win().width, h = win().height;
+    m_nLaneWidth = int((w - w * kLaneMargin / 100) / float(m_nLine));
+    m_nDragGap = std::max(1, m_nLaneWidth * int(kDragGapPercent) / 100);
+    m_fLaneCenterX = (m_nLine % 2 == 1) ? w / 2 : w / 2 + float(m_nLaneWidth / 2);
+    m_fTopY = h;
+    const float area = h == 768 ? h * kTouchAreaPercent / 100 : (h - kStatusBar) * kTouchAreaPercent / 100;
+    m_rcTouchArea = vk::Rect(0, 0, w, area);
+    m_rcJudgeLine = vk::Rect(0, area * kJudgeLinePercent / 100, w, 1);
+    m_ptLaneBase = vk::Vec2(m_fLaneCenterX, m_rcJudgeLine.origin.y);
+    m_ptMissBase = vk::Vec2(m_fLaneCenterX, area / 2 - h / 2);
+}
+
+vk::Vec2 CGamePlay::laneTarget(int lane) const {
+    return {m_ptLaneBase.x - float((m_nLine / 2) * m_nLaneWidth) + float(lane * m_nLaneWidth),
+            m_ptLaneBase.y};
+}
+
+vk::Vec2 CGamePlay::laneStart(int lane) const {
+    return {m_fLaneCenterX - float((m_nLine / 2) * m_nDragGap) + float(lane * m_nDragGap), m_fTopY};
+}
+
+void CGamePlay::initNote() {
+    m_nNoteSerial = 0;
+    m_nNextSel = 0;
+    m_nSpawnArg = 0;
+    m_fTravelTime = m_pGameMain->m_fNoteTravelTime;
+    m_fScaleMul = 1.0f;
+    m_bAllSpawned = 0;
+    m_bDragChainA = 0;
+    m_bDragChainB = 0;
+    m_nTailWait = 0;
+    // A long note's strip is as long as a tick; 58 ms of flight is one strip at the start scale.
+    if (win().width != 480)
+        m_fLongScale = m_fMsPerBeat / 58;
+    else
+        m_fLongScale = m_nBeat != 0 ? float(m_nMeterPerBeat / m_nBeat) : 0;
+    allNoteRemove();
+}
+
+// ---- spawning ----
+
+namespace {
+// Runs the three-frame fever animation of a note's main sprite for ever.
+void runFeverAnimation(vk::Sprite* sprite, vk::Texture* atlas, const vk::Rect* frames, const int (&ids)[3]) {
+    std::vector<vk::SpriteFrame*> list;
+    for (int id : ids)
+        list.push_back(vk::SpriteFrame::create(atlas, frames[id]));
+    sprite->runAction(
+        vk::RepeatForever::create(vk::Animate::create(vk::Animation::create(list, kAnimationDelay))));
+}
+
+// Rotates a strip anchored at its bottom so that it lies along the flight from `from` to `to`.
+float flightRotation(vk::Vec2 from, vk::Vec2 to) {
+    return float(-std::atan2(from.x - to.x, to.y - from.y) * kDegrees + 180);
+}
+} // namespace
+
+void CGamePlay::addTargetCircle(CNote* note, int frame, float rate) {
+    vk::Sprite* circle = noteSprite(frame);
+    circle->setPosition(note->m_ptTarget);
+    circle->setAnchorPoint({0.5f, 0.5f});
+    circle->setOpacity(0);
+    circle->setScale(uiScale());
+    m_pEffectArray.push_back(circle);
+    m_pGameMain->setMainScale(circle, false);
+    // Auto play shows no circles; they still run their fade, so each one leaves when it ends.
+    if (m_pGameMain->m_bAutoPlay) circle->setVisible(false);
+    m_pNoteLayer->addChild(circle);
+    circle->runAction(vk::Sequence::create({
+        vk::EaseIn::create(vk::FadeIn::create(float(note->m_dTravel)), rate),
+        vk::CallNode::create([this](vk::Node* node) { removeTargetCircle(node); }),
+    }));
+}
+
+void CGamePlay::createNote(int lane, int sound, float late, int type, int spawnArg, int index) {
+    (void)sound;
+    vk::RefPtr<CNote> held(new CNote());
+    held->release(); // the handle holds the one reference until the array takes its own
+    CNote* note = held.get();
+    note->m_nLongSlot = CNote::kNoLongSlot;
+    note->m_bLongHead = 0;
+    note->m_ptTarget = laneTarget(lane);
+    const bool drag = CNote::isDragType(type);
+    const bool fever = m_nFeverMul > 1;
+    vk::Texture* atlas = atlasTexture();
+
+    vk::Sprite* sprite = nullptr;
+    int circleFrame = 0;
+    if (drag) {
+        int neighbour = CNote::isChainEnd(type) ? index - 1 : index + 1;
+        const int neighbourLane =
+            (neighbour >= 0 && neighbour < m_nSelCnt) ? m_ppSel[size_t(neighbour)].m_nLane : lane;
+        note->m_nNeighbourX = int(laneStart(neighbourLane).x);
+        sprite = noteSprite(fever ? 0 : 4);
+        if (fever) runFeverAnimation(sprite, atlas, m_noteFrame, kDragFever);
+        circleFrame = 42;
+        note->m_nKind = CNote::kKindDrag;
+    } else {
+        sprite = noteSprite(0);
+        if (fever) runFeverAnimation(sprite, atlas, m_noteFrame, kTapFever);
+        circleFrame = 41;
+        note->m_nKind = CNote::kKindTap;
+    }
+    sprite->setPosition(laneStart(lane));
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setScale(m_fNoteScaleBase * m_fScaleMul * 4 / 2);
+    m_pGameMain->setMainScale(sprite, false);
+
+    vk::Sprite* guide = noteSprite(40);
+    if (drag && m_nFeverMul == 1) {
+        guide->setPosition(sprite->position());
+        guide->setAnchorPoint({0.5f, 0});
+        guide->setRotation(flightRotation(sprite->position(), note->m_ptTarget));
+    }
+    m_pGameMain->setMainScale(guide, false);
+
+    note->m_pSprite = sprite;
+    note->m_pGuide = guide;
+    note->m_nType = note->m_nType2 = type;
+    note->m_nEffIndex = m_nNoteCount++;
+    note->m_bTouched = 0;
+    note->m_ptTouch = vk::Vec2();
+    note->m_bLongBody = 0;
+    note->m_nLane = lane;
+    note->m_nSpawnArg = note->m_nSpawnArg2 = spawnArg;
+    note->m_nSerial = m_nNoteSerial++;
+    note->m_nEventType = type;
+    note->m_pAttached.reset();
+    note->m_nHoldPercent = 0;
+
+    m_pNoteArray.push_back(note);
+    m_pNoteLayer->addChild(guide);
+    m_pNoteLayer->addChild(sprite);
+
+    const float d = m_fTravelTime - late;
+    note->m_dTravel = d;
+    sprite->runAction(vk::Sequence::create({
+        vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
+                                              vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
+                           kFlightEase),
+        vk::CallNode::create([this, note](vk::Node* node) { noteFinish(node, note); }),
+    }));
+    addTargetCircle(note, circleFrame, kCircleEase);
+    note->m_dSpawnMs = double(nowMs());
+}
+
+void CGamePlay::createLongNote(int lane, int sound, float late, int type, int spawnArg, int index, int slot) {
+    (void)sound;
+    vk::RefPtr<CNote> held(new CNote());
+    held->release();
+    CNote* note = held.get();
+    note->m_nLongSlot = slot;
+    note->m_bLongHead = 1;
+    note->m_ptTarget = laneTarget(lane);
+    m_bLongFever[size_t(slot)] = m_nFeverMul != 1;
+
+    vk::Sprite* sprite = noteSprite(8);
+    if (m_nFeverMul > 1) runFeverAnimation(sprite, atlasTexture(), m_noteFrame, kHeadFever);
+    sprite->setPosition(laneStart(lane));
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    const float startScale = m_fNoteScaleBase * m_fScaleMul * 4 / 2;
+    sprite->setScale(startScale);
+    m_pGameMain->setMainScale(sprite, false);
+
+    vk::Sprite* guide = noteSprite(12);
+    guide->setPosition(sprite->position());
+    guide->setAnchorPoint({0.5f, 0});
+    guide->setScale(startScale * m_fLongScale);
+    guide->setRotation(flightRotation(sprite->position(), note->m_ptTarget));
+    m_pGameMain->setMainScale(guide, false);
+
+    const int length = m_ppSel[size_t(index)].m_nLength;
+    note->m_pSprite = sprite;
+    note->m_pGuide = guide;
+    note->m_nKind = length - 1;
+    note->m_bLongPart = 1;
+    note->m_nType = note->m_nType2 = type;
+    note->m_nEffIndex = m_nNoteCount++;
+    note->m_bTouched = 0;
+    note->m_ptTouch = vk::Vec2();
+    note->m_bLongBody = 0;
+    note->m_nLane = lane;
+    note->m_nSpawnArg = note->m_nSpawnArg2 = spawnArg;
+    note->m_nSerial = m_nNoteSerial++;
+    note->m_nEventType = type;
+    note->m_pAttached.reset();
+    note->m_nHoldPercent = 0;
+
+    m_pNoteArray.push_back(note);
+    m_pNoteLayer->addChild(guide, 1);
+    m_pNoteLayer->addChild(sprite, 2);
+
+    const float d = m_fTravelTime - late;
+    note->m_dTravel = d;
+    sprite->runAction(vk::Sequence::create({
+        vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
+                                              vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
+                           kFlightEase),
+        vk::CallNode::create([this, note](vk::Node* node) { noteLongFinish(node, note); }),
+    }));
+    addTargetCircle(note, 43, m_fMsPerBeat * float(length) * kCircleEase / 1000);
+    note->m_dSpawnMs = double(nowMs());
+}
+
+void CGamePlay::LongCreate(int lane, int remaining, int slot) {
+    vk::RefPtr<CNote> held(new CNote());
+    held->release();
+    CNote* note = held.get();
+    note->m_nLongSlot = slot;
+    note->m_bLongHead = 0;
+    note->m_ptTarget = laneTarget(lane);
+    note->m_nKind = remaining;
+    note->m_nLane = lane;
+    note->m_bLongBody = 1;
+
+    vk::Sprite* sprite = noteSprite(40);
+    int strip = 12;
+    if (m_bLongBroken[size_t(slot)])
+        strip = 14;
+    else if (!m_bLongFever[size_t(slot)] && (remaining == 2 || remaining == 3))
+        strip = 47; // the strip's faded end closes the long note
+    vk::Sprite* guide = noteSprite(strip);
+
+    const float startScale = m_fNoteScaleBase * m_fScaleMul * 4 / 2;
+    sprite->setPosition(laneStart(lane));
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setScale(startScale);
+    m_pGameMain->setMainScale(sprite, false);
+    guide->setPosition(sprite->position());
+    guide->setAnchorPoint({0.5f, 0});
+    guide->setScale(startScale);
+    guide->setRotation(flightRotation(sprite->position(), note->m_ptTarget));
+    m_pGameMain->setMainScale(guide, false);
+
+    note->m_pSprite = sprite;
+    note->m_pGuide = guide;
+    m_pNoteArray.push_back(note);
+    m_pNoteLayer->addChild(guide, 1);
+    m_pNoteLayer->addChild(sprite, 2);
+
+    const float d = m_fTravelTime;
+    note->m_dTravel = d;
+    sprite->runAction(vk::Sequence::create({
+        vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
+                                              vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
+                           kFlightEase),
+        vk::CallNode::create([this, note](vk::Node* node) { noteLongFinish(node, note); }),
+    }));
+    addTargetCircle(note, 43, kCircleEase);
+    note->m_dSpawnMs = double(nowMs());
+}
+
+void CGamePlay::SetDragNoteRoataionParticle(vk::Sprite* a, vk::Sprite* b) {
+    const vk::Vec2 pa = a->position(), pb = b->position();
+    a->setRotation(float(std::atan2(pb.x - pa.x, pb.y - pa.y) * kDegrees));
+}
+
+// ---- the frame step ----
+
+void CGamePlay::ProcUpdate(float dt) {
+    if (m_bPaused || m_bDestroyed) return;
+    if (m_bFeverOn) feverCountdown(dt);
+
+    if (m_nNextSel < m_nSelCnt + m_nTailWait) {
+        int64_t now = nowMs();
+        if (now < m_nStartTimeMs) return;
+        int64_t elapsed = now - m_nStartTimeMs;
+        float next = eventTimeMs(m_bAllSpawned ? m_nSelCnt - 1 : m_nNextSel);
+
+        // One growth tick per frame at most; the rest of a long frame is dropped.
+        m_fTickTimer += dt;
+        if (m_fTickTimer >= m_fMsPerBeat / 1000) {
+            for (size_t j = 0; j < m_longSel.size(); ++j) {
+                CSel& e = m_ppSel[size_t(m_longSel[j])];
+                if (e.m_nLength > 1) {
+                    LongCreate(e.m_nLane, e.m_nLength, int(j));
+                    --e.m_nLength;
+                }
+            }
+            m_fTickTimer = 0;
+        }
+
+        while (double(elapsed) >= double(next) && !m_bAllSpawned) {
+            const CSel& e = m_ppSel[size_t(m_nNextSel)];
+            if (e.m_nLength > 1) {
+                createLongNote(e.m_nLane, e.m_nSound, -dt, e.m_nType, m_nSpawnArg, m_nNextSel,
+                               int(m_longSel.size()));
+                m_longSel.push_back(m_nNextSel);
+            } else {
+                createNote(e.m_nLane, e.m_nSound, -dt, e.m_nType, m_nSpawnArg, m_nNextSel);
+            }
+            ++m_nNextSel;
+            now = nowMs();
+            elapsed = now - m_nStartTimeMs;
+            if (m_nNextSel >= m_nSelCnt) {
+                m_bAllSpawned = 1;
+                // A single event has no event before it: that one counts as length 0.
+                const int last = m_ppSel[size_t(m_nSelCnt - 1)].m_nLength;
+                const int before = m_nSelCnt >= 2 ? m_ppSel[size_t(m_nSelCnt - 2)].m_nLength : 0;
+                m_nTailWait = last > before ? last : before;
+                break;
+            }
+            next = eventTimeMs(m_nNextSel);
+        }
+    }
+    updateGuides();
+}
+
+void CGamePlay::updateGuides() {
+    const float linkDistance = win().width * kDragLinkPercent / 100;
+    const size_t n = m_pNoteArray.size();
+    for (size_t i = 0; i < n; ++i) {
+        CNote* note = m_pNoteArray[i];
+        vk::Sprite* guide = note->m_pGuide.get();
+        vk::Sprite* sprite = note->m_pSprite.get();
+        if (!guide || !sprite) continue;
+        guide->setPosition(sprite->position());
+        if (note->isDrag()) {
+            guide->setScale(sprite->scale());
+            for (size_t j = i + 1; j < n; ++j) {
+                CNote* other = m_pNoteArray[j];
+                if (!other->isDrag() || !other->m_pGuide) continue;
+                const vk::Vec2 d = other->m_pGuide->position() - guide->position();
+                if (std::sqrt(d.x * d.x + d.y * d.y) < linkDistance) {
+                    SetDragNoteRoataionParticle(guide, other->m_pGuide.get());
+                    break;
+                }
+            }
+        } else if (note->m_nKind == 2) {
+            guide->setScale(sprite->scale(), 0); // the last segment draws no strip beyond itself
+        } else {
+            guide->setScale(sprite->scale());
+        }
+    }
+}
