@@ -4,6 +4,8 @@
 
 #include "engine/core/application.h"
 
+#include "NeL/PlayRules.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -43,7 +45,7 @@ struct ProgramOptions {
 
 // The first line of an input script whose times count from the start of the song's music (the song of
 // --play) instead of from the program's start.
-inline constexpr const char* kSongTimesHeader = "# times: song";
+inline constexpr const char* kSongTimesHeader = PlayRules::kSongTimesHeader;
 
 // Reads the options (argv[0] is the program). False with one line naming the bad option in error.
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
