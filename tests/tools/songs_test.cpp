@@ -2,6 +2,7 @@
 // its note in the music, the music and the melody are the score moved by one amount, and the catalogue
 // lists the songs in order. Nothing is skipped: a missing song fails.
 #include "chart.h"
+#include "chart_compiler.h"
 #include "midi_song.h"
 #include "music_render.h"
 #include "nel_reader.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -48,6 +50,26 @@ std::string built(const std::string& file) {
 }
 std::string resource(const std::string& file) {
     return std::string(VK_RESOURCES_DIR) + "/" + file;
+}
+
+// A score's melody as written: the highest key of each onset and the onset in sixteenth notes from the
+// melody's first note.
+struct Onset {
+    int key;
+    int sixteenths;
+    bool operator==(const Onset&) const = default;
+};
+
+std::vector<Onset> melodyOf(const std::string& name) {
+    const vkchart::MidiSong score = vkchart::loadMidi(built(name + ".mid"));
+    const auto& notes = score.tracks[static_cast<std::size_t>(vkchart::resolveMelodyTrack(score, {}))].notes;
+    std::map<int, int> top; // onset pulses -> highest key
+    for (const auto& n : notes)
+        top[n.on] = std::max(top[n.on], n.key);
+    std::vector<Onset> melody;
+    for (const auto& [on, key] : top)
+        melody.push_back({key, (on - top.begin()->first) / (score.ppqn / 4)});
+    return melody;
 }
 
 TEST(Songs, EveryScoreOfTheSongListIsBuilt) {
@@ -135,6 +157,21 @@ TEST(Songs, MusicAndMelodyAreTheScoreMovedByOneAmount) {
             EXPECT_EQ(heard[i].second, written[i].second);
             EXPECT_NEAR(heard[i].first - written[i].first, shift, 0.0015) << "note " << i;
         }
+    }
+}
+
+// Brahms's theme in G minor: D, G, B flat, G, F sharp, G A, G, then E flat F G, D, C B flat B flat A A D,
+// G; the rhythm of each onset in sixteenths after the one before.
+TEST(Songs, TheHungarianDanceOpensWithTheThemesFirstTwoPhrases) {
+    const std::vector<Onset> melody = melodyOf("hungarian_dance");
+    const int phrases[][2] = {{74, 0}, {79, 6}, {82, 2}, {79, 6}, {78, 2}, {79, 6}, {81, 1},
+                              {79, 1}, {75, 8}, {77, 6}, {79, 1}, {74, 1}, {72, 8}, {70, 1},
+                              {70, 1}, {69, 1}, {69, 1}, {74, 3}, {67, 1}};
+    ASSERT_GE(melody.size(), std::size(phrases));
+    int at = 0;
+    for (std::size_t i = 0; i < std::size(phrases); ++i) {
+        at += phrases[i][1];
+        EXPECT_EQ(melody[i], (Onset{phrases[i][0], at})) << "note " << i;
     }
 }
 

@@ -408,6 +408,10 @@ void assignLanes(std::vector<Group>& groups, const Timing& t, int lanes) {
 
 } // namespace
 
+int resolveMelodyTrack(const MidiSong& song, const MelodyChoice& choice) {
+    return melodyTrackIndex(song, choice, "the song");
+}
+
 int placedPulses(const MidiEvent& event, const CompiledSong& compiled) {
     if (isMeta(event) && event.pulses == 0) return 0;
     const int delay = isNoteOff(event) ? 0 : compiled.onsetDelay;
