@@ -175,4 +175,23 @@ TEST(Songs, TheHungarianDanceOpensWithTheThemesFirstTwoPhrases) {
     }
 }
 
+// The rag's figure climbs from A flat 4 through E flat 5, back to the same A flat, C and E flat, then G, E
+// flat, G, B flat, E flat: twice in the first strain and twice when it returns, and nowhere the leap of 19
+// semitones up to E flat 6 of a misplaced octave.
+TEST(Songs, TheMapleLeafRagsFigureKeepsItsOctave) {
+    const std::vector<Onset> melody = melodyOf("maple_leaf_rag");
+    const std::vector<int> figure = {68, 75, 68, 72, 75, 67, 75, 67, 70, 75};
+    int found = 0;
+    for (std::size_t i = 0; i + figure.size() <= melody.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < figure.size(); ++k)
+            same = same && melody[i + k].key == figure[k];
+        found += same;
+        if (i > 0 && melody[i - 1].key == 68) {
+            EXPECT_NE(melody[i].key, 87) << "onset " << i;
+        }
+    }
+    EXPECT_EQ(found, 4);
+}
+
 } // namespace
