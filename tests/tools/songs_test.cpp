@@ -194,4 +194,54 @@ TEST(Songs, TheMapleLeafRagsFigureKeepsItsOctave) {
     EXPECT_EQ(found, 4);
 }
 
+// CREDITS.md names each song's tempo and the usual tempo it was set against; the score plays the first, and
+// it lies within a quarter of the second.
+TEST(Songs, EverySongPlaysWithinAQuarterOfAUsualTempo) {
+    std::ifstream in(std::string(VK_SOURCE_DIR) + "/assets/songs/CREDITS.md");
+    std::map<int, std::pair<int, int>> tempos; // song number -> (ours, usual)
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t ours = line.find(" = "), usual = line.find(" ≈ ");
+        if (line.rfind("| ", 0) != 0 || ours == std::string::npos || usual == std::string::npos) continue;
+        tempos[std::stoi(line.substr(2))] = {std::stoi(line.substr(ours + 3)),
+                                             std::stoi(line.substr(usual + 5))};
+    }
+    const std::vector<Song> songs = songList();
+    ASSERT_EQ(tempos.size(), songs.size());
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(songs[i].name);
+        const auto [ours, usual] = tempos[static_cast<int>(i)];
+        const vkchart::MidiSong score = vkchart::loadMidi(built(songs[i].name + ".mid"));
+        EXPECT_NEAR(60e6 / score.tempos.front().usPerQuarter, ours, 0.01);
+        EXPECT_LE(std::fabs(double(ours) / usual - 1.0), 0.25) << ours << " against " << usual;
+    }
+}
+
+// Notes a second from a chart's first note to its last.
+double notesPerSecond(const Song& s) {
+    vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+    const CRecordData* chart = CRecordList::GetRecordData();
+    if (!chart || chart->GetSelCnt() < 2) return 0;
+    auto ms = [&](int i) {
+        const CSel* e = chart->GetSel(i);
+        return vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+    };
+    return chart->GetSelCnt() / ((ms(chart->GetSelCnt() - 1) - ms(0)) / 1000.0);
+}
+
+// The first record is the gentle one: each of its charts is calmer than any of the second's, which ask for
+// five notes a second at most.
+TEST(Songs, TheFirstRecordIsGentlerAndTheSecondStaysPlayable) {
+    double busiestFirst = 0, calmestSecond = 1e9;
+    for (const Song& s : songList()) {
+        const double rate = notesPerSecond(s);
+        if (s.record == 1) {
+            busiestFirst = std::max(busiestFirst, rate);
+        } else {
+            calmestSecond = std::min(calmestSecond, rate);
+            EXPECT_LE(rate, 5.0) << s.name;
+        }
+    }
+    EXPECT_LT(busiestFirst, calmestSecond);
+}
+
 } // namespace
