@@ -9,6 +9,7 @@
 #include "tool_test_support.h"
 
 #include "NeL/NeL.h"
+#include "NeL/PlayRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -223,7 +224,7 @@ double notesPerSecond(const Song& s) {
     if (!chart || chart->GetSelCnt() < 2) return 0;
     auto ms = [&](int i) {
         const CSel* e = chart->GetSel(i);
-        return vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+        return PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
     };
     return chart->GetSelCnt() / ((ms(chart->GetSelCnt() - 1) - ms(0)) / 1000.0);
 }
