@@ -9,6 +9,8 @@
 #include "NeL/DataPath.h"
 #include "host/ZelkCommon.h"
 
+#include "NeL/PlayRules.h"
+
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/texture.h"
@@ -19,8 +21,6 @@
 namespace {
 constexpr const char* kFeverSound = "sound/FeverBtn.ogg";
 constexpr const char* kInstrument = "Piano";
-// Below this width a touch box would be scaled by 0: every window takes at least the plain box.
-constexpr int kTouchScaleWidth = 480;
 } // namespace
 
 CGamePlay* CGamePlay::sm_pSharedGamePlay = nullptr;
@@ -49,9 +49,7 @@ CGamePlay::~CGamePlay() {
 }
 
 int64_t CGamePlay::nowMs() {
-    vk::TimeVal tv;
-    vk::gettimeofday(&tv);
-    return tv.tv_sec * 1000 + tv.tv_usec / 1000;
+    return PlayRules::WallMs(vk::nowMicros());
 }
 
 vk::Size CGamePlay::win() {
@@ -92,7 +90,7 @@ bool CGamePlay::init() {
 
         m_pGameMain->m_nTouchPhase = 0;
         setTouchEnabled(true);
-        m_nTouchScale = std::max(1, int(win().width) / kTouchScaleWidth);
+        m_nTouchScale = PlayRules::TouchScale(win().width);
         ZelkCommon::sharedZelkCommon();
         m_pGameMain->m_pAudio->preloadEffect(kFeverSound);
     }
@@ -147,8 +145,8 @@ bool CGamePlay::initPlay() {
     initFrames();
 
     // Notes and their resources.
-    m_fNoteScaleBase = 0.13333334f;
-    m_fNoteScaleGrow = 8.0f;
+    m_fNoteScaleBase = PlayRules::kNoteScaleBase;
+    m_fNoteScaleGrow = PlayRules::kNoteScaleGrow;
     vk::SpriteBatch* batch = vk::SpriteBatch::create("image/bg_note.png", 29);
     m_pUiLayer->addChild(batch, kAtlasBatchTag, kAtlasBatchTag);
     m_pNoteSprite = vk::Sprite::create("image/bg_note.png");
@@ -256,7 +254,7 @@ void CGamePlay::scheduleReady(float dt) {
     scheduleUpdate();
     m_pGameMain->m_pAudio->playMusic(m_bgmPath, false);
     playStateCtrl(kPlayStatePlaying);
-    m_nStartTimeMs = nowMs() - int64_t(std::lround(m_fTravelTime * 1000));
+    m_nStartTimeMs = PlayRules::SongStartMs(nowMs(), m_fTravelTime);
 }
 
 void CGamePlay::armOver(float interval) {
@@ -334,18 +332,9 @@ void CGamePlay::ccTouchesBegan(const vk::TouchSet& touches, vk::TouchEvent* even
 
 // ---- samples ----
 
-std::string CGamePlay::samplePathOf(const std::string& soundPath) {
-    constexpr size_t kExtension = 3; // "mp3" becomes "ogg"
-    const size_t dot = soundPath.find('.', 1);
-    if (dot == std::string::npos || soundPath.size() - dot - 1 < kExtension) return soundPath;
-    std::string path = soundPath;
-    path.replace(dot + 1, kExtension, "ogg");
-    return path;
-}
-
 void CGamePlay::gamePlayEffect_preLoad(int index) {
     const CVTString sound = m_pRecordData->GetEffFilePath(index);
-    std::string path = samplePathOf(std::string(sound.data(), sound.length()));
+    std::string path = PlayRules::PlayedSoundPath(std::string(sound.data(), sound.length()));
     if (!path.empty()) m_pGameMain->m_pAudio->preloadEffect(path);
     m_ppEffPath[size_t(index)] = std::move(path);
 }

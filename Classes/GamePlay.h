@@ -10,6 +10,7 @@
 
 #include "Note.h"
 
+#include "NeL/PlayRules.h"
 #include "NeL/RecordData.h"
 
 #include "engine/core/geometry.h"
@@ -66,11 +67,8 @@ public:
     static constexpr int kComboDigitTag = 5001; // 5001 + digit
 
     // ---- tags of the UI layer ----
-    static constexpr int kScoreTag = 4001; // 4001 + digit
-    static constexpr int kScoreDigitsMax = 14;
-    static constexpr int kMaxComboClearTag = 4101; // 4101..4108 are cleared before a redraw
-    static constexpr int kMaxComboClearCount = 8;
-    static constexpr int kMaxComboTag = 4105; // 4105 + digit
+    static constexpr int kScoreTag = 4001;    // the score's digit label
+    static constexpr int kMaxComboTag = 4105; // the maximum combo's
     static constexpr int kAtlasBatchTag = 9999;
     static constexpr int kPauseButtonMenuTag = 0;
     static constexpr int kPauseButtonTag = 0;
@@ -136,10 +134,6 @@ public:
     void gamePlayEffect(int index);
     void gamePlayEffect_preLoad(int index);
     void gamePlayEffect_UnLoad(int index);
-    // The sample path of an event's sound path: ".mp3" → ".ogg" (the three characters after the first
-    // dot from position 1 on); a path without such a dot, or with fewer than three characters after it,
-    // stays as it is.
-    static std::string samplePathOf(const std::string& soundPath);
     void allNoteRemove();
     // The clean-up before the scene is left: notes, event copies, sample paths, texture holders, caches.
     void gamePlayDestroy();
@@ -160,8 +154,6 @@ public:
     float eventTimeMs(int index) const;
     // The wall clock in whole milliseconds, the song clock's unit.
     static int64_t nowMs();
-    vk::Vec2 laneTarget(int lane) const;
-    vk::Vec2 laneStart(int lane) const;
 
     // ---- touches and judgment (GamePlayJudge.cpp) ----
     // touchId follows a hold's finger; -1 for a hold no finger makes (auto play).
@@ -274,6 +266,7 @@ public:
     float m_fMsPerBeat = 0;
 
     // ---- lane geometry ----
+    PlayRules::LaneLayout m_lanes; // the members below are its copies
     int m_nLaneWidth = 0;
     int m_nDragGap = 1;
     float m_fLaneCenterX = 0;
@@ -383,8 +376,8 @@ private:
     // The exit move after a flight, then noteRemoveMiss.
     void runExit(CNote* note, bool grow);
     void armOver(float interval);
-    // Digits of number as sprites of strip, right edge at rightX, tags from firstTag.
-    void drawDigits(vk::Texture* strip, int number, float rightX, int firstTag);
+    // The digit label `tag` of the UI layer showing number, ending at rightX (made on first use).
+    void drawDigits(int tag, int number, float rightX);
     // The per-frame guide update of every live note.
     void updateGuides();
     // The target circle that fades in to meet a note.

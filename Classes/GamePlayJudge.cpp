@@ -14,10 +14,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr float kTouchBoxSide = 100;     // at sprite scale 1 and touch scale 1
-constexpr float kCandidateHeight = 3.5f; // touches above this many times the judgment line take nothing
-constexpr float kFirstMinimum = 1000;    // where the running minima of the choice start
-constexpr float kExitShare = 0.4f;       // of the travel time: the exit move below the screen
+constexpr float kFirstMinimum = 1000; // where the running minima of the choice start
 constexpr float kExitGrowth = 1.5f;
 constexpr float kCollectHeight = 50; // a hold takes the pieces below target + H / this at once
 constexpr int kLongAutoMaxKind = 99; // auto play holds heads of this remaining length at most
@@ -70,18 +67,13 @@ int CGamePlay::setTouchPos(const vk::TouchSet& touches, vk::TouchEvent* event) {
 }
 
 vk::Rect CGamePlay::touchBoxOf(const CNote* note) const {
-    const vk::Vec2 at = note->m_pSprite->position();
-    const float side = kTouchBoxSide * note->m_pSprite->scale() * float(m_nTouchScale);
-    vk::Rect box(at.x - side / 2, at.y - side / 2, side, side);
-    if (box.origin.x < 0) box.origin.x = 0;
-    if (box.origin.y < 0) box.origin.y = 0;
-    return box;
+    return PlayRules::TouchBox(note->m_pSprite->position(), note->m_pSprite->scale(), m_nTouchScale);
 }
 
 bool CGamePlay::isCandidate(const CNote* note, vk::Vec2 point) const {
     const vk::Sprite* sprite = note->m_pSprite.get();
-    return point.y <= kCandidateHeight * note->m_ptTarget.y && sprite->isVisible() && note->m_bJudgeable &&
-           touchBoxOf(note).contains(point) && sprite->position().y > 0;
+    return point.y <= PlayRules::kTouchReach * note->m_ptTarget.y && sprite->isVisible() &&
+           note->m_bJudgeable && touchBoxOf(note).contains(point) && sprite->position().y > 0;
 }
 
 // The lowest notes under the finger, and among them the one nearest in x (the first at equal distance).
@@ -309,7 +301,7 @@ void CGamePlay::judgmentNote(CNote* note, float forcedPercent) {
     m_fGauge += kGaugeChange[grade];
     if (!m_bFeverOn && grade <= kGreat) {
         float gain = grade == kGreat ? 2.0f : 3.0f;
-        if (CNote::isDragType(note->m_nEventType) || note->isLongPiece()) gain /= 10;
+        if (PlayRules::IsDragType(note->m_nEventType) || note->isLongPiece()) gain /= 10;
         m_fFeverGauge = std::min(m_fFeverGauge + gain, kFeverMax);
         setUiGaugeFever(m_fFeverGauge, false);
     }
@@ -366,9 +358,8 @@ void CGamePlay::judgmentNote(CNote* note, float forcedPercent) {
 // ---- arrival and exit ----
 
 void CGamePlay::runExit(CNote* note, bool grow) {
-    const int g = m_nLaneWidth * 43 / 100 + m_nLaneWidth;
-    const vk::Vec2 to(m_ptMissBase.x - float((m_nLine / 2) * g) + float(note->m_nLane * g), m_ptMissBase.y);
-    const float seconds = m_fTravelTime * kExitShare;
+    const vk::Vec2 to = m_lanes.ExitPoint(note->m_nLane);
+    const float seconds = m_fTravelTime * PlayRules::kExitShare;
     vk::FiniteAction* move = vk::MoveTo::create(seconds, to);
     if (grow)
         move = vk::Spawn::create(

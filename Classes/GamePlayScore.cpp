@@ -5,10 +5,12 @@
 #include "GameMain.h"
 
 #include "engine/core/actions.h"
+#include "engine/core/digit_label.h"
 
 #include <cstdio>
 
 namespace {
+constexpr const char* kScoreStrip = "image/ui_num_w.png";
 constexpr int kStripCells = 10; // digit strips hold 1, 2, ..., 9, 0
 constexpr int kZeroCell = 9;
 constexpr int kNumberTextMax = 16;    // "%d" of any int with its terminator
@@ -31,35 +33,26 @@ float scoreLineDrop(vk::Size w) {
 }
 } // namespace
 
-void CGamePlay::drawDigits(vk::Texture* strip, int number, float rightX, int firstTag) {
-    if (!strip) return;
-    char text[kNumberTextMax];
-    const int n = std::snprintf(text, sizeof text, "%d", number);
-    const float cell = strip->size().width / kStripCells;
-    const float g = m_pGameMain->getWidthScale();
-    const float y = win().height * (91 - scoreLineDrop(win())) / 100;
-    for (int i = 0; i < n; ++i) {
-        vk::Sprite* digit = vk::Sprite::createWithTexture(
-            strip, vk::Rect(float(cellOf(text[i])) * cell, 0, cell, strip->size().height));
-        digit->setPosition(rightX + cell * float(i) * g - cell * float(n) * g, y);
-        digit->setTag(firstTag + i);
-        m_pGameMain->setMainScale(digit, false);
-        m_pUiLayer->addChild(digit, 0, firstTag + i);
+// The number is one digit label that changes in place: digit i of n at rightX + advance × (i − n), the
+// advance being a cell scaled by the width scale and each cell drawn at the height scale.
+void CGamePlay::drawDigits(int tag, int number, float rightX) {
+    auto* label = dynamic_cast<vk::DigitLabel*>(m_pUiLayer->childByTag(tag));
+    if (!label) {
+        label = vk::DigitLabel::create(kScoreStrip);
+        label->setDigitScale(m_pGameMain->getHeightScale());
+        label->setAdvance(label->cellWidth() * m_pGameMain->getWidthScale());
+        label->setPosition(rightX, win().height * (91 - scoreLineDrop(win())) / 100);
+        m_pUiLayer->addChild(label, 0, tag);
     }
+    label->setNumber(number);
 }
 
 void CGamePlay::setPlayScore() {
-    for (int tag = kScoreTag; tag < kScoreTag + kScoreDigitsMax; ++tag)
-        m_pUiLayer->removeChildByTag(tag);
-    drawDigits(m_pNumWSprite ? m_pNumWSprite->texture() : nullptr, m_nScore, win().width * 99 / 100,
-               kScoreTag);
+    drawDigits(kScoreTag, m_nScore, win().width * 99 / 100);
 }
 
 void CGamePlay::setMaxCombo() {
-    for (int tag = kMaxComboClearTag; tag < kMaxComboClearTag + kMaxComboClearCount; ++tag)
-        m_pUiLayer->removeChildByTag(tag);
-    drawDigits(m_pNumWSprite ? m_pNumWSprite->texture() : nullptr, m_nMaxCombo, win().width * 27 / 100,
-               kMaxComboTag);
+    drawDigits(kMaxComboTag, m_nMaxCombo, win().width * 27 / 100);
 }
 
 void CGamePlay::SetBestScoreInPlayGame() {

@@ -14,16 +14,8 @@
 #include <vector>
 
 namespace {
-constexpr float kLaneMargin = 15;     // percent of the width left beside the lanes at the judgment line
-constexpr float kDragGapPercent = 40; // lane spacing at the top, in percent of a lane
-constexpr float kTouchAreaPercent = 32;
-constexpr float kJudgeLinePercent = 60; // of the touch area's height
-constexpr float kStatusBar = 43;        // pixels other windows lose to the system bar
-constexpr float kFlightEase = 1.5f;
 constexpr float kCircleEase = 4.5f;
 constexpr float kAnimationDelay = 0.1f;
-constexpr float kDragLinkPercent = 14; // drag notes closer than this share of the width are linked
-constexpr double kDegrees = 57.29577951;
 
 // The note frames of a note's fever animation, after its first frame 0.
 constexpr int kTapFever[] = {1, 2, 3};
@@ -33,30 +25,19 @@ constexpr int kHeadFever[] = {9, 10, 11};
 
 float CGamePlay::eventTimeMs(int index) const {
     const CSel& e = m_ppSel[size_t(index)];
-    // 64 bits: a bar number from a damaged file must not overflow.
-    return float(int64_t(e.m_nBar) * m_nBeat + e.m_nTick) * m_fMsPerBeat;
+    return PlayRules::EventMs(m_fMsPerBeat, m_nBeat, e.m_nBar, e.m_nTick);
 }
 
 void CGamePlay::initGeometry() {
-    const float w = win().width, h = win().height;
-    m_nLaneWidth = int((w - w * kLaneMargin / 100) / float(m_nLine));
-    m_nDragGap = std::max(1, m_nLaneWidth * int(kDragGapPercent) / 100);
-    m_fLaneCenterX = (m_nLine % 2 == 1) ? w / 2 : w / 2 + float(m_nLaneWidth / 2);
-    m_fTopY = h;
-    const float area = h == 768 ? h * kTouchAreaPercent / 100 : (h - kStatusBar) * kTouchAreaPercent / 100;
-    m_rcTouchArea = vk::Rect(0, 0, w, area);
-    m_rcJudgeLine = vk::Rect(0, area * kJudgeLinePercent / 100, w, 1);
-    m_ptLaneBase = vk::Vec2(m_fLaneCenterX, m_rcJudgeLine.origin.y);
-    m_ptMissBase = vk::Vec2(m_fLaneCenterX, area / 2 - h / 2);
-}
-
-vk::Vec2 CGamePlay::laneTarget(int lane) const {
-    return {m_ptLaneBase.x - float((m_nLine / 2) * m_nLaneWidth) + float(lane * m_nLaneWidth),
-            m_ptLaneBase.y};
-}
-
-vk::Vec2 CGamePlay::laneStart(int lane) const {
-    return {m_fLaneCenterX - float((m_nLine / 2) * m_nDragGap) + float(lane * m_nDragGap), m_fTopY};
+    m_lanes = PlayRules::MakeLaneLayout(m_nLine, win());
+    m_nLaneWidth = m_lanes.laneWidth;
+    m_nDragGap = m_lanes.dragGap;
+    m_fLaneCenterX = m_lanes.centerX;
+    m_fTopY = m_lanes.topY;
+    m_rcTouchArea = m_lanes.touchArea;
+    m_rcJudgeLine = m_lanes.judgeLine;
+    m_ptLaneBase = m_lanes.laneBase;
+    m_ptMissBase = m_lanes.missBase;
 }
 
 void CGamePlay::initNote() {
@@ -69,11 +50,7 @@ void CGamePlay::initNote() {
     m_bDragChainA = 0;
     m_bDragChainB = 0;
     m_nTailWait = 0;
-    // A long note's strip is as long as a tick; 58 ms of flight is one strip at the start scale.
-    if (win().width != 480)
-        m_fLongScale = m_fMsPerBeat / 58;
-    else
-        m_fLongScale = m_nBeat != 0 ? float(m_nMeterPerBeat / m_nBeat) : 0;
+    m_fLongScale = PlayRules::LongScale(m_fMsPerBeat, m_nMeterPerBeat, m_nBeat, win().width);
     allNoteRemove();
 }
 
@@ -89,10 +66,6 @@ void runFeverAnimation(vk::Sprite* sprite, vk::Texture* atlas, const vk::Rect* f
         vk::RepeatForever::create(vk::Animate::create(vk::Animation::create(list, kAnimationDelay))));
 }
 
-// Rotates a strip anchored at its bottom so that it lies along the flight from `from` to `to`.
-float flightRotation(vk::Vec2 from, vk::Vec2 to) {
-    return float(-std::atan2(from.x - to.x, to.y - from.y) * kDegrees + 180);
-}
 } // namespace
 
 void CGamePlay::addTargetCircle(CNote* note, int frame, float rate) {
@@ -100,7 +73,7 @@ void CGamePlay::addTargetCircle(CNote* note, int frame, float rate) {
     circle->setPosition(note->m_ptTarget);
     circle->setAnchorPoint({0.5f, 0.5f});
     circle->setOpacity(0);
-    circle->setScale(uiScale());
+    circle->setScale(PlayRules::TargetCircleScale(win().width, vk::Director::shared().contentScaleFactor()));
     m_pEffectArray.push_back(circle);
     m_pGameMain->setMainScale(circle, false);
     // Auto play shows no circles; they still run their fade, so each one leaves when it ends.
@@ -119,18 +92,17 @@ void CGamePlay::createNote(int lane, int sound, float late, int type, int spawnA
     CNote* note = held.get();
     note->m_nLongSlot = CNote::kNoLongSlot;
     note->m_bLongHead = 0;
-    note->m_ptTarget = laneTarget(lane);
-    const bool drag = CNote::isDragType(type);
+    note->m_ptTarget = m_lanes.Target(lane);
+    const bool drag = PlayRules::IsDragType(type);
     const bool fever = m_nFeverMul > 1;
     vk::Texture* atlas = atlasTexture();
 
     vk::Sprite* sprite = nullptr;
     int circleFrame = 0;
     if (drag) {
-        int neighbour = CNote::isChainEnd(type) ? index - 1 : index + 1;
-        const int neighbourLane =
-            (neighbour >= 0 && neighbour < m_nSelCnt) ? m_ppSel[size_t(neighbour)].m_nLane : lane;
-        note->m_nNeighbourX = int(laneStart(neighbourLane).x);
+        const int neighbour = PlayRules::DragNeighbourIndex(type, index, m_nSelCnt);
+        const int neighbourLane = m_ppSel[size_t(neighbour)].m_nLane;
+        note->m_nNeighbourX = int(m_lanes.Start(neighbourLane).x);
         sprite = noteSprite(fever ? 0 : 4);
         if (fever) runFeverAnimation(sprite, atlas, m_noteFrame, kDragFever);
         circleFrame = 42;
@@ -141,16 +113,16 @@ void CGamePlay::createNote(int lane, int sound, float late, int type, int spawnA
         circleFrame = 41;
         note->m_nKind = CNote::kKindTap;
     }
-    sprite->setPosition(laneStart(lane));
+    sprite->setPosition(m_lanes.Start(lane));
     sprite->setAnchorPoint({0.5f, 0.5f});
-    sprite->setScale(m_fNoteScaleBase * m_fScaleMul * 4 / 2);
+    sprite->setScale(PlayRules::StartScale(m_fScaleMul));
     m_pGameMain->setMainScale(sprite, false);
 
     vk::Sprite* guide = noteSprite(40);
     if (drag && m_nFeverMul == 1) {
         guide->setPosition(sprite->position());
         guide->setAnchorPoint({0.5f, 0});
-        guide->setRotation(flightRotation(sprite->position(), note->m_ptTarget));
+        guide->setRotation(PlayRules::GuideRotationToTarget(sprite->position(), note->m_ptTarget));
     }
     m_pGameMain->setMainScale(guide, false);
 
@@ -172,12 +144,12 @@ void CGamePlay::createNote(int lane, int sound, float late, int type, int spawnA
     m_pNoteLayer->addChild(guide);
     m_pNoteLayer->addChild(sprite);
 
-    const float d = m_fTravelTime - late;
+    const float d = PlayRules::FlightSeconds(m_fTravelTime, -late);
     note->m_dTravel = d;
     sprite->runAction(vk::Sequence::create({
         vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
                                               vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
-                           kFlightEase),
+                           PlayRules::kFlightEaseRate),
         vk::CallNode::create([this, note](vk::Node* node) { noteFinish(node, note); }),
     }));
     addTargetCircle(note, circleFrame, kCircleEase);
@@ -191,14 +163,14 @@ void CGamePlay::createLongNote(int lane, int sound, float late, int type, int sp
     CNote* note = held.get();
     note->m_nLongSlot = slot;
     note->m_bLongHead = 1;
-    note->m_ptTarget = laneTarget(lane);
+    note->m_ptTarget = m_lanes.Target(lane);
     m_bLongFever[size_t(slot)] = m_nFeverMul != 1;
 
     vk::Sprite* sprite = noteSprite(8);
     if (m_nFeverMul > 1) runFeverAnimation(sprite, atlasTexture(), m_noteFrame, kHeadFever);
-    sprite->setPosition(laneStart(lane));
+    sprite->setPosition(m_lanes.Start(lane));
     sprite->setAnchorPoint({0.5f, 0.5f});
-    const float startScale = m_fNoteScaleBase * m_fScaleMul * 4 / 2;
+    const float startScale = PlayRules::StartScale(m_fScaleMul);
     sprite->setScale(startScale);
     m_pGameMain->setMainScale(sprite, false);
 
@@ -206,7 +178,7 @@ void CGamePlay::createLongNote(int lane, int sound, float late, int type, int sp
     guide->setPosition(sprite->position());
     guide->setAnchorPoint({0.5f, 0});
     guide->setScale(startScale * m_fLongScale);
-    guide->setRotation(flightRotation(sprite->position(), note->m_ptTarget));
+    guide->setRotation(PlayRules::GuideRotationToTarget(sprite->position(), note->m_ptTarget));
     m_pGameMain->setMainScale(guide, false);
 
     const int length = m_ppSel[size_t(index)].m_nLength;
@@ -230,12 +202,12 @@ void CGamePlay::createLongNote(int lane, int sound, float late, int type, int sp
     m_pNoteLayer->addChild(guide, 1);
     m_pNoteLayer->addChild(sprite, 2);
 
-    const float d = m_fTravelTime - late;
+    const float d = PlayRules::FlightSeconds(m_fTravelTime, -late);
     note->m_dTravel = d;
     sprite->runAction(vk::Sequence::create({
         vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
                                               vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
-                           kFlightEase),
+                           PlayRules::kFlightEaseRate),
         vk::CallNode::create([this, note](vk::Node* node) { noteLongFinish(node, note); }),
     }));
     addTargetCircle(note, 43, m_fMsPerBeat * float(length) * kCircleEase / 1000);
@@ -248,7 +220,7 @@ void CGamePlay::LongCreate(int lane, int remaining, int slot) {
     CNote* note = held.get();
     note->m_nLongSlot = slot;
     note->m_bLongHead = 0;
-    note->m_ptTarget = laneTarget(lane);
+    note->m_ptTarget = m_lanes.Target(lane);
     note->m_nKind = remaining;
     note->m_nLane = lane;
     note->m_bLongBody = 1;
@@ -261,15 +233,15 @@ void CGamePlay::LongCreate(int lane, int remaining, int slot) {
         strip = 47; // the strip's faded end closes the long note
     vk::Sprite* guide = noteSprite(strip);
 
-    const float startScale = m_fNoteScaleBase * m_fScaleMul * 4 / 2;
-    sprite->setPosition(laneStart(lane));
+    const float startScale = PlayRules::StartScale(m_fScaleMul);
+    sprite->setPosition(m_lanes.Start(lane));
     sprite->setAnchorPoint({0.5f, 0.5f});
     sprite->setScale(startScale);
     m_pGameMain->setMainScale(sprite, false);
     guide->setPosition(sprite->position());
     guide->setAnchorPoint({0.5f, 0});
     guide->setScale(startScale);
-    guide->setRotation(flightRotation(sprite->position(), note->m_ptTarget));
+    guide->setRotation(PlayRules::GuideRotationToTarget(sprite->position(), note->m_ptTarget));
     m_pGameMain->setMainScale(guide, false);
 
     note->m_pSprite = sprite;
@@ -283,7 +255,7 @@ void CGamePlay::LongCreate(int lane, int remaining, int slot) {
     sprite->runAction(vk::Sequence::create({
         vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
                                               vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
-                           kFlightEase),
+                           PlayRules::kFlightEaseRate),
         vk::CallNode::create([this, note](vk::Node* node) { noteLongFinish(node, note); }),
     }));
     addTargetCircle(note, 43, kCircleEase);
@@ -291,8 +263,7 @@ void CGamePlay::LongCreate(int lane, int remaining, int slot) {
 }
 
 void CGamePlay::SetDragNoteRoataionParticle(vk::Sprite* a, vk::Sprite* b) {
-    const vk::Vec2 pa = a->position(), pb = b->position();
-    a->setRotation(float(std::atan2(pb.x - pa.x, pb.y - pa.y) * kDegrees));
+    a->setRotation(PlayRules::GuideRotationToward(a->position(), b->position()));
 }
 
 // ---- the frame step ----
@@ -320,9 +291,9 @@ void CGamePlay::ProcUpdate(float dt) {
             m_fTickTimer = 0;
         }
 
-        while (double(elapsed) >= double(next) && !m_bAllSpawned) {
+        while (PlayRules::IsDue(elapsed, next) && !m_bAllSpawned) {
             const CSel& e = m_ppSel[size_t(m_nNextSel)];
-            if (e.m_nLength > 1) {
+            if (PlayRules::IsLongEvent(e.m_nLength)) {
                 createLongNote(e.m_nLane, e.m_nSound, -dt, e.m_nType, m_nSpawnArg, m_nNextSel,
                                int(m_longSel.size()));
                 m_longSel.push_back(m_nNextSel);
@@ -347,7 +318,7 @@ void CGamePlay::ProcUpdate(float dt) {
 }
 
 void CGamePlay::updateGuides() {
-    const float linkDistance = win().width * kDragLinkPercent / 100;
+    const float linkDistance = PlayRules::DragLinkDistance(win().width);
     const size_t n = m_pNoteArray.size();
     for (size_t i = 0; i < n; ++i) {
         CNote* note = m_pNoteArray[i];

@@ -2,6 +2,8 @@
 // of a long note), with its sprites and the bookkeeping its judgment needs.
 #pragma once
 
+#include "NeL/PlayRules.h"
+
 #include "engine/core/geometry.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
@@ -16,15 +18,11 @@ public:
     static constexpr int kKindDrag = 100;
     static constexpr int kNoLongSlot = -1;
 
-    // Drag notes come in two chains; 12 and 22 end a chain. Every other type is a tap note.
-    static bool isDragType(int type) { return (type >= 10 && type <= 12) || (type >= 20 && type <= 22); }
-    static bool isChainEnd(int type) { return type == 12 || type == 22; }
-
     CNote() = default;
     ~CNote() override;
 
     // A drag note; a long note is a long note whatever its event type.
-    bool isDrag() const { return isDragType(m_nType) && !isLongPiece(); }
+    bool isDrag() const { return PlayRules::IsDragType(m_nType) && !isLongPiece(); }
     bool isLongPiece() const { return m_nLongSlot != kNoLongSlot; }
 
     // The sprites are children of the note layer; the note keeps them alive until it is destroyed, so a

@@ -11,6 +11,7 @@
 #include "GameTestSupport.h"
 
 #include "NeL/Catalogue.h"
+#include "NeL/PlayRules.h"
 #include "host/ZelkCommon.h"
 
 #include "engine/backend/sdl/host_calls.h"
@@ -168,6 +169,28 @@ public:
         down(id, note->m_pSprite->position());
         frames(1);
     }
+    // Frames a tap note's flight lasts at the chosen level (the travel time plus its spawn frame).
+    int flightFrames() const {
+        const float dt = float(vk::Director::shared().animationInterval());
+        return PlayRules::ActionFrames(PlayRules::FlightSeconds(game->m_fNoteTravelTime, dt), dt);
+    }
+    // Waits for event `index` to spawn, then touches its note `offset` frames after the spawn frame (the
+    // frame the touch is judged in) and lifts the finger in the next frame. Answers the note's score.
+    int hitAt(int index, int offset, int id = 0) {
+        CNote* note = untilSpawned(index);
+        EXPECT_NE(note, nullptr) << "event " << index << " never spawned";
+        if (!note) return -1;
+        frames(offset - 1);
+        const int before = gamePlay->m_nScore;
+        const vk::Vec2 at = note->m_pSprite->position();
+        down(id, at);
+        frames(1);
+        up(id, at);
+        frames(1);
+        return gamePlay->m_nScore - before;
+    }
+    // The same on the frame the flight ends, where a tap grades pperfect.
+    int hit(int index, int id = 0) { return hitAt(index, flightFrames(), id); }
 
     // Effects played whose path ends in `tail`.
     size_t effects(const std::string& tail) {

@@ -125,24 +125,6 @@ TEST(PlayTouchQueue, AFullQueueDropsNewTouchesAndKeepsTheWaitingOnes) {
     }
 }
 
-TEST(PlaySamples, TheSamplePathSwapsAThreeLetterExtensionOnly) {
-    const struct {
-        const char* sound;
-        const char* sample;
-    } cases[] = {
-        {"NeL_Data/built_in/Piano/Piano_060_C5.mp3", "NeL_Data/built_in/Piano/Piano_060_C5.ogg"},
-        {".hidden.mp3", ".hidden.ogg"}, // the first dot is looked for from the second character on
-        {"a.mp3.bak", "a.ogg.bak"},     // the first dot decides
-        {"NeL_Data/x/x/sample", "NeL_Data/x/x/sample"}, // no dot: as it is
-        {"sample.mp", "sample.mp"},                     // too short an extension: as it is
-        {"sample.", "sample."},
-        {".mp3", ".mp3"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CGamePlay::samplePathOf(c.sound), c.sample) << c.sound;
-}
-
 TEST(PlaySamples, EachEventsSampleIsPreloadedAndAPauseSilencesIt) {
     PlayWorld w;
     CGamePlay& p = w.play("taps");

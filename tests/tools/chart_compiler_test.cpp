@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -394,6 +395,103 @@ TEST(ChartCompilerChains, SlowRunsPairsAndChordsStayTaps) {
         for (int type : typesOf(compile(sketch)))
             EXPECT_EQ(type, vkchart::kTap);
     }
+}
+
+// The chart's onsets in quarter notes of the sketch (a meter of quarter notes, as the sketches have).
+std::vector<double> onsetsOf(const Compiled& c) {
+    std::vector<double> onsets;
+    for (const ChartEvent& e : c.events()) {
+        const double quarters =
+            (e.bar * c.header().beat + e.tick) * c.header().meter / double(c.header().beat) -
+            c.song.leadInPulses / double(tool_test::kPpqn);
+        if (onsets.empty() || onsets.back() != quarters) onsets.push_back(quarters);
+    }
+    return onsets;
+}
+
+// Two onsets closer than a player can take them leave the weaker note to the music: the shorter one, the
+// one on the lighter place in the bar.
+TEST(ChartCompilerPlayable, OnsetsTooCloseToPlayLeaveTheWeakerToTheMusic) {
+    const struct {
+        const char* what;
+        std::vector<NoteSketch> notes;
+        std::vector<double> kept; // onsets in quarter notes
+        int left;
+    } cases[] = {
+        {"a key repeated in sixteenths (125 ms)",
+         {{64, 8, .25}, {64, 8.25, .25}, {64, 8.5, .25}, {64, 8.75, .25}, {65, 9, 1}},
+         {8, 8.5, 9},
+         2},
+        {"a chord a sixteenth after a note",
+         {{60, 8, .25}, {64, 8.25, .75}, {67, 8.25, .75}, {72, 9, 1}},
+         {8, 9},
+         2},
+        {"a note a sixteenth before a chord on the beat",
+         {{62, 8.75, .25}, {64, 9, 1}, {67, 9, 1}, {72, 10, 1}},
+         {9, 10},
+         1},
+        {"a grace note of a thirty-second", {{60, 8, 1}, {71, 8.875, .125}, {72, 9, 2}}, {8, 9}, 1},
+        {"a quick pair of different keys", {{60, 8, .25}, {62, 8.25, .75}, {64, 9, 1}}, {8, 8.25, 9}, 0},
+        {"a long note off the beat outweighs a short one on it",
+         {{60, 8, .25}, {64, 8.75, .25}, {65, 8.875, 1.125}, {67, 10, 1}},
+         {8, 8.875, 10},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SongSketch sketch;
+        sketch.tracks = {c.notes};
+        const Compiled compiled = compile(sketch);
+        EXPECT_EQ(onsetsOf(compiled), c.kept);
+        EXPECT_EQ(compiled.song.stats.notesLeftToTheMusic, c.left);
+    }
+}
+
+// A run too fast for its whole length keeps its eighths, all of them and only them, to its last note;
+// nowhere does the chart ask for more than six notes a second over four seconds.
+TEST(ChartCompilerPlayable, AFastRunKeepsAnEvenRhythmAtAPlayableDensity) {
+    for (int usPerQuarter : {454545, 375000}) { // sixteenths at 132 and 160 a minute: 114 and 94 ms
+        SCOPED_TRACE(usPerQuarter);
+        std::vector<int> keys;
+        for (int i = 0; i < 96; ++i)
+            keys.push_back(60 + (i % 24 < 12 ? i % 12 : 12 - i % 12));
+        SongSketch run = melody(keys, 0.25, usPerQuarter);
+        run.tracks[0].push_back({72, 8 + 96 * 0.25, 2});
+        const Compiled c = compile(run);
+        const std::vector<double> onsets = onsetsOf(c);
+        ASSERT_EQ(onsets.size(), 49u);
+        for (std::size_t i = 0; i < onsets.size(); ++i)
+            EXPECT_DOUBLE_EQ(onsets[i], 8 + 0.5 * static_cast<double>(i)) << "onset " << i;
+        for (std::size_t i = 0; i < c.events().size(); ++i) {
+            std::size_t inFourSeconds = 0;
+            for (std::size_t k = i; k < c.events().size() && c.ms(c.events()[k]) < c.ms(c.events()[i]) + 4000;
+                 ++k)
+                ++inFourSeconds;
+            EXPECT_LE(inFourSeconds, 24u) << "from event " << i;
+        }
+        EXPECT_EQ(c.song.stats.notesLeftToTheMusic, 48);
+    }
+    // The same run at 60 a minute (250 ms) is played note for note.
+    std::vector<int> keys(40);
+    std::iota(keys.begin(), keys.end(), 50);
+    EXPECT_EQ(compile(melody(keys, 0.25, 1000000)).events().size(), 40u);
+}
+
+TEST(ChartCompilerSplit, NotesTooFastToPlaySoundInTheMusic) {
+    const vkchart::TemporaryFolder folder;
+    SongSketch sketch; // the second and fourth sixteenth of a repeated key go to the music
+    sketch.tracks = {{{64, 8, .25}, {64, 8.25, .25}, {64, 8.5, .25}, {64, 8.75, .25}, {65, 9, 1}}};
+    const vkchart::MidiSong song = tool_test::makeSong(sketch, folder);
+    vkchart::CompileOptions options;
+    options.listName = "test";
+    const CompiledSong compiled = vkchart::compileSong(song, options);
+    vkchart::writeAccompaniment(song, compiled, folder.file("accompaniment.mid"));
+    std::vector<int> heard;
+    for (const auto& t : vkchart::loadMidi(folder.file("accompaniment.mid")).tracks)
+        for (const auto& n : t.notes)
+            heard.push_back(n.on - compiled.leadInPulses);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_THAT(heard, testing::ElementsAre(tool_test::pulses(8.25), tool_test::pulses(8.75)));
 }
 
 TEST(ChartCompilerSplit, TheMusicKeepsEveryNoteThePlayerDoesNotPlay) {

@@ -2,6 +2,7 @@
 // its note in the music, the music and the melody are the score moved by one amount, and the catalogue
 // lists the songs in order. Nothing is skipped: a missing song fails.
 #include "chart.h"
+#include "chart_compiler.h"
 #include "midi_song.h"
 #include "music_render.h"
 #include "nel_reader.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -48,6 +50,26 @@ std::string built(const std::string& file) {
 }
 std::string resource(const std::string& file) {
     return std::string(VK_RESOURCES_DIR) + "/" + file;
+}
+
+// A score's melody as written: the highest key of each onset and the onset in sixteenth notes from the
+// melody's first note.
+struct Onset {
+    int key;
+    int sixteenths;
+    bool operator==(const Onset&) const = default;
+};
+
+std::vector<Onset> melodyOf(const std::string& name) {
+    const vkchart::MidiSong score = vkchart::loadMidi(built(name + ".mid"));
+    const auto& notes = score.tracks[static_cast<std::size_t>(vkchart::resolveMelodyTrack(score, {}))].notes;
+    std::map<int, int> top; // onset pulses -> highest key
+    for (const auto& n : notes)
+        top[n.on] = std::max(top[n.on], n.key);
+    std::vector<Onset> melody;
+    for (const auto& [on, key] : top)
+        melody.push_back({key, (on - top.begin()->first) / (score.ppqn / 4)});
+    return melody;
 }
 
 TEST(Songs, EveryScoreOfTheSongListIsBuilt) {
@@ -136,6 +158,90 @@ TEST(Songs, MusicAndMelodyAreTheScoreMovedByOneAmount) {
             EXPECT_NEAR(heard[i].first - written[i].first, shift, 0.0015) << "note " << i;
         }
     }
+}
+
+// Brahms's theme in G minor: D, G, B flat, G, F sharp, G A, G, then E flat F G, D, C B flat B flat A A D,
+// G; the rhythm of each onset in sixteenths after the one before.
+TEST(Songs, TheHungarianDanceOpensWithTheThemesFirstTwoPhrases) {
+    const std::vector<Onset> melody = melodyOf("hungarian_dance");
+    const int phrases[][2] = {{74, 0}, {79, 6}, {82, 2}, {79, 6}, {78, 2}, {79, 6}, {81, 1},
+                              {79, 1}, {75, 8}, {77, 6}, {79, 1}, {74, 1}, {72, 8}, {70, 1},
+                              {70, 1}, {69, 1}, {69, 1}, {74, 3}, {67, 1}};
+    ASSERT_GE(melody.size(), std::size(phrases));
+    int at = 0;
+    for (std::size_t i = 0; i < std::size(phrases); ++i) {
+        at += phrases[i][1];
+        EXPECT_EQ(melody[i], (Onset{phrases[i][0], at})) << "note " << i;
+    }
+}
+
+// The rag's figure climbs from A flat 4 through E flat 5, back to the same A flat, C and E flat, then G, E
+// flat, G, B flat, E flat: twice in the first strain and twice when it returns, and nowhere the leap of 19
+// semitones up to E flat 6 of a misplaced octave.
+TEST(Songs, TheMapleLeafRagsFigureKeepsItsOctave) {
+    const std::vector<Onset> melody = melodyOf("maple_leaf_rag");
+    const std::vector<int> figure = {68, 75, 68, 72, 75, 67, 75, 67, 70, 75};
+    int found = 0;
+    for (std::size_t i = 0; i + figure.size() <= melody.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < figure.size(); ++k)
+            same = same && melody[i + k].key == figure[k];
+        found += same;
+        if (i > 0 && melody[i - 1].key == 68) {
+            EXPECT_NE(melody[i].key, 87) << "onset " << i;
+        }
+    }
+    EXPECT_EQ(found, 4);
+}
+
+// CREDITS.md names each song's tempo and the usual tempo it was set against; the score plays the first, and
+// it lies within a quarter of the second.
+TEST(Songs, EverySongPlaysWithinAQuarterOfAUsualTempo) {
+    std::ifstream in(std::string(VK_SOURCE_DIR) + "/assets/songs/CREDITS.md");
+    std::map<int, std::pair<int, int>> tempos; // song number -> (ours, usual)
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t ours = line.find(" = "), usual = line.find(" ≈ ");
+        if (line.rfind("| ", 0) != 0 || ours == std::string::npos || usual == std::string::npos) continue;
+        tempos[std::stoi(line.substr(2))] = {std::stoi(line.substr(ours + 3)),
+                                             std::stoi(line.substr(usual + 5))};
+    }
+    const std::vector<Song> songs = songList();
+    ASSERT_EQ(tempos.size(), songs.size());
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(songs[i].name);
+        const auto [ours, usual] = tempos[static_cast<int>(i)];
+        const vkchart::MidiSong score = vkchart::loadMidi(built(songs[i].name + ".mid"));
+        EXPECT_NEAR(60e6 / score.tempos.front().usPerQuarter, ours, 0.01);
+        EXPECT_LE(std::fabs(double(ours) / usual - 1.0), 0.25) << ours << " against " << usual;
+    }
+}
+
+// Notes a second from a chart's first note to its last.
+double notesPerSecond(const Song& s) {
+    vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+    const CRecordData* chart = CRecordList::GetRecordData();
+    if (!chart || chart->GetSelCnt() < 2) return 0;
+    auto ms = [&](int i) {
+        const CSel* e = chart->GetSel(i);
+        return vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+    };
+    return chart->GetSelCnt() / ((ms(chart->GetSelCnt() - 1) - ms(0)) / 1000.0);
+}
+
+// The first record is the gentle one: each of its charts is calmer than any of the second's, which ask for
+// five notes a second at most.
+TEST(Songs, TheFirstRecordIsGentlerAndTheSecondStaysPlayable) {
+    double busiestFirst = 0, calmestSecond = 1e9;
+    for (const Song& s : songList()) {
+        const double rate = notesPerSecond(s);
+        if (s.record == 1) {
+            busiestFirst = std::max(busiestFirst, rate);
+        } else {
+            calmestSecond = std::min(calmestSecond, rate);
+            EXPECT_LE(rate, 5.0) << s.name;
+        }
+    }
+    EXPECT_LT(busiestFirst, calmestSecond);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Compiling a melody into a chart, in passes: timing (grid, tempo, holds), drag chains, then lanes.
 // Each pass only reads what the earlier ones decided, so the rules stay independent of each other.
 //
-// Index: limits and tuning; song timing; grouping notes into onsets; holds; chains; lanes; the chart.
+// Index: limits and tuning; song timing; grouping notes into onsets; notes too fast to play; holds; chains;
+// lanes; the chart.
 #include "chart_compiler.h"
 
 #include "failure.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 namespace vkchart {
 
@@ -141,6 +143,131 @@ std::vector<Group> groupOnsets(std::vector<Placed> notes, ChartStats& stats) {
         g.notes.push_back(n);
     }
     return groups;
+}
+
+// --- Notes too fast to play ----------------------------------------------------------------------
+//
+// A player taps with two thumbs and slides a finger along a run. Where the melody moves faster than that,
+// the weaker of two onsets that come too close is left to the music, where it still sounds: weaker means
+// shorter than a felt beat, then on a lighter place in the bar, then shorter. Onsets closer than these
+// cannot be played as they come:
+// a different key after a single key, which a finger slides to or the other thumb taps,
+constexpr double kMinSlideGapMs = 100.0;
+// the same key again, which the same thumb has to lift and bring down again,
+constexpr double kMinRepeatGapMs = 180.0;
+// anything after or before a chord, which needs both thumbs free again.
+constexpr double kMinTapGapMs = 150.0;
+// Nor does any stretch of the song ask for more notes a second than this, counted over this long; where it
+// would, its passage loses its lightest places in the bar first, all of them at once, so that what is left
+// keeps an even rhythm.
+constexpr double kMaxNotesPerSecond = 6.0;
+constexpr double kDensityWindowSeconds = 4.0;
+// A passage ends where the melody pauses for this long; a passage that is too dense thins as a whole.
+constexpr double kPassageBreakMs = 400.0;
+
+// How strongly the music holds on to an onset: a note of a felt beat or more first, then how many of the
+// bar's subdivisions (bar, felt beat, beat, halves of it down to its sixteenth) it falls on.
+struct Weight {
+    bool held = false;
+    int metre = 0;
+    int length = 0;
+    std::tuple<bool, int> place() const { return {held, metre}; }
+    std::tuple<bool, int, int> whole() const { return {held, metre, length}; }
+};
+
+Weight weightOf(const Group& g, const Timing& t) {
+    Weight w;
+    for (const Placed& n : g.notes)
+        w.length = std::max(w.length, n.off - n.on);
+    w.held = w.length >= t.holdPulses;
+    for (int unit : {t.pulsesPerBar, t.holdPulses, t.pulsesPerBeat, t.pulsesPerBeat / 2, t.pulsesPerBeat / 4,
+                     t.pulsesPerBeat / 8, t.pulsesPerBeat / 16})
+        w.metre += unit > 0 && g.on % unit == 0;
+    return w;
+}
+
+double minGapMs(const Group& a, const Group& b) {
+    if (a.notes.front().key == b.notes.front().key) return kMinRepeatGapMs;
+    return a.notes.size() == 1 && b.notes.size() == 1 ? kMinSlideGapMs : kMinTapGapMs;
+}
+
+// Drops the onsets a player cannot reasonably play; their notes stay in the music.
+void leaveUnplayableToTheMusic(std::vector<Group>& groups, const Timing& t, ChartStats& stats) {
+    std::vector<Weight> weights;
+    for (const Group& g : groups)
+        weights.push_back(weightOf(g, t));
+    std::vector<bool> kept(groups.size(), true);
+    auto ms = [&](std::size_t i) { return t.ms(groups[i].on); };
+
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        std::size_t previous = groups.size();
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (!kept[i]) continue;
+            if (previous < groups.size() && ms(i) - ms(previous) < minGapMs(groups[previous], groups[i])) {
+                const bool laterIsWeaker = weights[i].whole() <= weights[previous].whole();
+                kept[laterIsWeaker ? i : previous] = false;
+                dropped = true;
+                if (laterIsWeaker) continue;
+            }
+            previous = i;
+        }
+    }
+
+    const double window = kDensityWindowSeconds * 1000.0;
+    const auto most = static_cast<std::size_t>(kMaxNotesPerSecond * kDensityWindowSeconds);
+    auto keptBefore = [&](std::size_t i) {
+        while (i-- > 0)
+            if (kept[i]) return i;
+        return groups.size();
+    };
+    auto keptAfter = [&](std::size_t i) {
+        while (++i < groups.size())
+            if (kept[i]) return i;
+        return groups.size();
+    };
+    for (std::size_t first = 0; first < groups.size(); ++first) {
+        while (kept[first]) {
+            std::size_t notes = 0, last = first;
+            for (std::size_t i = first; i < groups.size() && ms(i) < ms(first) + window; ++i) {
+                if (!kept[i]) continue;
+                notes += groups[i].notes.size();
+                last = i;
+            }
+            if (notes <= most) break;
+            std::tuple<bool, int> lightest{true, 1000};
+            for (std::size_t i = first; i <= last; ++i)
+                if (kept[i]) lightest = std::min(lightest, weights[i].place());
+            // The whole passage around the stretch thins alike, up to where the melody pauses.
+            std::size_t from = first, to = last;
+            for (std::size_t b = keptBefore(from); b < groups.size() && ms(from) - ms(b) < kPassageBreakMs;
+                 b = keptBefore(b))
+                from = b;
+            for (std::size_t a = keptAfter(to); a < groups.size() && ms(a) - ms(to) < kPassageBreakMs;
+                 a = keptAfter(a))
+                to = a;
+            std::vector<std::size_t> light;
+            std::size_t keptHere = 0;
+            for (std::size_t i = from; i <= to; ++i) {
+                if (!kept[i]) continue;
+                ++keptHere;
+                if (weights[i].place() == lightest) light.push_back(i);
+            }
+            // Where every onset weighs the same, every second one goes.
+            const std::size_t step = light.size() == keptHere ? 2 : 1;
+            for (std::size_t k = step - 1; k < light.size(); k += step)
+                kept[light[k]] = false;
+        }
+    }
+
+    std::vector<Group> playable;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (kept[i])
+            playable.push_back(std::move(groups[i]));
+        else
+            stats.notesLeftToTheMusic += static_cast<int>(groups[i].notes.size());
+    }
+    groups = std::move(playable);
 }
 
 // --- Tick grid and tempo ------------------------------------------------------------------------
@@ -405,6 +532,10 @@ void assignLanes(std::vector<Group>& groups, const Timing& t, int lanes) {
 
 } // namespace
 
+int resolveMelodyTrack(const MidiSong& song, const MelodyChoice& choice) {
+    return melodyTrackIndex(song, choice, "the song");
+}
+
 int placedPulses(const MidiEvent& event, const CompiledSong& compiled) {
     if (isMeta(event) && event.pulses == 0) return 0;
     const int delay = isNoteOff(event) ? 0 : compiled.onsetDelay;
@@ -452,6 +583,8 @@ CompiledSong compileSong(const MidiSong& song, const CompileOptions& options) {
                 fail("%s: the note at %s has key %d, above the piano's highest key %d (B9)", name.c_str(),
                      t.where(n.on, out.leadInPulses).c_str(), n.key, kHighestKey);
 
+    leaveUnplayableToTheMusic(groups, t, out.stats);
+    if (groups.empty()) fail("%s: no note of the melody can be played", name.c_str());
     const int grid = gridPulses(t, groups, out.leadInPulses, name);
     ChartHeader header;
     const double exactBpm = 60e6 / t.usPerQuarter * t.ppqn / t.pulsesPerBeat;

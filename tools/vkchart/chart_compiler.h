@@ -35,8 +35,9 @@ struct ChartStats {
     int longNotes = 0;
     int dragNotes = 0;
     int chains = 0;
-    int droppedChordNotes = 0; // left in the music because a chord had more notes than fingers
-    float firstMs = 0;         // first and last event time, as the game computes it
+    int droppedChordNotes = 0;   // left in the music because a chord had more notes than fingers
+    int notesLeftToTheMusic = 0; // left in the music because they come too fast to play
+    float firstMs = 0;           // first and last event time, as the game computes it
     float lastMs = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +110,44 @@ TEST_F(SoftwareTarget, LoadsPngsAndRefusesWhatIsNotOne) {
         EXPECT_EQ(bw, -1) << "a failed load leaves the size untouched";
         EXPECT_EQ(bh, -1);
     }
+}
+
+// Opaque means no pixel with alpha below 255, whatever the image's format.
+TEST_F(SoftwareTarget, ImagesWithoutAClearPixelAreOpaque) {
+    auto save = [&](const char* name, Uint32 format, int clearAlpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, SDL_BITSPERPIXEL(format), format);
+        if (!s) return std::string();
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+        if (clearAlpha >= 0) {
+            const SDL_Rect one{5, 6, 1, 1};
+            SDL_FillRect(s, &one, SDL_MapRGBA(s->format, 10, 200, 30, Uint8(clearAlpha)));
+        }
+        const std::string path = dir_.file(name);
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << name;
+        SDL_FreeSurface(s);
+        return path;
+    };
+    const struct {
+        std::string path;
+        bool opaque;
+    } cases[] = {
+        {save("rgba.png", SDL_PIXELFORMAT_RGBA32, -1), true},
+        {save("rgba-one-254.png", SDL_PIXELFORMAT_RGBA32, 254), false},
+        {save("rgba-one-clear.png", SDL_PIXELFORMAT_RGBA32, 0), false},
+        {save("rgb.png", SDL_PIXELFORMAT_RGB24, -1), true},
+        {test::fixture("disc.png"), false}, // a disc on clear corners
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        const TextureId id = renderer_->loadTexture(c.path, w, h);
+        ASSERT_NE(id, 0u) << c.path;
+        EXPECT_EQ(renderer_->isOpaque(id), c.opaque) << c.path;
+    }
+    EXPECT_TRUE(renderer_->isOpaque(renderer_->solidTexture(2, 2, {1, 2, 3, 255})));
+    EXPECT_FALSE(renderer_->isOpaque(renderer_->solidTexture(2, 2, {1, 2, 3, 254})));
+    int w = 0, h = 0;
+    EXPECT_FALSE(renderer_->isOpaque(renderer_->textTexture("Hi", TextStyle{}, w, h)));
+    EXPECT_FALSE(renderer_->isOpaque(9999)) << "an unknown texture";
 }
 
 // The image's top-left quadrant is red, top-right green, bottom-left blue, bottom-right white.
