@@ -223,7 +223,7 @@ double notesPerSecond(const Song& s) {
     if (!chart || chart->GetSelCnt() < 2) return 0;
     auto ms = [&](int i) {
         const CSel* e = chart->GetSel(i);
-        return vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+        return PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
     };
     return chart->GetSelCnt() / ((ms(chart->GetSelCnt() - 1) - ms(0)) / 1000.0);
 }
