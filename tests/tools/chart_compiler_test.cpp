@@ -321,7 +321,7 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
         {"half note in 4/4", 4, 4, 2, 8}, {"quarter in 4/4", 4, 4, 1, 4},
         {"eighth in 4/4", 4, 4, 0.5, 0},  {"dotted quarter in 6/8", 6, 8, 1.5, 6},
         {"quarter in 6/8", 6, 8, 1, 0},   {"half note in 2/2", 2, 2, 2, 8},
-        {"quarter in 2/2", 2, 2, 1, 0},   {"70 quarters", 4, 4, 70, vkchart::kMaxLengthTicks},
+        {"quarter in 2/2", 2, 2, 1, 0},   {"70 quarters, held for the longest hold", 4, 4, 70, 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,6 +338,32 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
         const Compiled compiled = compile(sketch);
         EXPECT_EQ(compiled.events()[6].length, c.length);
         EXPECT_EQ(compiled.events()[5].length, 0);
+    }
+}
+
+// However long a note rings, its hold lasts the longest hold at most, and never more ticks than a record
+// holds.
+TEST(ChartCompilerHolds, NoHoldOutlastsTheLongestHold) {
+    const struct {
+        int usPerQuarter;
+        double quarters;
+        int length; // ticks of a sixteenth
+    } cases[] = {
+        {500000, 70, 32}, // 125 ms ticks: 4 s
+        {1500000, 3, 10}, // 375 ms ticks: 3.75 s, the last whole tick before 4 s
+        {1500000, 2, 8},  // 3 s: as written
+        {60000, 70, 255}, // 15 ms ticks: 4 s would be 266, a record holds 255
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usPerQuarter << " us a quarter, " << c.quarters << " quarters");
+        SongSketch sketch;
+        sketch.usPerQuarter = c.usPerQuarter;
+        sketch.tracks = {{{60, 8, c.quarters}, {64, 8 + c.quarters, 1}, {67, 9 + c.quarters, 1}}};
+        const Compiled compiled = compile(sketch);
+        EXPECT_EQ(compiled.events().front().length, c.length);
+        EXPECT_LE(c.length * vkchart::gameMsPerTick(compiled.header().bpm, compiled.header().meter,
+                                                    compiled.header().beat),
+                  vkchart::kMaxHoldSeconds * 1000);
     }
 }
 

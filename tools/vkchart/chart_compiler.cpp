@@ -304,8 +304,8 @@ int meterPerBeatFor(int beat, float msPerTick) {
 
 // A note is held where the melody holds: it lasts a felt beat or more, and either outlasts the melody's
 // typical note or rings long enough to be held whatever the notes around it do. A tune of quarter notes thus
-// keeps its quarters as taps and holds its long notes. A hold that would leave a player without a free finger
-// for the next onset ends there.
+// keeps its quarters as taps and holds its long notes, each for kMaxHoldSeconds at most. A hold that would
+// leave a player without a free finger for the next onset ends there.
 void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartStats& stats) {
     std::vector<int> durations;
     for (const Group& g : groups)
@@ -323,6 +323,7 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
     };
     std::vector<Hold> active;
     int longCount = 0;
+    const int longestHold = static_cast<int>(kMaxHoldSeconds * 1000.0 / t.ms(grid));
     for (Group& g : groups) {
         std::erase_if(active, [&](const Hold& h) { return h.start + h.note->length <= g.tick; });
         while (!active.empty() && active.size() + g.notes.size() > static_cast<std::size_t>(kMaxFingers)) {
@@ -336,7 +337,7 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
         }
         for (Placed& n : g.notes) {
             const int duration = n.off - n.on;
-            const int ticks = std::min(kMaxLengthTicks, (duration + grid / 2) / grid);
+            const int ticks = std::min({kMaxLengthTicks, (duration + grid / 2) / grid, longestHold});
             if (!held(duration) || ticks < 2 || longCount >= kMaxLongNotes) continue;
             n.length = ticks;
             ++longCount;
