@@ -68,8 +68,8 @@ private:
 
 class DesktopBackend : public Backend {
 public:
-    // Opens the window and its renderer, and the audio device (silent without one). Null, with the
-    // reason in error, when there is no display to open a window on.
+    // Opens the window and its renderer, and meanwhile the audio device (silent without one). Null,
+    // with the reason in error, when there is no display to open a window on.
     static std::unique_ptr<DesktopBackend> create(const DesktopOptions& options, std::string& error);
     ~DesktopBackend() override;
 
@@ -103,7 +103,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
-    MixerAudio audio_;
+    MixerAudio audio_{false}; // opened while the window is made
     Vibrator vibrator_;
     HostCalls host_;
     ShotSchedule shots_;
