@@ -19,6 +19,7 @@ class DigitLabel;
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The save record: the exact image of newData.dat (and of the older data.dat), 484 bytes, little-endian,
@@ -105,6 +106,9 @@ public:
 
     // ---- save record ----
     void GameSaveFile();
+    // The same save as the frame ends: a state that changes many times a frame (a dragged knob) reaches
+    // the disk once per frame, as it stands then. A GameSaveFile in the meantime takes its place.
+    void GameSaveFileAtFrameEnd();
     // True when a record was read, from newData.dat or taken over from data.dat.
     bool GameLoadFile();
     // Copies every field of m_oldRecord, reserved bytes included, into m_record (padding excepted).
@@ -164,6 +168,7 @@ private:
     // The record a first start writes; the knob positions follow the window width of that start.
     void makeFreshRecord();
     float freshKnobX() const;
+    std::span<const unsigned char> recordBytes() const;
     // Gives volumes outside 0..1 and knob positions that are not finite their fresh values, with one log
     // line naming them (path: the file the record came from).
     void repairRecordValues(const std::string& path);

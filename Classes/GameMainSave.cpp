@@ -5,14 +5,12 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <span>
+#include <vector>
 
 namespace {
-constexpr const char* kTempSuffix = ".tmp";    // the next record, until it is complete on disk
 constexpr const char* kDamagedSuffix = ".bad"; // a record that could not be read, kept for the player
 
 // Knob x as a fraction of the window width on the first start; the 1024-wide layout puts the slider
@@ -29,24 +27,13 @@ enum class ReadResult { Missing, Damaged, Read };
 // Reads a whole record from path into out; a failed read leaves out untouched. damagedWhy tells why.
 ReadResult readRecord(const std::string& path, GameRecord& out, std::string& damagedWhy) {
     if (!vk::Files::shared().exists(path)) return ReadResult::Missing;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        damagedWhy = std::strerror(errno);
+    std::vector<unsigned char> bytes;
+    if (!vk::Files::shared().readWhole(path, bytes, damagedWhy)) return ReadResult::Damaged;
+    if (bytes.size() < sizeof out) {
+        damagedWhy = std::to_string(bytes.size()) + " of " + std::to_string(sizeof out) + " bytes";
         return ReadResult::Damaged;
     }
-    GameRecord record;
-    const size_t got = std::fread(&record, 1, sizeof record, f);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) {
-        damagedWhy = "read error";
-        return ReadResult::Damaged;
-    }
-    if (got < sizeof record) {
-        damagedWhy = std::to_string(got) + " of " + std::to_string(sizeof record) + " bytes";
-        return ReadResult::Damaged;
-    }
-    out = record;
+    std::memcpy(&out, bytes.data(), sizeof out);
     return ReadResult::Read;
 }
 } // namespace
@@ -90,30 +77,22 @@ void CGameMain::makeFreshRecord() {
 }
 
 void CGameMain::GameSaveFile() {
-    const std::string path = savePath(kSaveFileName);
-    const std::string temp = path + kTempSuffix;
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        vk::log("cannot save %s: %s", path.c_str(), std::strerror(errno));
-        return;
-    }
-    // The bytes must be on the disk before the rename, or a crash just after it could leave an empty record.
-    bool written = std::fwrite(&m_record, sizeof m_record, 1, f) == 1 && std::fflush(f) == 0 &&
-                   ::fsync(::fileno(f)) == 0;
-    int error = errno;
-    if (std::fclose(f) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && std::rename(temp.c_str(), path.c_str()) == 0) return;
-    if (written) error = errno;
-    std::remove(temp.c_str());
-    vk::log("cannot save %s: %s; the previous record is kept", path.c_str(), std::strerror(error));
+    vk::Files::writeAtomic(savePath(kSaveFileName), recordBytes());
+}
+
+void CGameMain::GameSaveFileAtFrameEnd() {
+    vk::Files::shared().writeAtFrameEnd(savePath(kSaveFileName), recordBytes());
+}
+
+std::span<const unsigned char> CGameMain::recordBytes() const {
+    return std::span(reinterpret_cast<const unsigned char*>(&m_record), sizeof m_record);
 }
 
 bool CGameMain::GameLoadFile() {
     std::string why;
     const std::string path = savePath(kSaveFileName);
+    // A save cut short (the game killed mid-write) leaves its temporary; the record is the last whole one.
+    vk::Files::removeUnfinishedWrite(path);
     switch (readRecord(path, m_record, why)) {
     case ReadResult::Read:
         repairRecordValues(path);
@@ -121,12 +100,13 @@ bool CGameMain::GameLoadFile() {
     case ReadResult::Damaged: {
         // Moved, not deleted: the player's results may still be recoverable from it.
         const std::string aside = path + kDamagedSuffix;
-        if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        std::string renameWhy;
+        if (vk::Files::rename(path, aside, renameWhy)) {
             vk::log("%s cannot be read (%s); moved to %s, starting from the older record or afresh",
                     path.c_str(), why.c_str(), aside.c_str());
         } else {
             vk::log("%s cannot be read (%s) nor moved aside (%s); starting from the older record or afresh",
-                    path.c_str(), why.c_str(), std::strerror(errno));
+                    path.c_str(), why.c_str(), renameWhy.c_str());
         }
         break;
     }

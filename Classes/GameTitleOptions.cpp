@@ -1,5 +1,6 @@
 // The options page of the title: music and effect volume sliders and the vibration switch, driven by
-// dragging their knobs with the first touch; every change goes straight into the save record and audio.
+// dragging their knobs with the first touch; every change goes straight into the save record and audio,
+// and the record reaches the disk by the end of the frame.
 #include "GameTitle.h"
 
 #include "GameMain.h"
@@ -272,7 +273,8 @@ void CGameTitle::ccTouchesMoved(const vk::TouchSet& touches, vk::TouchEvent* eve
     m_fLastTouchX = at.x;
     m_fLastTouchY = at.y;
     m_pGameMain->m_nTouchPhase = 2;
-    m_pGameMain->GameSaveFile();
+    // A drag gives several moves a frame; each is kept, and the frame's last reaches the disk as it ends.
+    m_pGameMain->GameSaveFileAtFrameEnd();
 }
 
 void CGameTitle::ccTouchesEnded(const vk::TouchSet& touches, vk::TouchEvent* event) {

@@ -190,6 +190,12 @@ private:
     int m_tickFrames;
 };
 
+// ---- Input scripts ---------------------------------------------------------------------------------
+
+// The first line of a headless input script whose times count from the start of the played song's music
+// rather than from the program's start (vkchart perfect writes them; vinylkeys --play plays them).
+constexpr const char* kSongTimesHeader = "# times: song";
+
 // ---- Sample paths ----------------------------------------------------------------------------------
 
 // The file the scene plays for an event's sound path: the three characters after the first '.' from the

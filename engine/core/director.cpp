@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
 #include "engine/core/context.h"
+#include "engine/core/files.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
 #include "engine/core/native_call.h"
@@ -44,6 +45,7 @@ void Director::setBackend(Backend* backend) {
     Audio::shared().setBackend(backend ? &backend->audio() : nullptr);
     setNativeCalls(backend ? &backend->nativeCalls() : nullptr);
     lastMicros_ = -1;
+    redraw_ = true; // a new backend has no picture yet
 }
 
 // ---- scenes ----
@@ -381,6 +383,7 @@ void Director::step() {
         else
             backend_->frameUnchanged();
     }
+    Files::shared().flushFrameWrites();
     AutoreleasePool::shared().drain();
 }
 
@@ -408,6 +411,7 @@ void Director::reset() {
     SpriteFrameCache::shared().removeAll();
     TextureCache::shared().removeAll();
     drainAll();
+    Files::shared().flushFrameWrites();
     interval_ = 1.0 / 60.0;
     totalTime_ = 0;
     lastMicros_ = -1;

@@ -28,7 +28,7 @@
 //      instead), unless the backend needs it redrawn: one is drawn only when, since the last drawn
 //      frame, a node changed (Node::sceneChanges), an update, interval callback or action ran,
 //      input arrived, the scene changed, a fade ran, or the director was resumed or reset.
-//   5. drain the autorelease pool.
+//   5. the writes put off to the frame's end (Files::writeAtFrameEnd) are made; drain the autorelease pool.
 // While stopped (stopAnimation) or paused, steps 2 and 4 are skipped. Director::pause is for the
 // application in the background; a scene that freezes part of itself pauses those nodes instead
 // (Node::pause), and goes on drawing.
@@ -102,8 +102,8 @@ public:
     // Ends the program the orderly way: Application::onQuit (once), then end().
     void quit();
     // Drops the scene, pending scenes, touches, every cached object, the scheduler's and action
-    // manager's entries and the timing state (tests call this between cases). Keeps the backend and
-    // the application.
+    // manager's entries and the timing state (tests call this between cases), and makes the writes put
+    // off to the frame's end. Keeps the backend and the application.
     void reset();
 
 private:

@@ -1,12 +1,18 @@
-// File utilities on the C++ standard library only, so every backend shares them.
+// File utilities on the C++ standard library and POSIX (for the syncs an atomic write needs), so every
+// backend shares them.
 #include "engine/core/files.h"
 
 #include "engine/core/log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace vk {
 namespace {
@@ -22,6 +28,34 @@ std::string defaultWritableDir() {
     if (home && *home) return withSlash(home) + ".local/share/vinylkeys/";
     return "vinylkeys-data/";
 }
+
+// Where the bytes of a write wait until they are complete on the disk.
+constexpr const char* kTempSuffix = ".tmp";
+
+// Writes all of bytes to fd, going on after interruptions; false with errno set on failure.
+bool writeAll(int fd, std::span<const unsigned char> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A rename reaches the disk with the folder holding it; without this a power loss could bring the old
+// file back. Best effort: the new file is whole either way.
+void syncFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 } // namespace
 
 Files& Files::shared() {
@@ -29,7 +63,9 @@ Files& Files::shared() {
     return files;
 }
 
-void Files::setResourceRoot(std::string dir) { resourceRoot_ = withSlash(std::move(dir)); }
+void Files::setResourceRoot(std::string dir) {
+    resourceRoot_ = withSlash(std::move(dir));
+}
 
 void Files::setWritableDir(std::string dir) {
     writableDir_ = withSlash(std::move(dir));
@@ -53,20 +89,95 @@ std::string Files::fullPath(std::string_view relative) const {
 }
 
 std::vector<unsigned char> Files::readAll(const std::string& path, const char* mode) const {
+    (void)mode; // every read is binary here
     std::vector<unsigned char> bytes;
-    std::FILE* f = std::fopen(path.c_str(), mode && *mode ? mode : "rb");
-    if (!f) return bytes;
+    std::string why;
+    readWhole(path, bytes, why);
+    return bytes;
+}
+
+bool Files::readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& why) const {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::vector<unsigned char> read;
     unsigned char chunk[65536];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    if (std::ferror(f)) bytes.clear();
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        read.insert(read.end(), chunk, chunk + n);
+    const bool failed = std::ferror(f);
+    const int error = errno;
     std::fclose(f);
-    return bytes;
+    if (failed) {
+        why = std::strerror(error);
+        return false;
+    }
+    bytes = std::move(read);
+    return true;
 }
 
 bool Files::exists(const std::string& path) const {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string Files::tempPathFor(const std::string& path) {
+    return path + kTempSuffix;
+}
+
+bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> bytes) {
+    shared().frameWrites_.erase(path);
+    const std::string temp = tempPathFor(path);
+    const auto fail = [&](const char* step, int error) {
+        ::unlink(temp.c_str());
+        log("cannot save %s (%s: %s); the previous file is kept", path.c_str(), step, std::strerror(error));
+        return false;
+    };
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create", errno);
+    // The bytes must be on the disk before the rename, or a crash just after it could leave an empty file.
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail("write", error);
+    }
+    if (::close(fd) != 0) return fail("write", errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+    syncFolderOf(path);
+    return true;
+}
+
+bool Files::removeUnfinishedWrite(const std::string& path) {
+    const std::string temp = tempPathFor(path);
+    if (::unlink(temp.c_str()) == 0) {
+        log("removed %s, left by a save cut short; %s is as the last whole save left it", temp.c_str(),
+            path.c_str());
+        return true;
+    }
+    if (errno != ENOENT)
+        log("cannot remove %s, left by a save cut short: %s", temp.c_str(), std::strerror(errno));
+    return false;
+}
+
+void Files::writeAtFrameEnd(const std::string& path, std::span<const unsigned char> bytes) {
+    auto it = frameWrites_.find(path);
+    if (it == frameWrites_.end()) it = frameWrites_.emplace(path, std::vector<unsigned char>()).first;
+    it->second.assign(bytes.begin(), bytes.end());
+}
+
+void Files::flushFrameWrites() {
+    while (!frameWrites_.empty()) {
+        auto node = frameWrites_.extract(frameWrites_.begin());
+        writeAtomic(node.key(), node.mapped());
+    }
+}
+
+bool Files::rename(const std::string& from, const std::string& to, std::string& why) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    why = std::strerror(errno);
+    return false;
 }
 
 } // namespace vk

@@ -1,7 +1,11 @@
-// File utilities: the read-only resource root, the player's writable directory, whole-file reads.
+// File utilities: the read-only resource root, the player's writable directory, whole-file reads, and
+// writes that replace a file whole or not at all, at once or at the end of the frame.
 // Resource paths in the game are relative ("image/bg_title.png", "NeL_Data/list.xml").
 #pragma once
 
+#include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +32,42 @@ public:
     // Returns no bytes when the file is missing, unreadable or empty; never throws.
     std::vector<unsigned char> readAll(const std::string& path, const char* mode = "rb") const;
 
+    // Reads a whole file into bytes. False, with why set to the system's reason, when it cannot be
+    // opened or read; bytes is then left as it was.
+    bool readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& why) const;
+
     bool exists(const std::string& path) const;
+
+    // Replaces the file at path with bytes, whole or not at all: they go to a temporary beside it
+    // (tempPathFor), reach the disk, and the temporary is renamed over path. On failure the previous
+    // file is left as it was, the temporary is removed and one line is logged; answers false. A write of
+    // the same path put off to the frame's end is dropped, as this one is newer.
+    static bool writeAtomic(const std::string& path, std::span<const unsigned char> bytes);
+    static bool writeAtomic(const std::string& path, std::string_view bytes) {
+        return writeAtomic(path,
+                           std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    }
+    // The temporary writeAtomic writes path's bytes to first.
+    static std::string tempPathFor(const std::string& path);
+    // Removes the temporary a write of path cut short (by a kill or a power loss) left behind, logging
+    // one line when there was one; true when there was.
+    static bool removeUnfinishedWrite(const std::string& path);
+
+    // writeAtomic at the end of this frame (flushFrameWrites): for state that changes many times a frame,
+    // such as a dragged slider. A later call for the same path in the frame replaces the bytes, so the
+    // last state is what reaches the disk, once.
+    void writeAtFrameEnd(const std::string& path, std::span<const unsigned char> bytes);
+    // Makes the writes put off to the frame's end; the director calls it as each frame ends.
+    void flushFrameWrites();
+
+    // Renames from to to; false with why set to the system's reason.
+    static bool rename(const std::string& from, const std::string& to, std::string& why);
 
 private:
     std::string resourceRoot_ = "resources/";
     std::string writableDir_;
     bool writableReady_ = false;
+    std::map<std::string, std::vector<unsigned char>, std::less<>> frameWrites_; // by path
 };
 
 } // namespace vk

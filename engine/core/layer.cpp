@@ -70,7 +70,9 @@ InputRegistry::~InputRegistry() {
 }
 
 void InputRegistry::add(Layer* layer) {
-    entries_.push_back({layer, dynamic_cast<Menu*>(layer)});
+    // A subtree enters back to front (children in drawing order, a layer after its children), so
+    // putting each newcomer first leaves the list nearly in order for the next read.
+    entries_.insert(entries_.begin(), {layer, dynamic_cast<Menu*>(layer)});
     layer->registry_ = this;
 }
 

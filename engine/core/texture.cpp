@@ -24,7 +24,10 @@ void internal::noteSceneMade() {
 }
 
 Texture::Texture(TextureId id, int w, int h, std::string name, bool placeholder)
-    : id_(id), width_(w), height_(h), name_(std::move(name)), placeholder_(placeholder) {}
+    : id_(id), width_(w), height_(h), name_(std::move(name)), placeholder_(placeholder) {
+    RenderBackend* r = internal::renderer();
+    opaque_ = id != 0 && r && r->isOpaque(id);
+}
 
 Texture* Texture::create(TextureId id, int width, int height, std::string name, bool placeholder) {
     return internal::autoreleased(new Texture(id, width, height, std::move(name), placeholder));
@@ -37,8 +40,8 @@ Texture::~Texture() {
 }
 
 Blending Texture::blendingFor(BlendMode mode, uint8_t alpha) const {
-    (void)alpha;
-    return mode == BlendMode::Additive ? Blending::Additive : Blending::Normal;
+    if (mode == BlendMode::Additive) return Blending::Additive;
+    return opaque_ && alpha == 255 ? Blending::Opaque : Blending::Normal;
 }
 
 TextureCache& TextureCache::shared() {

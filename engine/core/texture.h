@@ -37,7 +37,10 @@ public:
     const std::string& name() const { return name_; }
     // True for the stand-in drawn where an image could not be loaded.
     bool isPlaceholder() const { return placeholder_; }
-    // How a quad of this texture drawn in the mode at the opacity is blended.
+    // Whether the image has no transparent pixel (as the renderer found when it was made).
+    bool isOpaque() const { return opaque_; }
+    // How a quad of this texture drawn in the mode at the opacity is blended: an opaque image drawn
+    // normally at full opacity needs no blending at all.
     Blending blendingFor(BlendMode mode, uint8_t alpha) const;
 
 private:
@@ -47,6 +50,7 @@ private:
     int width_, height_;
     std::string name_;
     bool placeholder_;
+    bool opaque_;
     bool weaklyCached_ = false; // the cache still lists it without holding it
 };
 

@@ -2,13 +2,17 @@
 // one ends the program with one line naming it and status 2.
 #include "platform/linux/program.h"
 
+#include "platform/linux/song_clock.h"
+
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/headless/input_script.h"
 #include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/host_services.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
 #include "engine/core/files.h"
+#include "engine/core/keys.h"
 #include "engine/core/log.h"
 #include "host/ZelkCommon.h"
 
@@ -32,8 +36,6 @@ namespace {
 
 // The song select offers two records of ten songs, and the save record keeps the bests of those.
 constexpr int kPlayableSongs = 20;
-// A script timed from the song waits this long for the music; a play that never starts ends the run.
-constexpr int64_t kSongWaitMicros = 60'000'000;
 
 bool parseInt(std::string_view text, long& value) {
     long v = 0;
@@ -100,70 +102,6 @@ int runOn(Backend& backend, const ProgramOptions& options, const OptionsApplicat
     std::unique_ptr<Application> app = makeApp(options);
     return runApplication(*app, backend, options.frames);
 }
-
-bool isSongMusic(const AudioCall& call) {
-    return call.name == "playMusic" && call.path.find("/NeL_Data/") != std::string::npos;
-}
-
-// A headless run whose script counts from the song's start: the events wait until the first song music
-// plays (menu music lives under sound/, songs under NeL_Data/), then each comes on the first frame at
-// or after that moment plus its time. Everything else is the headless backend's.
-class SongClockBackend : public Backend {
-public:
-    SongClockBackend(HeadlessBackend& inner, std::vector<ScriptEvent> script, bool quitWhenDone,
-                     int64_t lastShotMicros)
-        : inner_(inner), script_(std::move(script)), quitWhenDone_(quitWhenDone), lastShot_(lastShotMicros) {
-        std::stable_sort(script_.begin(), script_.end(),
-                         [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMicros < b.atMicros; });
-        inner_.recordingAudio().setOnCall([this](const AudioCall& call) {
-            if (songStart_ < 0 && isSongMusic(call)) songStart_ = inner_.elapsedMicros();
-        });
-    }
-    ~SongClockBackend() override { inner_.recordingAudio().setOnCall(nullptr); }
-
-    Size windowSize() const override { return inner_.windowSize(); }
-    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
-    int64_t nowMicros() const override { return inner_.nowMicros(); }
-    void pollInput(std::vector<InputEvent>& out) override {
-        inner_.pollInput(out);
-        const int64_t now = inner_.elapsedMicros();
-        if (songStart_ < 0) {
-            if (now > kSongWaitMicros && !quitSent_) {
-                log("the song's music did not start within %lld s; the script timed from it is not played",
-                    static_cast<long long>(kSongWaitMicros / 1'000'000));
-                quit(out);
-            }
-            return;
-        }
-        // As the headless backend does: the last event still gets a frame to take effect in.
-        if (quitWhenDone_ && next_ == script_.size() && now > lastShot_) quit(out);
-        while (next_ < script_.size() && songStart_ + script_[next_].atMicros <= now)
-            out.push_back(script_[next_++].event);
-    }
-    bool wantsDraw() const override { return inner_.wantsDraw(); }
-    void waitNextFrame(double intervalSeconds) override { inner_.waitNextFrame(intervalSeconds); }
-    void frameDrawn() override { inner_.frameDrawn(); }
-    RenderBackend& renderer() override { return inner_.renderer(); }
-    AudioBackend& audio() override { return inner_.audio(); }
-    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
-    bool messageBox(const std::string& message, const std::string& title) override {
-        return inner_.messageBox(message, title);
-    }
-
-private:
-    void quit(std::vector<InputEvent>& out) {
-        if (quitSent_) return;
-        out.push_back({InputEvent::Kind::Quit, 0, {}});
-        quitSent_ = true;
-    }
-
-    HeadlessBackend& inner_;
-    std::vector<ScriptEvent> script_;
-    size_t next_ = 0;
-    bool quitWhenDone_ = false, quitSent_ = false;
-    int64_t lastShot_ = -1;
-    int64_t songStart_ = -1;
-};
 
 // Whether the script file's first line says its times count from the song's start.
 bool timedFromSong(const std::string& path) {
@@ -255,6 +193,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         } else if (name == "--size") {
             if (!take("WxH")) return false;
             if (!parseSize(value, o.width, o.height)) return bad("WxH, 1 to 16384 pixels a side");
+            o.sizeGiven = true;
         } else if (name == "--frames") {
             if (!take("N")) return false;
             if (!parseInt(value, o.frames) || o.frames < 1) return bad("a whole number of frames, 1 or more");
@@ -391,6 +330,10 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     if (!std::filesystem::is_directory(resources, ec)) log("no resources folder at %s", resources.c_str());
     Files::shared().setResourceRoot(resources);
     if (!options.dataDir.empty()) Files::shared().setWritableDir(options.dataDir);
+    const std::string settingsPath = Files::shared().writableDir() + kSettingsFileName;
+    DesktopSettings settings;
+    const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
+    setKeyBindings(settings.keys);
     if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
@@ -430,10 +373,13 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         return status;
     }
 
+    // The desktop keeps its settings file: made on the first run so the player finds it, and written
+    // again when it had problems, so each is reported once.
+    if (!settingsLoad.found || settingsLoad.repaired) saveSettings(settingsPath, settings);
     DesktopOptions d;
-    d.width = options.width;
-    d.height = options.height;
-    d.fullscreen = options.fullscreen;
+    d.width = options.sizeGiven ? options.width : settings.width;
+    d.height = options.sizeGiven ? options.height : settings.height;
+    d.fullscreen = options.fullscreen || settings.fullscreen;
     d.shotTimesMicros = options.shotTimesMicros;
     d.shotsDir = options.shotsDir;
     std::unique_ptr<DesktopBackend> backend = DesktopBackend::create(d, error);

@@ -4,6 +4,8 @@
 
 #include "engine/core/application.h"
 
+#include "NeL/PlayRules.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -22,6 +24,7 @@ inline constexpr int kMaxWindowSide = 16384;
 
 struct ProgramOptions {
     int width = 1024, height = 768;
+    bool sizeGiven = false; // --size was given: it wins over the settings file's window size
     bool fullscreen = false;
     std::string resourcesDir; // empty: defaultResourcesDir()
     std::string dataDir;      // empty: the engine's default writable folder
@@ -43,7 +46,7 @@ struct ProgramOptions {
 
 // The first line of an input script whose times count from the start of the song's music (the song of
 // --play) instead of from the program's start.
-inline constexpr const char* kSongTimesHeader = "# times: song";
+inline constexpr const char* kSongTimesHeader = PlayRules::kSongTimesHeader;
 
 // Reads the options (argv[0] is the program). False with one line naming the bad option in error.
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);

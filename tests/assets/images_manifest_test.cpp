@@ -1,7 +1,11 @@
 // Checks the built image set: every image the game loads exists as a PNG and shows something, atlases hold
-// every frame rectangle the game cuts, strips and frame sequences are complete, and the screens compose.
+// every frame rectangle the game cuts (from the frame table the game reads), strips and frame sequences
+// are complete, and the screens compose.
 // Index: image loading | the names the game uses | presence | pairs | atlases | strips | sequences |
 //        composition at 1024 x 768 | image names in the game's own sources
+#include "engine/core/atlas_table.h"
+#include "engine/core/files.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -307,82 +311,105 @@ TEST(ImageSet, LitLabelsShineMoreThanUnlitOnes) {
 
 // ---- atlases ----
 
-struct Frame {
-    int id, x, y, w, h;
-};
+// The play scene's frame tables, read the way the game reads them, from the built resources.
+const vk::AtlasTable& playFrames() {
+    static const vk::AtlasTable table = [] {
+        vk::Files::shared().setResourceRoot(VK_RESOURCES_DIR);
+        return vk::AtlasTable::load("image/play_frames.txt");
+    }();
+    return table;
+}
 
-// The note frame table the play scene cuts from bg_note.png (21..38 and 44..46 from note_eff.png).
-const std::vector<Frame> kNoteFrames = {
-    {0, 0, 323, 46, 46},     {1, 48, 323, 46, 46},    {2, 96, 323, 46, 46},    {3, 144, 323, 46, 46},
-    {4, 192, 323, 46, 46},   {5, 240, 323, 46, 46},   {6, 288, 323, 46, 46},   {7, 336, 323, 46, 46},
-    {8, 0, 371, 46, 46},     {9, 48, 371, 46, 46},    {10, 96, 371, 46, 46},   {11, 144, 371, 46, 46},
-    {12, 296, 175, 44, 117}, {13, 342, 175, 44, 117}, {14, 342, 175, 44, 117}, {15, 210, 371, 16, 46},
-    {16, 192, 465, 16, 46},  {17, 0, 465, 46, 46},    {18, 48, 465, 46, 46},   {19, 96, 465, 46, 46},
-    {20, 144, 465, 46, 46},  {21, 0, 0, 94, 94},      {22, 94, 0, 94, 94},     {23, 188, 0, 94, 94},
-    {24, 282, 0, 94, 94},    {25, 376, 0, 94, 94},    {26, 0, 94, 94, 94},     {27, 94, 94, 94, 94},
-    {28, 188, 94, 94, 94},   {29, 282, 94, 94, 94},   {30, 376, 94, 94, 94},   {31, 0, 188, 94, 94},
-    {32, 94, 188, 94, 94},   {33, 188, 188, 94, 94},  {34, 282, 188, 94, 94},  {35, 376, 188, 94, 94},
-    {36, 0, 282, 94, 94},    {37, 94, 282, 94, 94},   {38, 188, 282, 94, 94},  {39, 944, 0, 80, 80},
-    {40, 0, 0, 0, 0},        {41, 332, 0, 50, 50},    {42, 384, 0, 50, 50},    {43, 436, 0, 50, 50},
-    {44, 0, 376, 94, 94},    {45, 94, 376, 94, 94},   {46, 188, 376, 94, 94},  {47, 296, 175, 44, 58}};
-
-// The interface frames of the gauge, fever and pause button.
-const std::vector<Frame> kInterfaceFrames = {
-    {1, 202, 0, 128, 17},    {2, 202, 19, 128, 17},   {3, 202, 38, 128, 17},  {7, 74, 101, 72, 72},
-    {8, 148, 101, 72, 72},   {9, 222, 101, 72, 72},   {10, 296, 101, 72, 72}, {11, 0, 175, 72, 72},
-    {12, 74, 175, 72, 72},   {13, 148, 175, 72, 72},  {14, 222, 175, 72, 72}, {28, 0, 0, 99, 99},
-    {29, 101, 0, 99, 99},    {49, 0, 101, 72, 72},    {50, 370, 101, 72, 72}, {51, 0, 249, 72, 72},
-    {52, 74, 249, 72, 72},   {53, 148, 249, 72, 72},  {54, 222, 249, 72, 72}, {55, 0, 419, 146, 12},
-    {56, 148, 419, 139, 12}, {57, 289, 419, 131, 12}, {58, 0, 433, 121, 12},  {59, 123, 433, 110, 13},
-    {60, 235, 433, 97, 13},  {61, 334, 433, 82, 13},  {62, 418, 433, 64, 13}, {63, 0, 447, 40, 16}};
-
+// The note frames the game cuts from the hit-effect atlas; all others come from bg_note.png.
 bool fromEffects(int id) {
     return (id >= 21 && id <= 38) || (id >= 44 && id <= 46);
 }
 
-void expectFrameShows(const Image& atlas, const Frame& f, double minCoverage, const std::string& what) {
-    ASSERT_TRUE(atlas.loaded()) << atlas.name();
-    ASSERT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= atlas.width() && f.y + f.h <= atlas.height())
-        << what << " " << f.id << " lies outside " << atlas.name();
-    EXPECT_GE(atlas.coverage(f.x, f.y, f.w, f.h), minCoverage) << what << " " << f.id << " is (nearly) empty";
+constexpr int kNoteFrames = 48, kInterfaceFrames = 64;
+const std::vector<int> kInterfaceFramesUsed = {1,  2,  3,  7,  8,  9,  10, 11, 12, 13, 14, 28, 29, 49,
+                                               50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr int kEmptyGuideFrame = 40; // the deliberately empty frame of invisible guides
+
+TEST(PlayAtlas, TheFrameTableHoldsEveryFrameTheGameCuts) {
+    const vk::AtlasTable& frames = playFrames();
+    ASSERT_FALSE(frames.empty()) << "image/play_frames.txt is missing from " << VK_RESOURCES_DIR
+                                 << " or damaged";
+    EXPECT_EQ(frames.count("note"), kNoteFrames);
+    for (int id = 0; id < kNoteFrames; ++id) {
+        const vk::AtlasFrame& f = frames.frame("note", id);
+        ASSERT_TRUE(f.defined()) << "note frame " << id;
+        EXPECT_EQ(f.image, fromEffects(id) ? "image/note_eff.png" : "image/bg_note.png")
+            << "note frame " << id;
+        EXPECT_EQ(f.rect.empty(), id == kEmptyGuideFrame) << "note frame " << id;
+    }
+    EXPECT_LE(frames.count("ui"), kInterfaceFrames);
+    for (int id : kInterfaceFramesUsed) {
+        const vk::AtlasFrame& f = frames.frame("ui", id);
+        ASSERT_TRUE(f.defined()) << "interface frame " << id;
+        EXPECT_EQ(f.image, "image/bg_note.png") << "interface frame " << id;
+    }
+    // The broken ribbon of a segment is the broken ribbon; the short ribbon is the top of the long one.
+    EXPECT_EQ(frames.rect("note", 14), frames.rect("note", 13));
+    const vk::Rect ribbon = frames.rect("note", 12), shortRibbon = frames.rect("note", 47);
+    EXPECT_EQ(shortRibbon.origin, ribbon.origin);
+    EXPECT_EQ(shortRibbon.size.width, ribbon.size.width);
+    EXPECT_LT(shortRibbon.size.height, ribbon.size.height);
+}
+
+void expectFrameShows(const vk::AtlasFrame& f, double minCoverage, const std::string& what) {
+    const Image& atlas = image(f.image);
+    ASSERT_TRUE(atlas.loaded()) << what << ": " << f.image;
+    const int x = int(f.rect.minX()), y = int(f.rect.minY()), w = int(f.rect.size.width),
+              h = int(f.rect.size.height);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x + w <= atlas.width() && y + h <= atlas.height())
+        << what << " lies outside " << atlas.name();
+    EXPECT_GE(atlas.coverage(x, y, w, h), minCoverage) << what << " is (nearly) empty";
 }
 
 TEST(PlayAtlas, EveryNoteFrameLiesInsideItsAtlasAndShowsItsPiece) {
     const std::set<int> spare = {15, 16, 17, 18, 19, 20, 39}; // in the table, never shown by the game
-    for (const Frame& f : kNoteFrames) {
-        if (f.id == 40) continue; // the deliberately empty frame of invisible guides
-        const Image& atlas = image(fromEffects(f.id) ? "image/note_eff.png" : "image/bg_note.png");
+    for (int id = 0; id < kNoteFrames; ++id) {
+        if (id == kEmptyGuideFrame) continue;
         // The last frames of each burst fade out, so they need less to show.
-        const double least = spare.count(f.id) ? 0.0 : fromEffects(f.id) ? 0.02 : 0.15;
-        expectFrameShows(atlas, f, least, "note frame");
+        const double least = spare.count(id) ? 0.0 : fromEffects(id) ? 0.02 : 0.15;
+        expectFrameShows(playFrames().frame("note", id), least, "note frame " + std::to_string(id));
     }
 }
 
 TEST(PlayAtlas, EveryInterfaceFrameLiesInsideTheAtlasAndShowsItsPiece) {
-    for (const Frame& f : kInterfaceFrames)
-        expectFrameShows(image("image/bg_note.png"), f, 0.03, "interface frame");
+    for (int id : kInterfaceFramesUsed)
+        expectFrameShows(playFrames().frame("ui", id), 0.03, "interface frame " + std::to_string(id));
 }
 
 TEST(PlayAtlas, PartialCutsOfGaugeAndFeverFillStillShow) {
     const Image& atlas = image("image/bg_note.png");
     // The life bar shows its left part down to one percent: its first columns must be drawn.
-    for (const Frame& f : kInterfaceFrames) {
-        if (f.id >= 1 && f.id <= 3) {
-            EXPECT_GT(atlas.coverage(f.x, f.y, 6, f.h), 0.3) << "gauge frame " << f.id;
-        }
-        // The fever fill grows from the bottom of its frame: the lowest rows must be drawn.
-        if (f.id == 8 || f.id == 10) {
-            EXPECT_GT(atlas.coverage(f.x, f.y + f.h * 4 / 5, f.w, f.h / 5), 0.05)
-                << "fever fill frame " << f.id;
-        }
+    for (int id : {1, 2, 3}) {
+        const vk::Rect r = playFrames().rect("ui", id);
+        EXPECT_GT(atlas.coverage(int(r.minX()), int(r.minY()), 6, int(r.size.height)), 0.3)
+            << "gauge frame " << id;
     }
-    // The short long-note ribbon is the top of the long one and must show the ribbon, not its faded end only.
-    EXPECT_GT(atlas.coverage(296, 175 + 29, 44, 29), 0.2) << "note frame 47";
+    // The fever fill grows from the bottom of its frame: the lowest rows must be drawn.
+    for (int id : {8, 10}) {
+        const vk::Rect r = playFrames().rect("ui", id);
+        const int w = int(r.size.width), h = int(r.size.height);
+        EXPECT_GT(atlas.coverage(int(r.minX()), int(r.minY()) + h * 4 / 5, w, h / 5), 0.05)
+            << "fever fill frame " << id;
+    }
+    // The short long-note ribbon must show the ribbon, not its faded end only.
+    const vk::Rect r = playFrames().rect("note", 47);
+    const int half = int(r.size.height) / 2;
+    EXPECT_GT(atlas.coverage(int(r.minX()), int(r.minY()) + half, int(r.size.width), half), 0.2)
+        << "note frame 47";
 }
 
 TEST(PlayAtlas, PressedPauseButtonDiffersFromNormal) {
     const Image& atlas = image("image/bg_note.png");
-    EXPECT_GT(atlas.difference(atlas, 0, 0, 99, 99, 101, 0), 4.0);
+    const vk::Rect normal = playFrames().rect("ui", 28), pressed = playFrames().rect("ui", 29);
+    ASSERT_EQ(normal.size, pressed.size);
+    EXPECT_GT(atlas.difference(atlas, int(normal.minX()), int(normal.minY()), int(normal.size.width),
+                               int(normal.size.height), int(pressed.minX()), int(pressed.minY())),
+              4.0);
 }
 
 // ---- strips ----

@@ -361,6 +361,7 @@ TEST_F(StillFrameTest, FramesThatRunSomethingAreDrawn) {
         own->addChild(holder);
         auto* node = new Updating;
         node->autorelease();
+        RefPtr<Node> keep(node); // the fade's scene change frees its scene
         holder->addChild(node);
         frames(2);
         c.start(node);

@@ -53,6 +53,40 @@ TEST_F(DrawingTest, EachSpriteHandsItsBlendModeToTheRenderer) {
                                             Blending::Additive}));
 }
 
+// An image without a transparent pixel, drawn normally at full opacity, needs no blending.
+TEST_F(DrawingTest, OpaqueImagesAtFullOpacityAreDrawnUnblended) {
+    engine.renderer().addImage("image/photo.png", 64, 64, true);
+    EXPECT_TRUE(TextureCache::shared().add("image/photo.png")->isOpaque());
+    EXPECT_FALSE(TextureCache::shared().add("image/a.png")->isOpaque());
+    const struct {
+        const char* name;
+        const char* image;
+        BlendMode mode;
+        uint8_t opacity, parentOpacity; // the parent passes its opacity on
+        Blending expected;
+    } cases[] = {
+        {"opaque image", "image/photo.png", BlendMode::Normal, 255, 255, Blending::Opaque},
+        {"fading", "image/photo.png", BlendMode::Normal, 254, 255, Blending::Normal},
+        {"in a fading menu", "image/photo.png", BlendMode::Normal, 255, 128, Blending::Normal},
+        {"additive light", "image/photo.png", BlendMode::Additive, 255, 255, Blending::Additive},
+        {"image with clear pixels", "image/a.png", BlendMode::Normal, 255, 255, Blending::Normal},
+    };
+    for (const auto& c : cases) {
+        Node* parent = Node::create();
+        parent->setCascadeOpacity(true);
+        parent->setOpacity(c.parentOpacity);
+        Sprite* s = Sprite::create(c.image);
+        s->setOpacity(c.opacity);
+        s->setBlendMode(c.mode);
+        parent->addChild(s);
+        scene->addChild(parent);
+        frames(1);
+        ASSERT_EQ(engine.renderer().runs().size(), 1u) << c.name;
+        EXPECT_EQ(engine.renderer().runs()[0].blending, c.expected) << c.name;
+        scene->removeAllChildren();
+    }
+}
+
 // A scene in draw order, one character a node: a and b are sprites of two images (upper case:
 // additive), [ and ] open and close a sprite batch of image a, | starts a new layer, h is a hidden
 // sprite of b and e a sprite of b with an empty rectangle.

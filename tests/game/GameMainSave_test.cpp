@@ -1,5 +1,6 @@
-// The save record on disk: field offsets against a hand-made record, the take-over of data.dat, and the
-// damaged-file and failed-save paths, which must never cost the player a readable record.
+// The save record on disk: field offsets against a hand-made record, the take-over of data.dat, the
+// damaged-file and failed-save paths, and saves killed part way, which must never cost the player a
+// readable record.
 #include "GameMain.h"
 
 #include "GameTestSupport.h"
@@ -7,10 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <limits>
+#include <optional>
+#include <random>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +220,32 @@ TEST_F(GameMainSaveTest, SaveOverAnExistingRecordReplacesItWhole) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{"newData.dat"});
 }
 
+// A save killed before its rename leaves newData.dat.tmp: the next start removes it with one line and
+// reads the last whole record, or starts afresh when the first save was the one cut short.
+TEST_F(GameMainSaveTest, TemporaryOfASaveCutShortIsRemovedAtStart) {
+    for (const bool withRecord : {true, false}) {
+        SCOPED_TRACE(withRecord ? "with a record" : "first save cut short");
+        TempDataDir caseDir;
+        CGameMain main;
+        if (withRecord) std::filesystem::copy_file(fixture("marked.dat"), caseDir / "newData.dat");
+        Bytes partial = readBytes(fixture("fresh_1024.dat"));
+        partial.resize(100);
+        writeBytes(caseDir / "newData.dat.tmp", partial);
+
+        LogCapture log;
+        EXPECT_EQ(main.GameLoadFile(), withRecord);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("newData.dat.tmp"), std::string::npos) << log.lines()[0];
+        if (withRecord) expectMarkedFields(main.m_record);
+        EXPECT_EQ(caseDir.names(),
+                  withRecord ? std::vector<std::string>{"newData.dat"} : std::vector<std::string>{});
+
+        log.clear();
+        main.GameLoadFile();
+        EXPECT_TRUE(log.lines().empty()) << "nothing is left to remove";
+    }
+}
+
 // Values no slider or mixer can take start afresh when the record is read; every other field stays the
 // player's. Fresh knobs follow the window: 598.4 pixels on an 800-pixel-wide one.
 TEST_F(GameMainSaveTest, DamagedValuesStartAfreshAndTheRestIsKept) {
@@ -283,6 +318,101 @@ TEST_F(GameMainSaveTest, DamagedValuesStartAfreshAndTheRestIsKept) {
             EXPECT_EQ(readBytes(caseDir / file), bytes); // the file itself waits for the next save
         }
     }
+}
+
+// The record of save number k: every score and rate says k, so a record made of two saves' bytes shows.
+GameRecord numberedRecord(uint32_t k) {
+    GameRecord r{};
+    for (int lp = 0; lp < GameRecord::kLps; ++lp)
+        for (int slot = 0; slot < GameRecord::kSlots; ++slot) {
+            r.m_nBestScore[lp][slot] = static_cast<int32_t>(k);
+            r.m_nBestRate[lp][slot] = static_cast<int32_t>(k % 101);
+        }
+    r.m_fBgmKnobX = r.m_fEffKnobX = static_cast<float>(k % 1000);
+    r.m_fBgmVolume = r.m_fEffVolume = static_cast<float>(k % 11) / 10.0f;
+    r.m_bVibration = static_cast<uint8_t>(k % 2);
+    return r;
+}
+
+// The save number a record file holds when it is one save's record whole.
+std::optional<uint32_t> numberOf(const Bytes& bytes) {
+    if (bytes.size() != sizeof(GameRecord)) return std::nullopt;
+    int32_t k = 0;
+    std::memcpy(&k, bytes.data(), sizeof k);
+    if (recordBytes(numberedRecord(static_cast<uint32_t>(k))) != bytes) return std::nullopt;
+    return static_cast<uint32_t>(k);
+}
+
+// Reads exactly size bytes from fd; false at its end.
+bool readFully(int fd, void* into, size_t size) {
+    auto* p = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A child saves numbered records one after another and reports each finished save through a pipe; it is
+// killed at a seeded moment during a later save. Whatever it was doing, the file holds the last finished
+// record or the one in progress, whole, and the next start reads it (removing a temporary left behind).
+TEST_F(GameMainSaveTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewRecordWhole) {
+    constexpr int kKills = 200;
+    constexpr int kMostSavesBeforeKill = 2;
+    constexpr int kMostSpinMicros = 1500; // a save takes about half a millisecond: spread over all its steps
+    std::mt19937 random(20240607);
+    game.m_record = numberedRecord(0);
+    game.GameSaveFile();
+    uint32_t last = 0; // the record the file holds
+    int tornTemporaries = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE(kill);
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(reports[0]);
+            for (uint32_t k = last + 1;; ++k) {
+                game.m_record = numberedRecord(k);
+                game.GameSaveFile();
+                if (::write(reports[1], &k, sizeof k) != sizeof k) ::_exit(1);
+            }
+        }
+        ::close(reports[1]);
+        uint32_t done = last;
+        const int savesFirst = std::uniform_int_distribution<int>(0, kMostSavesBeforeKill)(random);
+        for (int i = 0; i < savesFirst; ++i)
+            ASSERT_TRUE(readFully(reports[0], &done, sizeof done));
+        const auto until =
+            std::chrono::steady_clock::now() +
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, kMostSpinMicros)(random));
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        for (uint32_t k; readFully(reports[0], &k, sizeof k);)
+            done = k;
+        ::close(reports[0]);
+
+        const std::optional<uint32_t> held = numberOf(readBytes(dir / "newData.dat"));
+        ASSERT_TRUE(held.has_value()) << "the record file is torn";
+        EXPECT_TRUE(*held == done || *held == done + 1) << *held << " after save " << done << " finished";
+        tornTemporaries += std::filesystem::exists(dir / "newData.dat.tmp");
+
+        CGameMain next;
+        LogCapture log;
+        ASSERT_TRUE(next.GameLoadFile());
+        EXPECT_EQ(recordBytes(next.m_record), recordBytes(numberedRecord(*held)));
+        EXPECT_LE(log.lines().size(), 1u) << "at most the temporary's removal";
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"newData.dat"});
+        last = *held;
+    }
+    std::cout << kKills << " kills; " << tornTemporaries << " left a temporary behind\n";
 }
 
 } // namespace

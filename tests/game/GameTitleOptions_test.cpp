@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +168,77 @@ TEST_F(OptionsTest, CancelledDragLetsGo) {
     const vk::Vec2 music = knobAt(CGameTitle::kBgmKnobTag);
     t.drag(music, {512, music.y});
     EXPECT_FLOAT_EQ(knobAt(CGameTitle::kBgmKnobTag).x, 512);
+}
+
+// Counts the saves that complete in a folder: each ends with the record renamed into place. Both halves
+// of the rename are watched, as the kernel folds unread events that repeat the one before.
+class SaveCounter {
+public:
+    explicit SaveCounter(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO) < 0)
+            ADD_FAILURE() << "no inotify";
+    }
+    ~SaveCounter() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+
+    // Saves of newData.dat since the last call.
+    int saves() {
+        int n = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                n += (event->mask & IN_MOVED_TO) && event->len > 0 &&
+                     std::string(event->name) == CGameMain::kSaveFileName;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return n;
+    }
+
+private:
+    int fd_;
+};
+
+// A drag gives several moves a frame: the record reaches the disk once per frame, as the frame's last
+// move left it, and before the next frame; a release in the same frame saves in their place.
+TEST_F(OptionsTest, MovesOfOneFrameAreSavedOnceAsTheLastLeftThem) {
+    SaveCounter counter((t.world.dir / "").string());
+    vk::testing::TestBackend& input = t.world.engine.backend();
+    const vk::Vec2 from = knobAt(CGameTitle::kBgmKnobTag);
+    input.touchDown(0, t.window(from));
+    t.world.engine.frames(1);
+    EXPECT_EQ(counter.saves(), 0) << "a touch that only lands changes nothing";
+
+    struct Frame {
+        const char* name;
+        std::vector<float> moves; // knob x of each move event in the frame, window pixels
+        bool release;
+        int saves;
+    };
+    const Frame frames[] = {
+        {"eight moves", {800, 760, 720, 680, 640, 600, 560, 520}, false, 1},
+        {"one move", {500}, false, 1},
+        {"no move", {}, false, 0},
+        {"moves, then the release", {480, 460, 440}, true, 1},
+    };
+    float lastX = from.x;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        for (float x : f.moves)
+            input.touchMove(0, t.window({x, from.y}));
+        if (f.release) input.touchUp(0, t.window({f.moves.back(), from.y}));
+        if (!f.moves.empty()) lastX = f.moves.back();
+        t.world.engine.frames(1);
+        EXPECT_EQ(counter.saves(), f.saves);
+        EXPECT_FLOAT_EQ(knobAt(CGameTitle::kBgmKnobTag).x, lastX);
+        EXPECT_EQ(t.savedRecord().m_fBgmKnobX, lastX);
+        EXPECT_EQ(TitleWorld::bytesOf(t.savedRecord()), TitleWorld::bytesOf(t.game->m_record));
+    }
 }
 
 // Settings made on one start come back on the next, through the save file.

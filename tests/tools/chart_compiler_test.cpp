@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -196,15 +197,21 @@ TEST(ChartCompilerHeader, NumbersThePlaySceneReads) {
     EXPECT_EQ(h.meterPerBeat / h.beat, 2);
 }
 
+// Higher keys to the right, lower to the left, a repeated key in its lane; only a run too long for the
+// field may jump back across it to sweep on.
 TEST(ChartCompilerLanes, FollowTheMelodysContour) {
-    const std::vector<std::vector<int>> melodies = {
-        {64, 64, 65, 67, 67, 65, 64, 62, 60, 60, 62, 64, 64, 62, 62}, // ode to joy
-        {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84,
-         83, 81, 79, 77, 76, 74, 72, 71, 69, 67, 65, 64, 62, 60}, // two octaves up and down
-        {60, 67, 60, 67, 72, 60, 55, 72, 48},                     // leaps
-        {60, 60, 60, 61, 61, 60, 59, 59, 59},                     // nearly flat
+    const struct {
+        std::vector<int> keys;
+        bool sweeps;
+    } melodies[] = {
+        {{64, 64, 65, 67, 67, 65, 64, 62, 60, 60, 62, 64, 64, 62, 62}, false}, // ode to joy
+        {{60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84,
+          83, 81, 79, 77, 76, 74, 72, 71, 69, 67, 65, 64, 62, 60},
+         true},                                        // two octaves up and down
+        {{60, 67, 60, 67, 72, 60, 55, 72, 48}, false}, // leaps
+        {{60, 60, 60, 61, 61, 60, 59, 59, 59}, false}, // nearly flat
     };
-    for (const auto& keys : melodies) {
+    for (const auto& [keys, sweeps] : melodies) {
         for (int lanes : {4, 5, 6}) {
             SCOPED_TRACE(testing::Message() << keys.size() << " notes, " << lanes << " lanes");
             const Compiled c = compile(melody(keys, 1), lanes);
@@ -213,15 +220,41 @@ TEST(ChartCompilerLanes, FollowTheMelodysContour) {
             for (std::size_t i = 1; i < keys.size(); ++i) {
                 EXPECT_GE(got[i], 0);
                 EXPECT_LT(got[i], lanes);
-                if (keys[i] == keys[i - 1]) {
-                    EXPECT_EQ(got[i], got[i - 1]) << "repeated key " << i;
-                } else if (keys[i] > keys[i - 1]) {
-                    EXPECT_GE(got[i], got[i - 1]) << "higher key " << i;
-                } else {
-                    EXPECT_LE(got[i], got[i - 1]) << "lower key " << i;
+                const int moved = got[i] - got[i - 1], pitch = keys[i] - keys[i - 1];
+                if (pitch == 0) {
+                    EXPECT_EQ(moved, 0) << "repeated key " << i;
+                } else if (moved * pitch < 0) {
+                    EXPECT_TRUE(sweeps) << "against the pitch at " << i;
+                    EXPECT_GE(std::abs(moved), lanes - 2) << "a sweep jumps back across the field at " << i;
                 }
             }
         }
+    }
+}
+
+// A chromatic climb of two octaves in eighths would stack its steps in a few lanes; it sweeps across the
+// field instead, again and again, as does a falling run whose repeated keys stay in their lanes.
+TEST(ChartCompilerLanes, ALongRunSweepsTheFieldInsteadOfStackingInOneLane) {
+    std::vector<int> climb(25), fall;
+    std::iota(climb.begin(), climb.end(), 60);
+    for (int k = 88; k > 64; k -= 2)
+        fall.insert(fall.end(), {k, k});
+    for (const auto* keys : {&climb, &fall}) {
+        SCOPED_TRACE(keys == &climb ? "climb" : "fall");
+        const std::vector<int> got = lanesOf(compile(melody(*keys, 0.5), 5));
+        int stalls = 0, sweeps = 0;
+        for (std::size_t i = 1; i < got.size(); ++i) {
+            const int moved = got[i] - got[i - 1], pitch = (*keys)[i] - (*keys)[i - 1];
+            stalls += pitch != 0 && moved == 0;
+            if (moved * pitch < 0) {
+                ++sweeps;
+                EXPECT_GE(std::abs(moved), 3) << i;
+            }
+        }
+        EXPECT_LE(stalls, 2);
+        EXPECT_GE(sweeps, 2);
+        EXPECT_EQ(*std::min_element(got.begin(), got.end()), 0);
+        EXPECT_EQ(*std::max_element(got.begin(), got.end()), 4);
     }
 }
 
@@ -288,7 +321,7 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
         {"half note in 4/4", 4, 4, 2, 8}, {"quarter in 4/4", 4, 4, 1, 4},
         {"eighth in 4/4", 4, 4, 0.5, 0},  {"dotted quarter in 6/8", 6, 8, 1.5, 6},
         {"quarter in 6/8", 6, 8, 1, 0},   {"half note in 2/2", 2, 2, 2, 8},
-        {"quarter in 2/2", 2, 2, 1, 0},   {"70 quarters", 4, 4, 70, vkchart::kMaxLengthTicks},
+        {"quarter in 2/2", 2, 2, 1, 0},   {"70 quarters, held for the longest hold", 4, 4, 70, 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,6 +338,32 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
         const Compiled compiled = compile(sketch);
         EXPECT_EQ(compiled.events()[6].length, c.length);
         EXPECT_EQ(compiled.events()[5].length, 0);
+    }
+}
+
+// However long a note rings, its hold lasts the longest hold at most, and never more ticks than a record
+// holds.
+TEST(ChartCompilerHolds, NoHoldOutlastsTheLongestHold) {
+    const struct {
+        int usPerQuarter;
+        double quarters;
+        int length; // ticks of a sixteenth
+    } cases[] = {
+        {500000, 70, 32}, // 125 ms ticks: 4 s
+        {1500000, 3, 10}, // 375 ms ticks: 3.75 s, the last whole tick before 4 s
+        {1500000, 2, 8},  // 3 s: as written
+        {60000, 70, 255}, // 15 ms ticks: 4 s would be 266, a record holds 255
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usPerQuarter << " us a quarter, " << c.quarters << " quarters");
+        SongSketch sketch;
+        sketch.usPerQuarter = c.usPerQuarter;
+        sketch.tracks = {{{60, 8, c.quarters}, {64, 8 + c.quarters, 1}, {67, 9 + c.quarters, 1}}};
+        const Compiled compiled = compile(sketch);
+        EXPECT_EQ(compiled.events().front().length, c.length);
+        EXPECT_LE(c.length * vkchart::gameMsPerTick(compiled.header().bpm, compiled.header().meter,
+                                                    compiled.header().beat),
+                  vkchart::kMaxHoldSeconds * 1000);
     }
 }
 
@@ -394,6 +453,103 @@ TEST(ChartCompilerChains, SlowRunsPairsAndChordsStayTaps) {
         for (int type : typesOf(compile(sketch)))
             EXPECT_EQ(type, vkchart::kTap);
     }
+}
+
+// The chart's onsets in quarter notes of the sketch (a meter of quarter notes, as the sketches have).
+std::vector<double> onsetsOf(const Compiled& c) {
+    std::vector<double> onsets;
+    for (const ChartEvent& e : c.events()) {
+        const double quarters =
+            (e.bar * c.header().beat + e.tick) * c.header().meter / double(c.header().beat) -
+            c.song.leadInPulses / double(tool_test::kPpqn);
+        if (onsets.empty() || onsets.back() != quarters) onsets.push_back(quarters);
+    }
+    return onsets;
+}
+
+// Two onsets closer than a player can take them leave the weaker note to the music: the shorter one, the
+// one on the lighter place in the bar.
+TEST(ChartCompilerPlayable, OnsetsTooCloseToPlayLeaveTheWeakerToTheMusic) {
+    const struct {
+        const char* what;
+        std::vector<NoteSketch> notes;
+        std::vector<double> kept; // onsets in quarter notes
+        int left;
+    } cases[] = {
+        {"a key repeated in sixteenths (125 ms)",
+         {{64, 8, .25}, {64, 8.25, .25}, {64, 8.5, .25}, {64, 8.75, .25}, {65, 9, 1}},
+         {8, 8.5, 9},
+         2},
+        {"a chord a sixteenth after a note",
+         {{60, 8, .25}, {64, 8.25, .75}, {67, 8.25, .75}, {72, 9, 1}},
+         {8, 9},
+         2},
+        {"a note a sixteenth before a chord on the beat",
+         {{62, 8.75, .25}, {64, 9, 1}, {67, 9, 1}, {72, 10, 1}},
+         {9, 10},
+         1},
+        {"a grace note of a thirty-second", {{60, 8, 1}, {71, 8.875, .125}, {72, 9, 2}}, {8, 9}, 1},
+        {"a quick pair of different keys", {{60, 8, .25}, {62, 8.25, .75}, {64, 9, 1}}, {8, 8.25, 9}, 0},
+        {"a long note off the beat outweighs a short one on it",
+         {{60, 8, .25}, {64, 8.75, .25}, {65, 8.875, 1.125}, {67, 10, 1}},
+         {8, 8.875, 10},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SongSketch sketch;
+        sketch.tracks = {c.notes};
+        const Compiled compiled = compile(sketch);
+        EXPECT_EQ(onsetsOf(compiled), c.kept);
+        EXPECT_EQ(compiled.song.stats.notesLeftToTheMusic, c.left);
+    }
+}
+
+// A run too fast for its whole length keeps its eighths, all of them and only them, to its last note;
+// nowhere does the chart ask for more than six notes a second over four seconds.
+TEST(ChartCompilerPlayable, AFastRunKeepsAnEvenRhythmAtAPlayableDensity) {
+    for (int usPerQuarter : {454545, 375000}) { // sixteenths at 132 and 160 a minute: 114 and 94 ms
+        SCOPED_TRACE(usPerQuarter);
+        std::vector<int> keys;
+        for (int i = 0; i < 96; ++i)
+            keys.push_back(60 + (i % 24 < 12 ? i % 12 : 12 - i % 12));
+        SongSketch run = melody(keys, 0.25, usPerQuarter);
+        run.tracks[0].push_back({72, 8 + 96 * 0.25, 2});
+        const Compiled c = compile(run);
+        const std::vector<double> onsets = onsetsOf(c);
+        ASSERT_EQ(onsets.size(), 49u);
+        for (std::size_t i = 0; i < onsets.size(); ++i)
+            EXPECT_DOUBLE_EQ(onsets[i], 8 + 0.5 * static_cast<double>(i)) << "onset " << i;
+        for (std::size_t i = 0; i < c.events().size(); ++i) {
+            std::size_t inFourSeconds = 0;
+            for (std::size_t k = i; k < c.events().size() && c.ms(c.events()[k]) < c.ms(c.events()[i]) + 4000;
+                 ++k)
+                ++inFourSeconds;
+            EXPECT_LE(inFourSeconds, 24u) << "from event " << i;
+        }
+        EXPECT_EQ(c.song.stats.notesLeftToTheMusic, 48);
+    }
+    // The same run at 60 a minute (250 ms) is played note for note.
+    std::vector<int> keys(40);
+    std::iota(keys.begin(), keys.end(), 50);
+    EXPECT_EQ(compile(melody(keys, 0.25, 1000000)).events().size(), 40u);
+}
+
+TEST(ChartCompilerSplit, NotesTooFastToPlaySoundInTheMusic) {
+    const vkchart::TemporaryFolder folder;
+    SongSketch sketch; // the second and fourth sixteenth of a repeated key go to the music
+    sketch.tracks = {{{64, 8, .25}, {64, 8.25, .25}, {64, 8.5, .25}, {64, 8.75, .25}, {65, 9, 1}}};
+    const vkchart::MidiSong song = tool_test::makeSong(sketch, folder);
+    vkchart::CompileOptions options;
+    options.listName = "test";
+    const CompiledSong compiled = vkchart::compileSong(song, options);
+    vkchart::writeAccompaniment(song, compiled, folder.file("accompaniment.mid"));
+    std::vector<int> heard;
+    for (const auto& t : vkchart::loadMidi(folder.file("accompaniment.mid")).tracks)
+        for (const auto& n : t.notes)
+            heard.push_back(n.on - compiled.leadInPulses);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_THAT(heard, testing::ElementsAre(tool_test::pulses(8.25), tool_test::pulses(8.75)));
 }
 
 TEST(ChartCompilerSplit, TheMusicKeepsEveryNoteThePlayerDoesNotPlay) {

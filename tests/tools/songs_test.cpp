@@ -2,18 +2,24 @@
 // its note in the music, the music and the melody are the score moved by one amount, and the catalogue
 // lists the songs in order. Nothing is skipped: a missing song fails.
 #include "chart.h"
+#include "chart_compiler.h"
 #include "midi_song.h"
 #include "music_render.h"
 #include "nel_reader.h"
 #include "tool_test_support.h"
 
 #include "NeL/NeL.h"
+#include "NeL/NoteName.h"
+#include "NeL/PlayRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -48,6 +54,26 @@ std::string built(const std::string& file) {
 }
 std::string resource(const std::string& file) {
     return std::string(VK_RESOURCES_DIR) + "/" + file;
+}
+
+// A score's melody as written: the highest key of each onset and the onset in sixteenth notes from the
+// melody's first note.
+struct Onset {
+    int key;
+    int sixteenths;
+    bool operator==(const Onset&) const = default;
+};
+
+std::vector<Onset> melodyOf(const std::string& name) {
+    const vkchart::MidiSong score = vkchart::loadMidi(built(name + ".mid"));
+    const auto& notes = score.tracks[static_cast<std::size_t>(vkchart::resolveMelodyTrack(score, {}))].notes;
+    std::map<int, int> top; // onset pulses -> highest key
+    for (const auto& n : notes)
+        top[n.on] = std::max(top[n.on], n.key);
+    std::vector<Onset> melody;
+    for (const auto& [on, key] : top)
+        melody.push_back({key, (on - top.begin()->first) / (score.ppqn / 4)});
+    return melody;
 }
 
 TEST(Songs, EveryScoreOfTheSongListIsBuilt) {
@@ -135,6 +161,175 @@ TEST(Songs, MusicAndMelodyAreTheScoreMovedByOneAmount) {
             EXPECT_EQ(heard[i].second, written[i].second);
             EXPECT_NEAR(heard[i].first - written[i].first, shift, 0.0015) << "note " << i;
         }
+    }
+}
+
+// Brahms's theme in G minor: D, G, B flat, G, F sharp, G A, G, then E flat F G, D, C B flat B flat A A D,
+// G; the rhythm of each onset in sixteenths after the one before.
+TEST(Songs, TheHungarianDanceOpensWithTheThemesFirstTwoPhrases) {
+    const std::vector<Onset> melody = melodyOf("hungarian_dance");
+    const int phrases[][2] = {{74, 0}, {79, 6}, {82, 2}, {79, 6}, {78, 2}, {79, 6}, {81, 1},
+                              {79, 1}, {75, 8}, {77, 6}, {79, 1}, {74, 1}, {72, 8}, {70, 1},
+                              {70, 1}, {69, 1}, {69, 1}, {74, 3}, {67, 1}};
+    ASSERT_GE(melody.size(), std::size(phrases));
+    int at = 0;
+    for (std::size_t i = 0; i < std::size(phrases); ++i) {
+        at += phrases[i][1];
+        EXPECT_EQ(melody[i], (Onset{phrases[i][0], at})) << "note " << i;
+    }
+}
+
+// The rag's figure climbs from A flat 4 through E flat 5, back to the same A flat, C and E flat, then G, E
+// flat, G, B flat, E flat: twice in the first strain and twice when it returns, and nowhere the leap of 19
+// semitones up to E flat 6 of a misplaced octave.
+TEST(Songs, TheMapleLeafRagsFigureKeepsItsOctave) {
+    const std::vector<Onset> melody = melodyOf("maple_leaf_rag");
+    const std::vector<int> figure = {68, 75, 68, 72, 75, 67, 75, 67, 70, 75};
+    int found = 0;
+    for (std::size_t i = 0; i + figure.size() <= melody.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; k < figure.size(); ++k)
+            same = same && melody[i + k].key == figure[k];
+        found += same;
+        if (i > 0 && melody[i - 1].key == 68) {
+            EXPECT_NE(melody[i].key, 87) << "onset " << i;
+        }
+    }
+    EXPECT_EQ(found, 4);
+}
+
+// CREDITS.md names each song's tempo and the usual tempo it was set against; the score plays the first, and
+// it lies within a quarter of the second.
+TEST(Songs, EverySongPlaysWithinAQuarterOfAUsualTempo) {
+    std::ifstream in(std::string(VK_SOURCE_DIR) + "/assets/songs/CREDITS.md");
+    std::map<int, std::pair<int, int>> tempos; // song number -> (ours, usual)
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t ours = line.find(" = "), usual = line.find(" ≈ ");
+        if (line.rfind("| ", 0) != 0 || ours == std::string::npos || usual == std::string::npos) continue;
+        tempos[std::stoi(line.substr(2))] = {std::stoi(line.substr(ours + 3)),
+                                             std::stoi(line.substr(usual + 5))};
+    }
+    const std::vector<Song> songs = songList();
+    ASSERT_EQ(tempos.size(), songs.size());
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(songs[i].name);
+        const auto [ours, usual] = tempos[static_cast<int>(i)];
+        const vkchart::MidiSong score = vkchart::loadMidi(built(songs[i].name + ".mid"));
+        EXPECT_NEAR(60e6 / score.tempos.front().usPerQuarter, ours, 0.01);
+        EXPECT_LE(std::fabs(double(ours) / usual - 1.0), 0.25) << ours << " against " << usual;
+    }
+}
+
+// Notes a second from a chart's first note to its last.
+double notesPerSecond(const Song& s) {
+    vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+    const CRecordData* chart = CRecordList::GetRecordData();
+    if (!chart || chart->GetSelCnt() < 2) return 0;
+    auto ms = [&](int i) {
+        const CSel* e = chart->GetSel(i);
+        return PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+    };
+    return chart->GetSelCnt() / ((ms(chart->GetSelCnt() - 1) - ms(0)) / 1000.0);
+}
+
+// The first record is the gentle one: each of its charts is calmer than any of the second's, which ask for
+// five notes a second at most.
+TEST(Songs, TheFirstRecordIsGentlerAndTheSecondStaysPlayable) {
+    double busiestFirst = 0, calmestSecond = 1e9;
+    for (const Song& s : songList()) {
+        const double rate = notesPerSecond(s);
+        if (s.record == 1) {
+            busiestFirst = std::max(busiestFirst, rate);
+        } else {
+            calmestSecond = std::min(calmestSecond, rate);
+            EXPECT_LE(rate, 5.0) << s.name;
+        }
+    }
+    EXPECT_LT(busiestFirst, calmestSecond);
+}
+
+// A built-in piano key as the game plays it, and its level as a player hears it: the RMS of 50 ms windows,
+// the attack being the loudest of them in the first 300 ms.
+class PianoKey {
+public:
+    explicit PianoKey(int key) {
+        char name[64];
+        std::snprintf(name, sizeof name, "NeL_Data/built_in/Piano/Piano_%03d_%s.ogg", key,
+                      _nel_note_name::GetName(key).c_str());
+        OggVorbis_File file;
+        if (ov_fopen(resource(name).c_str(), &file) != 0) {
+            ADD_FAILURE() << name << " does not decode";
+            return;
+        }
+        rate_ = ov_info(&file, -1)->rate;
+        const int channels = ov_info(&file, -1)->channels;
+        float** pcm = nullptr;
+        int section = 0;
+        for (long n; (n = ov_read_float(&file, &pcm, 4096, &section)) > 0;) {
+            for (long i = 0; i < n; ++i) {
+                double sum = 0;
+                for (int c = 0; c < channels; ++c)
+                    sum += double(pcm[c][i]) * pcm[c][i];
+                power_.push_back(sum / channels);
+            }
+        }
+        ov_clear(&file);
+        for (double t = 0; t <= kAttackSeconds; t += kHopSeconds)
+            attackDb_ = std::max(attackDb_, levelDb(t + kWindowSeconds));
+    }
+    double attackDb() const { return attackDb_; }
+    // The level of the window that ends `seconds` after the key was hit.
+    double levelDb(double seconds) const {
+        const auto end = static_cast<std::size_t>(seconds * rate_),
+                   frames = static_cast<std::size_t>(kWindowSeconds * rate_);
+        if (end > power_.size() || end < frames) return -INFINITY;
+        double sum = 0;
+        for (std::size_t i = end - frames; i < end; ++i)
+            sum += power_[i];
+        return 10 * std::log10(sum / double(frames) + 1e-30);
+    }
+
+private:
+    static constexpr double kWindowSeconds = 0.05, kHopSeconds = 0.01, kAttackSeconds = 0.3;
+    long rate_ = 44100;
+    std::vector<double> power_; // per frame, averaged over the channels
+    double attackDb_ = -INFINITY;
+};
+
+const PianoKey& pianoKey(int key) {
+    static std::map<int, std::unique_ptr<PianoKey>> keys;
+    auto& k = keys[key];
+    if (!k) k = std::make_unique<PianoKey>(key);
+    return *k;
+}
+
+// A held key still sounds when its long note ends: within 30 dB of its attack, at the end of every hold of
+// every chart.
+constexpr double kHeldWithinDb = 30;
+
+TEST(Songs, EveryHeldKeySoundsToTheEndOfItsHold) {
+    for (const Song& s : songList()) {
+        SCOPED_TRACE(s.name);
+        vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+        const CRecordData* chart = CRecordList::GetRecordData();
+        ASSERT_NE(chart, nullptr);
+        for (int i = 0; i < chart->GetSelCnt(); ++i) {
+            const CSel* e = chart->GetSel(i);
+            if (e->m_nLength <= 1) continue;
+            const int key = vkchart::keyForSoundCode(e->m_nSound);
+            const double seconds = e->m_nLength * chart->GetInfoMsPerBeat() / 1000.0;
+            const PianoKey& k = pianoKey(key);
+            EXPECT_GE(k.levelDb(seconds), k.attackDb() - kHeldWithinDb)
+                << "event " << i << ", key " << key << " held " << seconds << " s";
+        }
+    }
+}
+
+// An imported song may hold any key for as long as a chart allows; every key lasts that long.
+TEST(Songs, EveryKeySoundsThroughTheLongestHold) {
+    for (int key = 0; key < _nel_note_name::GetCnt(); ++key) {
+        const PianoKey& k = pianoKey(key);
+        EXPECT_GE(k.levelDb(vkchart::kMaxHoldSeconds), k.attackDb() - kHeldWithinDb) << "key " << key;
     }
 }
 

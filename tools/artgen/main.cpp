@@ -1,5 +1,6 @@
-// vk_artgen: "build RECIPE --out DIR [--songs FILE]" draws a recipe's images into the resources folder;
-// "review --resources DIR --out DIR" writes the contact sheet and the screen mock-ups for a look at the set.
+// vk_artgen: "build RECIPE --out DIR [--songs FILE] [--frames FILE]" draws a recipe's images into the
+// resources folder; "review --resources DIR --frames FILE --out DIR" writes the contact sheet and the
+// screen mock-ups for a look at the set.
 #include "painters.h"
 #include "review.h"
 
@@ -11,8 +12,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: vk_artgen build RECIPE --out DIR [--songs FILE]\n"
-                         "       vk_artgen review --resources DIR --out DIR\n");
+    std::fprintf(stderr, "usage: vk_artgen build RECIPE --out DIR [--songs FILE] [--frames FILE]\n"
+                         "       vk_artgen review --resources DIR --frames FILE --out DIR\n");
     return 2;
 }
 
@@ -21,7 +22,7 @@ int usage() {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage();
-    std::string recipe, outDir, songs, resources;
+    std::string recipe, outDir, songs, resources, frames;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
             songs = args[++i];
         else if (a == "--resources" && hasValue)
             resources = args[++i];
+        else if (a == "--frames" && hasValue)
+            frames = args[++i];
         else if (recipe.empty() && a.rfind("--", 0) != 0)
             recipe = a;
         else
@@ -38,11 +41,11 @@ int main(int argc, char** argv) {
     }
     try {
         if (args[0] == "build" && !recipe.empty() && !outDir.empty()) {
-            artgen::buildRecipe(recipe, {outDir, songs});
+            artgen::buildRecipe(recipe, {outDir, songs, frames});
             return 0;
         }
-        if (args[0] == "review" && !resources.empty() && !outDir.empty()) {
-            artgen::writeReview(resources, outDir);
+        if (args[0] == "review" && !resources.empty() && !frames.empty() && !outDir.empty()) {
+            artgen::writeReview(resources, frames, outDir);
             return 0;
         }
     } catch (const std::exception& e) {

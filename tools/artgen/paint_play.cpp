@@ -1,9 +1,11 @@
 // The play scene: the field behind the notes, the judgment lines, and the two atlases (notes with their
 // interface pieces, and the hit effects), each frame drawn into its own cell so nothing bleeds across.
+#include "frames.h"
 #include "painters.h"
 #include "shared_art.h"
 #include "widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -507,17 +509,38 @@ void drawLifeGauge(Canvas& canvas, double x, double y, double w, double h, doubl
     cairo_restore(cr);
 }
 
-// Rows: "+ x y w h cell-painter key=value ..."; each cell is drawn on its own and copied in place.
+// Rows: "+ table:frame cell-painter key=value ..."; the frame's rectangle comes from the frame table, each
+// cell is drawn on its own and copied in place, and every frame the table cuts from this atlas must lie in
+// a painted cell (a frame that repeats or crops another needs no row of its own).
 void paintAtlas(const Item& item, Outputs& out) {
     out.expect(1);
+    if (out.context().framesFile.empty())
+        item.params.fail("an atlas needs the frame table: run with --frames FILE");
+    const vk::AtlasTable table = readFrameTable(out.context().framesFile);
+    const std::string& image = item.outputs.front();
     Canvas atlas = canvasFor(item);
+    std::vector<vk::Rect> painted;
     for (const Params& row : item.rows) {
-        const auto number = [&](std::size_t i) { return std::stoi(row.positionalAt(i)); };
-        const int x = number(0), y = number(1), w = number(2), h = number(3);
-        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > atlas.width() || y + h > atlas.height())
-            row.fail("frame lies outside the atlas");
-        auto it = cellPainters().find(row.positionalAt(4));
-        if (it == cellPainters().end()) row.fail("no atlas cell painter '" + row.positionalAt(4) + "'");
+        const std::string& ref = row.positionalAt(0);
+        const std::size_t colon = ref.find(':');
+        int index = -1;
+        try {
+            std::size_t used = 0;
+            if (colon != std::string::npos) index = std::stoi(ref.substr(colon + 1), &used);
+            if (used != ref.size() - colon - 1) index = -1;
+        } catch (const std::exception&) {
+            index = -1;
+        }
+        if (index < 0) row.fail("'" + ref + "' is not a frame (table:number)");
+        const vk::AtlasFrame& frame = table.frame(ref.substr(0, colon), index);
+        if (!frame.defined()) row.fail("the frame table has no frame " + ref);
+        if (frame.image != image) row.fail(ref + " is cut from " + frame.image + ", not from " + image);
+        const int x = int(frame.rect.minX()), y = int(frame.rect.minY());
+        const int w = int(frame.rect.size.width), h = int(frame.rect.size.height);
+        if (w <= 0 || h <= 0 || x + w > atlas.width() || y + h > atlas.height())
+            row.fail(ref + " is empty or lies outside the atlas");
+        auto it = cellPainters().find(row.positionalAt(1));
+        if (it == cellPainters().end()) row.fail("no atlas cell painter '" + row.positionalAt(1) + "'");
         Canvas cell(w, h);
         it->second.paint(cell, row);
         cell.featherEdges(it->second.feather);
@@ -528,7 +551,19 @@ void paintAtlas(const Item& item, Outputs& out) {
         cairo_set_source_surface(cr, cell.surface(), x, y);
         cairo_paint(cr);
         cairo_restore(cr);
+        painted.push_back(frame.rect);
     }
+    const auto inside = [](const vk::Rect& a, const vk::Rect& b) {
+        return a.minX() >= b.minX() && a.minY() >= b.minY() && a.maxX() <= b.maxX() && a.maxY() <= b.maxY();
+    };
+    for (const std::string& name : table.tables())
+        for (int i = 0; i < table.count(name); ++i) {
+            const vk::AtlasFrame& frame = table.frame(name, i);
+            if (frame.image != image || frame.rect.empty()) continue;
+            if (std::none_of(painted.begin(), painted.end(),
+                             [&](const vk::Rect& r) { return inside(frame.rect, r); }))
+                item.params.fail("no row paints frame " + name + ":" + std::to_string(i) + " of " + image);
+        }
     out.save(0, atlas);
 }
 

@@ -10,8 +10,9 @@
 namespace artgen {
 
 struct BuildContext {
-    std::string outDir;    // the resources folder
-    std::string songsFile; // catalogue of song titles and composers, for the covers
+    std::string outDir;     // the resources folder
+    std::string songsFile;  // catalogue of song titles and composers, for the covers
+    std::string framesFile; // the frame table the atlases are drawn around
 };
 
 // The outputs of one recipe item, written by index in the order the recipe lists them.

@@ -4,6 +4,7 @@
 
 #include "canvas.h"
 #include "draw.h"
+#include "frames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,70 +272,66 @@ struct Field {
     double startX(int k) const { return centreX() - (lanes / 2) * gap() + k * gap(); }
 };
 
-Sprite atlasFrame(double x, double y, Rect rect, double sx, double sy) {
-    Sprite s{"image/bg_note.png", x, y, 0.5, 0.5, sx, sy};
+// A sprite cut from an atlas by the game's frame table, anchored at its centre unless told.
+Sprite frameSprite(const vk::AtlasTable& frames, const std::string& table, int index, double x, double y,
+                   double sx, double sy, double ax = 0.5, double ay = 0.5) {
+    const vk::AtlasFrame& f = requireFrame(frames, table, index);
+    Sprite s{f.image, x, y, ax, ay, sx, sy};
     s.hasRect = true;
-    s.rect = rect;
+    s.rect = {f.rect.minX(), f.rect.minY(), f.rect.size.width, f.rect.size.height};
     return s;
 }
 
-void mockPlay(Mock& m) {
+void mockPlay(Mock& m, const vk::AtlasTable& frames) {
     const double W = m.W(), H = m.H(), sx = W / 512, sy = H / 384, s = W / 512;
     const Field f{W, H};
     m.draw(Sprite{"image/bg_512.png", W / 2, H / 2, 0.5, 0.5, sx, sy});
     m.draw(Sprite{"image/bg_line.png", W / 2, f.lineY(), 0.5, 0.5, sx, sy});
-    // Notes in flight: lane, progress along the flight, kind frame.
+    // Notes in flight: lane, progress along the flight, main frame and target ring (note frames).
     struct InFlight {
         int lane;
         double t;
-        Rect frame;
+        int frame, ring;
         bool longNote;
     };
-    const Rect tap{0, 323, 46, 46}, drag{192, 323, 46, 46}, head{0, 371, 46, 46};
-    const InFlight notes[] = {{0, 0.92, tap, false},         {1, 0.55, drag, false}, {2, 0.75, head, true},
-                              {2, 0.35, {0, 0, 0, 0}, true}, {3, 0.25, tap, false},  {4, 0.8, drag, false}};
+    constexpr int kTap = 0, kDrag = 4, kHead = 8, kBodySegment = 40, kStrip = 12;
+    constexpr int kTapRing = 41, kDragRing = 42, kLongRing = 43, kTapBurst = 23;
+    const InFlight notes[] = {{0, 0.92, kTap, kTapRing, false},  {1, 0.55, kDrag, kDragRing, false},
+                              {2, 0.75, kHead, kLongRing, true}, {2, 0.35, kBodySegment, kLongRing, true},
+                              {3, 0.25, kTap, kTapRing, false},  {4, 0.8, kDrag, kDragRing, false}};
     for (const InFlight& n : notes) {
         const double e = std::pow(n.t, 1.5);
         const double x = f.startX(n.lane) + (f.targetX(n.lane) - f.startX(n.lane)) * e;
         const double y = H + (f.lineY() - H) * e;
         const double scale = 0.26666668 * (1 + 7 * e) * m.hs();
         if (n.longNote) {
-            Sprite strip{"image/bg_note.png", x, y, 0.5, 0, scale, scale};
-            strip.hasRect = true;
-            strip.rect = {296, 175, 44, 117};
+            Sprite strip = frameSprite(frames, "note", kStrip, x, y, scale, scale, 0.5, 0);
             strip.rotation = -std::atan2(x - f.targetX(n.lane), f.lineY() - y) * 180 / kPi + 180;
             m.draw(strip);
         }
-        if (n.frame.w > 0) m.draw(atlasFrame(x, y, n.frame, scale, scale));
-        const Rect ring = n.longNote         ? Rect{436, 0, 50, 50}
-                          : n.frame.x == 192 ? Rect{384, 0, 50, 50}
-                                             : Rect{332, 0, 50, 50};
-        Sprite target = atlasFrame(f.targetX(n.lane), f.lineY(), ring, s * m.hs(), s * m.hs());
+        m.draw(frameSprite(frames, "note", n.frame, x, y, scale, scale));
+        Sprite target =
+            frameSprite(frames, "note", n.ring, f.targetX(n.lane), f.lineY(), s * m.hs(), s * m.hs());
         target.opacity = std::min(1.0, std::pow(n.t, 4.5));
         m.draw(target);
     }
-    Sprite burst{"image/note_eff.png", f.targetX(1), f.lineY(), 0.5, 0.5, s * m.hs(), s * m.hs()};
-    burst.hasRect = true;
-    burst.rect = {188, 0, 94, 94};
-    m.draw(burst);
-    // Gauge at 60 %, fever emblem lit at x3 with its ring 60 % full, pause button.
-    Sprite gauge{"image/bg_note.png", W * 5.2 / 100, H * 99 / 100, 0, 1, sx, sy};
-    gauge.hasRect = true;
-    gauge.rect = {202, 0, 128 * 0.6, 17};
+    m.draw(frameSprite(frames, "note", kTapBurst, f.targetX(1), f.lineY(), s * m.hs(), s * m.hs()));
+    // Gauge at 60 %, fever emblem lit at x3 with its ring 60 % full, pause button (interface frames).
+    Sprite gauge = frameSprite(frames, "ui", 1, W * 5.2 / 100, H * 99 / 100, sx, sy, 0, 1);
+    gauge.rect.w *= 0.6;
     m.draw(gauge);
     const double fx = W * 0.92, fy = H * 0.57;
-    m.draw(atlasFrame(fx, fy, {0, 101, 72, 72}, s, s));
-    m.draw(atlasFrame(fx, fy, {74, 101, 72, 72}, s, s));
-    m.draw(atlasFrame(fx, fy, {74, 249, 72, 72}, s, s));
-    Sprite fill{"image/bg_note.png", fx, fy - 36 * s, 0.5, 0, s, s};
-    fill.hasRect = true;
-    fill.rect = {148, 101 + 72 - 43.2, 72, 43.2};
+    const Sprite emblem = frameSprite(frames, "ui", 49, fx, fy, s, s);
+    m.draw(emblem);
+    m.draw(frameSprite(frames, "ui", 7, fx, fy, s, s));
+    m.draw(frameSprite(frames, "ui", 52, fx, fy, s, s));
+    // The fill grows from the emblem's bottom edge: its lowest 60 %.
+    Sprite fill = frameSprite(frames, "ui", 8, fx, fy - emblem.rect.h / 2 * s, s, s, 0.5, 0);
+    fill.rect.y += fill.rect.h * 0.4;
+    fill.rect.h *= 0.6;
     m.draw(fill);
-    m.draw(atlasFrame(fx, fy, {0, 175, 72, 72}, s, s));
-    Sprite pause{"image/bg_note.png", 0, H, 0, 1, sx, sy};
-    pause.hasRect = true;
-    pause.rect = {0, 0, 99, 99};
-    m.draw(pause);
+    m.draw(frameSprite(frames, "ui", 11, fx, fy, s, s));
+    m.draw(frameSprite(frames, "ui", 28, 0, H, sx, sy, 0, 1));
     m.scoreDigits("image/ui_num_w.png", 48230, W * 0.99, H * 0.91);
     m.scoreDigits("image/ui_num_w.png", 57, W * 0.27, H * 0.91);
     m.number("image/ui_num_y.png", 120450, 0.5, 0.5, W * 0.99, H * 0.97);
@@ -358,8 +355,8 @@ void mockPlay(Mock& m) {
     }
 }
 
-void mockPause(Mock& m) {
-    mockPlay(m);
+void mockPause(Mock& m, const vk::AtlasTable& frames) {
+    mockPlay(m, frames);
     const double W = m.W(), H = m.H();
     m.draw(Sprite{"image/bg_pause.png", W / 2, H * 0.45, 0.5, 0.5, m.ws(), m.hs()});
     m.draw(at("image/bg_select_light.png", W / 2, H * 0.70, m.hs()));
@@ -447,7 +444,8 @@ void writeContactSheet(Images& images, const std::vector<std::string>& names, co
 
 } // namespace
 
-void writeReview(const std::string& resourcesDir, const std::string& outDir) {
+void writeReview(const std::string& resourcesDir, const std::string& framesFile, const std::string& outDir) {
+    const vk::AtlasTable frames = readFrameTable(framesFile);
     std::filesystem::create_directories(outDir);
     Images images(resourcesDir);
     const std::vector<std::string> names = listImages(resourcesDir);
@@ -472,9 +470,9 @@ void writeReview(const std::string& resourcesDir, const std::string& outDir) {
     mock("select", 1024, 768, [](Mock& m) { mockSelect(m, false); });
     mock("select-800x480", 800, 480, [](Mock& m) { mockSelect(m, false); });
     mock("select-guide", 1024, 768, [](Mock& m) { mockSelect(m, true); });
-    mock("play", 1024, 768, mockPlay);
-    mock("play-800x480", 800, 480, mockPlay);
-    mock("pause", 1024, 768, mockPause);
+    mock("play", 1024, 768, [&](Mock& m) { mockPlay(m, frames); });
+    mock("play-800x480", 800, 480, [&](Mock& m) { mockPlay(m, frames); });
+    mock("pause", 1024, 768, [&](Mock& m) { mockPause(m, frames); });
     mock("result", 1024, 768, [](Mock& m) { mockResult(m, false); });
     mock("gameover", 1024, 768, [](Mock& m) { mockResult(m, true); });
 }

@@ -6,7 +6,8 @@
 
 namespace artgen {
 
-// Writes contact-sheet.png (all images) and mock-*.png into outDir.
-void writeReview(const std::string& resourcesDir, const std::string& outDir);
+// Writes contact-sheet.png (all images) and mock-*.png into outDir; the play mocks cut the atlases with
+// the frame table the game reads.
+void writeReview(const std::string& resourcesDir, const std::string& framesFile, const std::string& outDir);
 
 } // namespace artgen

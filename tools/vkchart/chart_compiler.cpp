@@ -1,7 +1,8 @@
 // Compiling a melody into a chart, in passes: timing (grid, tempo, holds), drag chains, then lanes.
 // Each pass only reads what the earlier ones decided, so the rules stay independent of each other.
 //
-// Index: limits and tuning; song timing; grouping notes into onsets; holds; chains; lanes; the chart.
+// Index: limits and tuning; song timing; grouping notes into onsets; notes too fast to play; holds; chains;
+// lanes; the chart.
 #include "chart_compiler.h"
 
 #include "failure.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 namespace vkchart {
 
@@ -143,6 +145,131 @@ std::vector<Group> groupOnsets(std::vector<Placed> notes, ChartStats& stats) {
     return groups;
 }
 
+// --- Notes too fast to play ----------------------------------------------------------------------
+//
+// A player taps with two thumbs and slides a finger along a run. Where the melody moves faster than that,
+// the weaker of two onsets that come too close is left to the music, where it still sounds: weaker means
+// shorter than a felt beat, then on a lighter place in the bar, then shorter. Onsets closer than these
+// cannot be played as they come:
+// a different key after a single key, which a finger slides to or the other thumb taps,
+constexpr double kMinSlideGapMs = 100.0;
+// the same key again, which the same thumb has to lift and bring down again,
+constexpr double kMinRepeatGapMs = 180.0;
+// anything after or before a chord, which needs both thumbs free again.
+constexpr double kMinTapGapMs = 150.0;
+// Nor does any stretch of the song ask for more notes a second than this, counted over this long; where it
+// would, its passage loses its lightest places in the bar first, all of them at once, so that what is left
+// keeps an even rhythm.
+constexpr double kMaxNotesPerSecond = 6.0;
+constexpr double kDensityWindowSeconds = 4.0;
+// A passage ends where the melody pauses for this long; a passage that is too dense thins as a whole.
+constexpr double kPassageBreakMs = 400.0;
+
+// How strongly the music holds on to an onset: a note of a felt beat or more first, then how many of the
+// bar's subdivisions (bar, felt beat, beat, halves of it down to its sixteenth) it falls on.
+struct Weight {
+    bool held = false;
+    int metre = 0;
+    int length = 0;
+    std::tuple<bool, int> place() const { return {held, metre}; }
+    std::tuple<bool, int, int> whole() const { return {held, metre, length}; }
+};
+
+Weight weightOf(const Group& g, const Timing& t) {
+    Weight w;
+    for (const Placed& n : g.notes)
+        w.length = std::max(w.length, n.off - n.on);
+    w.held = w.length >= t.holdPulses;
+    for (int unit : {t.pulsesPerBar, t.holdPulses, t.pulsesPerBeat, t.pulsesPerBeat / 2, t.pulsesPerBeat / 4,
+                     t.pulsesPerBeat / 8, t.pulsesPerBeat / 16})
+        w.metre += unit > 0 && g.on % unit == 0;
+    return w;
+}
+
+double minGapMs(const Group& a, const Group& b) {
+    if (a.notes.front().key == b.notes.front().key) return kMinRepeatGapMs;
+    return a.notes.size() == 1 && b.notes.size() == 1 ? kMinSlideGapMs : kMinTapGapMs;
+}
+
+// Drops the onsets a player cannot reasonably play; their notes stay in the music.
+void leaveUnplayableToTheMusic(std::vector<Group>& groups, const Timing& t, ChartStats& stats) {
+    std::vector<Weight> weights;
+    for (const Group& g : groups)
+        weights.push_back(weightOf(g, t));
+    std::vector<bool> kept(groups.size(), true);
+    auto ms = [&](std::size_t i) { return t.ms(groups[i].on); };
+
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        std::size_t previous = groups.size();
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (!kept[i]) continue;
+            if (previous < groups.size() && ms(i) - ms(previous) < minGapMs(groups[previous], groups[i])) {
+                const bool laterIsWeaker = weights[i].whole() <= weights[previous].whole();
+                kept[laterIsWeaker ? i : previous] = false;
+                dropped = true;
+                if (laterIsWeaker) continue;
+            }
+            previous = i;
+        }
+    }
+
+    const double window = kDensityWindowSeconds * 1000.0;
+    const auto most = static_cast<std::size_t>(kMaxNotesPerSecond * kDensityWindowSeconds);
+    auto keptBefore = [&](std::size_t i) {
+        while (i-- > 0)
+            if (kept[i]) return i;
+        return groups.size();
+    };
+    auto keptAfter = [&](std::size_t i) {
+        while (++i < groups.size())
+            if (kept[i]) return i;
+        return groups.size();
+    };
+    for (std::size_t first = 0; first < groups.size(); ++first) {
+        while (kept[first]) {
+            std::size_t notes = 0, last = first;
+            for (std::size_t i = first; i < groups.size() && ms(i) < ms(first) + window; ++i) {
+                if (!kept[i]) continue;
+                notes += groups[i].notes.size();
+                last = i;
+            }
+            if (notes <= most) break;
+            std::tuple<bool, int> lightest{true, 1000};
+            for (std::size_t i = first; i <= last; ++i)
+                if (kept[i]) lightest = std::min(lightest, weights[i].place());
+            // The whole passage around the stretch thins alike, up to where the melody pauses.
+            std::size_t from = first, to = last;
+            for (std::size_t b = keptBefore(from); b < groups.size() && ms(from) - ms(b) < kPassageBreakMs;
+                 b = keptBefore(b))
+                from = b;
+            for (std::size_t a = keptAfter(to); a < groups.size() && ms(a) - ms(to) < kPassageBreakMs;
+                 a = keptAfter(a))
+                to = a;
+            std::vector<std::size_t> light;
+            std::size_t keptHere = 0;
+            for (std::size_t i = from; i <= to; ++i) {
+                if (!kept[i]) continue;
+                ++keptHere;
+                if (weights[i].place() == lightest) light.push_back(i);
+            }
+            // Where every onset weighs the same, every second one goes.
+            const std::size_t step = light.size() == keptHere ? 2 : 1;
+            for (std::size_t k = step - 1; k < light.size(); k += step)
+                kept[light[k]] = false;
+        }
+    }
+
+    std::vector<Group> playable;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (kept[i])
+            playable.push_back(std::move(groups[i]));
+        else
+            stats.notesLeftToTheMusic += static_cast<int>(groups[i].notes.size());
+    }
+    groups = std::move(playable);
+}
+
 // --- Tick grid and tempo ------------------------------------------------------------------------
 
 // The coarsest grid that holds every onset, starting from sixteenth notes.
@@ -174,8 +301,8 @@ int meterPerBeatFor(int beat, float msPerTick) {
 
 // A note is held where the melody holds: it lasts a felt beat or more, and either outlasts the melody's
 // typical note or rings long enough to be held whatever the notes around it do. A tune of quarter notes thus
-// keeps its quarters as taps and holds its long notes. A hold that would leave a player without a free finger
-// for the next onset ends there.
+// keeps its quarters as taps and holds its long notes, each for kMaxHoldSeconds at most. A hold that would
+// leave a player without a free finger for the next onset ends there.
 void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartStats& stats) {
     std::vector<int> durations;
     for (const Group& g : groups)
@@ -193,6 +320,7 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
     };
     std::vector<Hold> active;
     int longCount = 0;
+    const int longestHold = static_cast<int>(kMaxHoldSeconds * 1000.0 / t.ms(grid));
     for (Group& g : groups) {
         std::erase_if(active, [&](const Hold& h) { return h.start + h.note->length <= g.tick; });
         while (!active.empty() && active.size() + g.notes.size() > static_cast<std::size_t>(kMaxFingers)) {
@@ -206,7 +334,7 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
         }
         for (Placed& n : g.notes) {
             const int duration = n.off - n.on;
-            const int ticks = std::min(kMaxLengthTicks, (duration + grid / 2) / grid);
+            const int ticks = std::min({kMaxLengthTicks, (duration + grid / 2) / grid, longestHold});
             if (!held(duration) || ticks < 2 || longCount >= kMaxLongNotes) continue;
             n.length = ticks;
             ++longCount;
@@ -255,8 +383,9 @@ void assignChains(std::vector<Group>& groups, const Timing& t, ChartStats& stats
 // greedy choice walks into an edge and then has to pile notes up there, where looking ahead would have
 // left room. What each choice costs says what a player should see:
 
-// Never: a repeated key in another lane, a higher key left of the one before it (or a lower one right),
-// a chord's lower note off the field, a slide of more than one lane inside a chain.
+// Never: a repeated key in another lane, a higher key left of the one before it (or a lower one right) but
+// where a long run starts again (below), a chord's lower note off the field, a slide of more than one lane
+// inside a chain.
 constexpr int kCostForbidden = 1000000;
 // A different key in the same lane hides a step of the melody; each further one in a row costs this much
 // more again, so where the field is too narrow for a long scale the stalls spread over it.
@@ -265,6 +394,11 @@ constexpr int kStallRunsCounted = 3;
 // Inside a chain a finger that stops has nothing to slide over; turning back is the lesser evil there.
 constexpr int kCostChainStall = 60;
 constexpr int kCostChainTurn = 40;
+// A run too long for the field (this many steps a lane or more, all one way and none of them a leap) may
+// start again from the other side, at this cost: a jump back at least all but two lanes wide, which the eye
+// reads as the run sweeping on, where stalls would stack its steps in one lane.
+constexpr int kLongRunStepsPerLane = 2;
+constexpr int kCostRunReset = 45;
 // Each lane a move is longer or shorter than the interval (one lane a step, two a leap).
 constexpr int kCostStepMismatch = 10;
 // Each lane away from where the key lies in the melody's local range: keeps the chart spread over the field.
@@ -296,6 +430,27 @@ std::vector<int> rangeTargets(const std::vector<Group>& groups, const Timing& t,
     return targets;
 }
 
+// Which steps (onset i-1 to onset i) belong to a long run; a repeated key, which keeps its lane, does not
+// break one.
+std::vector<bool> longRunSteps(const std::vector<Group>& groups, int lanes) {
+    auto step = [&](std::size_t i) { return groups[i].notes.front().key - groups[i - 1].notes.front().key; };
+    std::vector<bool> inLongRun(groups.size(), false);
+    for (std::size_t i = 1; i < groups.size();) {
+        const int direction = sign(step(i));
+        std::size_t end = i, steps = 0;
+        for (; direction != 0 && end < groups.size(); ++end) {
+            if (step(end) == 0) continue;
+            if (sign(step(end)) != direction || std::abs(step(end)) >= kLeapSemitones) break;
+            ++steps;
+        }
+        if (steps >= static_cast<std::size_t>(kLongRunStepsPerLane * lanes))
+            std::fill(inLongRun.begin() + static_cast<long>(i), inLongRun.begin() + static_cast<long>(end),
+                      true);
+        i = std::max(end, i + 1);
+    }
+    return inLongRun;
+}
+
 // The cost of putting onset i in lane after onset i-1 went into lane before, and whether that stalls:
 // a different key in the same lane.
 struct Move {
@@ -303,14 +458,18 @@ struct Move {
     bool stall;
 };
 
-Move moveCost(const std::vector<Group>& groups, std::size_t i, int before, int lane) {
+Move moveCost(const std::vector<Group>& groups, std::size_t i, int before, int lane, bool longRun,
+              int lanes) {
     const int previousKey = groups[i - 1].notes.front().key, key = groups[i].notes.front().key;
     const int direction = sign(key - previousKey), moved = lane - before;
     const bool inChain = groups[i].chain >= 0 && groups[i].chainPos > 0;
     if (direction == 0) return {moved == 0 ? 0 : kCostForbidden, false};
     if (inChain && std::abs(moved) > 1) return {kCostForbidden, false};
     if (moved == 0) return {inChain ? kCostChainStall : kCostStall, true};
-    if (sign(moved) != direction) return {inChain ? kCostChainTurn : kCostForbidden, false};
+    if (sign(moved) != direction) {
+        if (inChain) return {kCostChainTurn, false};
+        return {longRun && std::abs(moved) >= lanes - 2 ? kCostRunReset : kCostForbidden, false};
+    }
     const int wanted = inChain ? 1 : std::abs(key - previousKey) >= kLeapSemitones ? 2 : 1;
     return {kCostStepMismatch * std::abs(std::abs(moved) - wanted), false};
 }
@@ -323,6 +482,7 @@ int placeCost(const Group& g, int target, int lane) {
 // The cheapest lanes, found over states (lane, stalls in a row up to kStallRunsCounted).
 std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t, int lanes) {
     const std::vector<int> targets = rangeTargets(groups, t, lanes);
+    const std::vector<bool> longRun = longRunSteps(groups, lanes);
     const std::size_t n = groups.size();
     const int runs = kStallRunsCounted + 1;
     const std::size_t states = static_cast<std::size_t>(lanes * runs);
@@ -338,7 +498,7 @@ std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t
                 const long here = cost[i - 1][state(p, run)];
                 if (here == kUnreached) continue;
                 for (int l = 0; l < lanes; ++l) {
-                    const Move m = moveCost(groups, i, p, l);
+                    const Move m = moveCost(groups, i, p, l, longRun[i], lanes);
                     const int nextRun = m.stall ? std::min(run + 1, kStallRunsCounted) : 0;
                     const long c = here + static_cast<long>(m.cost) * (m.stall ? nextRun : 1) +
                                    placeCost(groups[i], targets[i], l);
@@ -405,6 +565,10 @@ void assignLanes(std::vector<Group>& groups, const Timing& t, int lanes) {
 
 } // namespace
 
+int resolveMelodyTrack(const MidiSong& song, const MelodyChoice& choice) {
+    return melodyTrackIndex(song, choice, "the song");
+}
+
 int placedPulses(const MidiEvent& event, const CompiledSong& compiled) {
     if (isMeta(event) && event.pulses == 0) return 0;
     const int delay = isNoteOff(event) ? 0 : compiled.onsetDelay;
@@ -452,6 +616,8 @@ CompiledSong compileSong(const MidiSong& song, const CompileOptions& options) {
                 fail("%s: the note at %s has key %d, above the piano's highest key %d (B9)", name.c_str(),
                      t.where(n.on, out.leadInPulses).c_str(), n.key, kHighestKey);
 
+    leaveUnplayableToTheMusic(groups, t, out.stats);
+    if (groups.empty()) fail("%s: no note of the melody can be played", name.c_str());
     const int grid = gridPulses(t, groups, out.leadInPulses, name);
     ChartHeader header;
     const double exactBpm = 60e6 / t.usPerQuarter * t.ppqn / t.pulsesPerBeat;

@@ -13,6 +13,10 @@ namespace vkchart {
 // The game keeps one "hold broken" flag per long note for the whole play, in a table of this size.
 constexpr int kMaxLongNotes = 200;
 
+// The longest a long note lasts, in charts built and imported alike: the built-in piano's keys are made to
+// sound at least this long when held.
+constexpr double kMaxHoldSeconds = 4.0;
+
 // abc2midi writes every note-on one pulse after its written time (the note-offs are on time).
 constexpr int kAbc2midiOnsetDelay = 1;
 
@@ -35,8 +39,9 @@ struct ChartStats {
     int longNotes = 0;
     int dragNotes = 0;
     int chains = 0;
-    int droppedChordNotes = 0; // left in the music because a chord had more notes than fingers
-    float firstMs = 0;         // first and last event time, as the game computes it
+    int droppedChordNotes = 0;   // left in the music because a chord had more notes than fingers
+    int notesLeftToTheMusic = 0; // left in the music because they come too fast to play
+    float firstMs = 0;           // first and last event time, as the game computes it
     float lastMs = 0;
 };
 

@@ -49,6 +49,8 @@ void printSummary(const CompiledSong& c) {
         s.dragNotes, s.chains, s.firstMs / 1000.0f, s.lastMs / 1000.0f,
         span > 0 ? static_cast<float>(chart.events.size()) / span : 0.0f);
     if (s.droppedChordNotes) std::printf("; %d chord notes left in the music", s.droppedChordNotes);
+    if (s.notesLeftToTheMusic)
+        std::printf("; %d notes too fast to play left in the music", s.notesLeftToTheMusic);
     std::printf("\n");
 }
 

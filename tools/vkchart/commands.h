@@ -20,6 +20,7 @@ int runRender(const Words& words);
 int runImport(const Words& words);
 int runDump(const Words& words);
 int runCheck(const Words& words);
+int runPerfect(const Words& words);
 
 // The options that decide a chart (name, chart, lanes, track, channel, onset-delay), shared by build, split,
 // render and import, and the chart options they give.

@@ -44,6 +44,10 @@ const Command kCommands[] = {
     {"check", vkchart::runCheck,
      "check RESOURCES_DIR\n      validate the catalogue, record files, music and samples; one line per "
      "problem"},
+    {"perfect", vkchart::runPerfect,
+     "perfect SONG [--level 1..3] [--size WxH] [--resources DIR] [-o SCRIPT.txt]\n"
+     "      an input script that hits every note of a catalogue song on time, for vinylkeys --headless "
+     "--play SONG --level N --input SCRIPT.txt"},
 };
 
 void printUsage(std::FILE* to) {

@@ -69,6 +69,36 @@ SDL_BlendMode sdlBlend(Blending blending) {
     }
 }
 
+// Whether no pixel of the decoded image is even partly transparent.
+bool allOpaque(SDL_Surface* surface) {
+    Uint32 key = 0;
+    if (SDL_GetColorKey(surface, &key) == 0) return false; // a colour key makes some pixels clear
+    const SDL_PixelFormat* f = surface->format;
+    if (f->palette) {
+        for (int i = 0; i < f->palette->ncolors; ++i)
+            if (f->palette->colors[i].a != 255) return false;
+        return true;
+    }
+    if (f->Amask == 0) return true;
+    SDL_Surface* argb =
+        f->BytesPerPixel == 4 ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    const Uint32 mask = argb->format->Amask;
+    bool opaque = SDL_LockSurface(argb) == 0;
+    for (int y = 0; opaque && y < argb->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    if (argb != surface) SDL_FreeSurface(argb);
+    return opaque;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -122,7 +152,8 @@ TextureId SdlRenderer::adoptSurface(SDL_Surface* surface, int& width, int& heigh
 TextureId SdlRenderer::loadTexture(const std::string& fullPath, int& width, int& height) {
     SDL_Surface* surface = IMG_Load(fullPath.c_str());
     if (!surface) return 0; // the texture cache logs the path
-    return adoptSurface(surface, width, height, false);
+    const bool opaque = allOpaque(surface);
+    return adoptSurface(surface, width, height, opaque);
 }
 
 TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
@@ -134,7 +165,7 @@ TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
         uint32_t(colour.a) << 24 | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), pixel);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
-    return adopt(texture, width, height, false);
+    return adopt(texture, width, height, colour.a == 255);
 }
 
 TextureId SdlRenderer::textTexture(const std::string& text, const TextStyle& style, int& width, int& height) {
@@ -148,6 +179,11 @@ void SdlRenderer::destroyTexture(TextureId id) {
     if (it == textures_.end()) return;
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
+}
+
+bool SdlRenderer::isOpaque(TextureId id) const {
+    auto it = textures_.find(id);
+    return it != textures_.end() && it->second.opaque;
 }
 
 void SdlRenderer::clearFrame(Color4 clear) {

@@ -29,6 +29,9 @@ public:
     TextureId solidTexture(int width, int height, Color4 colour) override;
     TextureId textTexture(const std::string& text, const TextStyle& style, int& width, int& height) override;
     void destroyTexture(TextureId id) override;
+    // Images are opaque when no pixel has alpha below 255 (a colour key counts as transparent);
+    // solid textures when their colour is; text never.
+    bool isOpaque(TextureId id) const override;
 
     bool saveFrame(const std::string& pngPath) override;
 

@@ -12,8 +12,8 @@ namespace vk::testing {
 
 // ---- TestRenderer ----
 
-void TestRenderer::addImage(const std::string& path, int width, int height) {
-    images_[resolve(path)] = {width, height};
+void TestRenderer::addImage(const std::string& path, int width, int height, bool opaque) {
+    images_[resolve(path)] = {width, height, opaque};
 }
 
 std::string TestRenderer::resolve(const std::string& source) const {
@@ -23,13 +23,15 @@ std::string TestRenderer::resolve(const std::string& source) const {
 TextureId TestRenderer::loadTexture(const std::string& fullPath, int& width, int& height) {
     auto it = images_.find(fullPath);
     if (it == images_.end()) return 0;
-    width = it->second.first;
-    height = it->second.second;
+    width = it->second.width;
+    height = it->second.height;
+    if (it->second.opaque) opaque_.insert(nextId_);
     textures_[nextId_] = fullPath;
     return nextId_++;
 }
 
-TextureId TestRenderer::solidTexture(int, int, Color4) {
+TextureId TestRenderer::solidTexture(int, int, Color4 colour) {
+    if (colour.a == 255) opaque_.insert(nextId_);
     textures_[nextId_] = "solid";
     return nextId_++;
 }
@@ -55,6 +57,7 @@ TextureId TestRenderer::textTexture(const std::string& text, const TextStyle& st
 
 void TestRenderer::destroyTexture(TextureId id) {
     textures_.erase(id);
+    opaque_.erase(id);
 }
 
 void TestRenderer::clearFrame(Color4) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ struct FilledRect {
 
 class TestRenderer : public RenderBackend {
 public:
-    // An image the renderer can "load", by resource path (resolved with vk::Files) or full path.
-    void addImage(const std::string& path, int width, int height);
+    // An image the renderer can "load", by resource path (resolved with vk::Files) or full path;
+    // opaque: it has no transparent pixel.
+    void addImage(const std::string& path, int width, int height, bool opaque = false);
     // Off: textTexture fails, as on a machine without fonts.
     void setFontsAvailable(bool on) { fonts_ = on; }
 
@@ -58,6 +60,7 @@ public:
     // Text is 10 px per character of the longest line (scaled by size / 16) by size px per line.
     TextureId textTexture(const std::string& text, const TextStyle& style, int& width, int& height) override;
     void destroyTexture(TextureId id) override;
+    bool isOpaque(TextureId id) const override { return opaque_.count(id) > 0; }
     bool saveFrame(const std::string&) override { return false; }
 
     // The quads, runs and fills of the frame being drawn, or of the last one once it has ended.
@@ -79,10 +82,15 @@ protected:
 
 private:
     std::string resolve(const std::string& source) const;
-    std::map<std::string, std::pair<int, int>> images_; // full path → size
-    std::map<TextureId, std::string> textures_;         // live textures and their source
-    std::vector<DrawnQuad> quads_;                      // the first quadCount_ are this frame's
-    std::vector<DrawnRun> runs_;                        // the first runCount_ are this frame's
+    struct Image {
+        int width, height;
+        bool opaque;
+    };
+    std::map<std::string, Image> images_;       // by full path
+    std::map<TextureId, std::string> textures_; // live textures and their source
+    std::set<TextureId> opaque_;
+    std::vector<DrawnQuad> quads_; // the first quadCount_ are this frame's
+    std::vector<DrawnRun> runs_;   // the first runCount_ are this frame's
     size_t quadCount_ = 0, runCount_ = 0;
     std::vector<FilledRect> fills_;
     std::vector<std::string> texts_;

@@ -186,5 +186,23 @@ TEST_F(Desktop, AMessageBoxThatCannotBeShownIsAnsweredStay) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// A window that lost its picture is painted again on the next frame, even when nothing changed.
+TEST_F(Desktop, AnUncoveredOrResizedWindowNeedsOneRedraw) {
+    for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        SCOPED_TRACE(int(event));
+        backend_->frameDrawn();
+        EXPECT_FALSE(backend_->needsRedraw());
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(backend_->window());
+        push(e);
+        EXPECT_TRUE(poll().empty()) << "no input for the game";
+        EXPECT_TRUE(backend_->needsRedraw());
+        backend_->frameDrawn();
+        EXPECT_FALSE(backend_->needsRedraw());
+    }
+}
+
 } // namespace
 } // namespace vk

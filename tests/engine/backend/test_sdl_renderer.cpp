@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +110,44 @@ TEST_F(SoftwareTarget, LoadsPngsAndRefusesWhatIsNotOne) {
         EXPECT_EQ(bw, -1) << "a failed load leaves the size untouched";
         EXPECT_EQ(bh, -1);
     }
+}
+
+// Opaque means no pixel with alpha below 255, whatever the image's format.
+TEST_F(SoftwareTarget, ImagesWithoutAClearPixelAreOpaque) {
+    auto save = [&](const char* name, Uint32 format, int clearAlpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, SDL_BITSPERPIXEL(format), format);
+        if (!s) return std::string();
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+        if (clearAlpha >= 0) {
+            const SDL_Rect one{5, 6, 1, 1};
+            SDL_FillRect(s, &one, SDL_MapRGBA(s->format, 10, 200, 30, Uint8(clearAlpha)));
+        }
+        const std::string path = dir_.file(name);
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << name;
+        SDL_FreeSurface(s);
+        return path;
+    };
+    const struct {
+        std::string path;
+        bool opaque;
+    } cases[] = {
+        {save("rgba.png", SDL_PIXELFORMAT_RGBA32, -1), true},
+        {save("rgba-one-254.png", SDL_PIXELFORMAT_RGBA32, 254), false},
+        {save("rgba-one-clear.png", SDL_PIXELFORMAT_RGBA32, 0), false},
+        {save("rgb.png", SDL_PIXELFORMAT_RGB24, -1), true},
+        {test::fixture("disc.png"), false}, // a disc on clear corners
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        const TextureId id = renderer_->loadTexture(c.path, w, h);
+        ASSERT_NE(id, 0u) << c.path;
+        EXPECT_EQ(renderer_->isOpaque(id), c.opaque) << c.path;
+    }
+    EXPECT_TRUE(renderer_->isOpaque(renderer_->solidTexture(2, 2, {1, 2, 3, 255})));
+    EXPECT_FALSE(renderer_->isOpaque(renderer_->solidTexture(2, 2, {1, 2, 3, 254})));
+    int w = 0, h = 0;
+    EXPECT_FALSE(renderer_->isOpaque(renderer_->textTexture("Hi", TextStyle{}, w, h)));
+    EXPECT_FALSE(renderer_->isOpaque(9999)) << "an unknown texture";
 }
 
 // The image's top-left quadrant is red, top-right green, bottom-left blue, bottom-right white.
@@ -300,6 +339,17 @@ TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
     SDL_FreeSurface(surface);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mesa keeps allocations of its own until the process ends and unloads its driver first, so the leak
+// checker could not even name them: what is allocated while a GL renderer lives is not checked.
+inline void glAllocationsUnchecked(bool on) {
+    on ? __lsan_disable() : __lsan_enable();
+}
+#else
+inline void glAllocationsUnchecked(bool) {}
+#endif
+
 // The software renderer and SDL's GL renderer, the latter on the offscreen video driver (Mesa gives GL
 // without a display), each with a 64 × 64 frame it reads back.
 class BothRenderers : public ::testing::Test {
@@ -317,6 +367,8 @@ protected:
             GTEST_SKIP() << "video already runs on " << driver
                          << "; the GL renderer needs the offscreen driver";
         }
+        glAllocationsUnchecked(true);
+        glUnchecked_ = true;
         window_ = SDL_CreateWindow("blend", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         if (window_) gl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!gl_) GTEST_SKIP() << "no GL renderer on this machine: " << SDL_GetError();
@@ -333,6 +385,7 @@ protected:
         if (ownsVideo_) SDL_VideoQuit();
         if (software_) SDL_DestroyRenderer(software_);
         if (surface_) SDL_FreeSurface(surface_);
+        if (glUnchecked_) glAllocationsUnchecked(false);
     }
     // Draws one frame on renderer i and returns it as saved to a PNG.
     template <class F> Picture frame(int i, F draw) {
@@ -352,6 +405,7 @@ protected:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* gl_ = nullptr;
     bool ownsVideo_ = false;
+    bool glUnchecked_ = false;
     std::unique_ptr<SdlRenderer> renderers_[2];
 };
 

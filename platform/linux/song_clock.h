@@ -1,0 +1,57 @@
+// A headless run whose input script counts from the song's start: the events wait until the first song
+// music plays (menu music lives under sound/, songs under NeL_Data/), then each comes on the first frame
+// at or after that moment plus its time. Everything else is the headless backend's.
+#pragma once
+
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/headless/input_script.h"
+#include "engine/core/backend.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vk {
+
+class SongClockBackend : public Backend {
+public:
+    // A script timed from the song waits this long for the music; a play that never starts ends the run.
+    static constexpr int64_t kSongWaitMicros = 60'000'000;
+
+    // quitWhenDone: send a quit once the script is played and the run has passed lastShotMicros (-1: no
+    // screenshots), as the headless backend does for a script timed from the start.
+    SongClockBackend(HeadlessBackend& inner, std::vector<ScriptEvent> script, bool quitWhenDone,
+                     int64_t lastShotMicros);
+    ~SongClockBackend() override;
+    SongClockBackend(const SongClockBackend&) = delete;
+    SongClockBackend& operator=(const SongClockBackend&) = delete;
+
+    // Virtual time of the frame the song's music started in, -1 before it has.
+    int64_t songStartMicros() const { return songStart_; }
+    bool scriptDone() const { return next_ == script_.size(); }
+
+    Size windowSize() const override { return inner_.windowSize(); }
+    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
+    int64_t nowMicros() const override { return inner_.nowMicros(); }
+    void pollInput(std::vector<InputEvent>& out) override;
+    bool wantsDraw() const override { return inner_.wantsDraw(); }
+    void waitNextFrame(double intervalSeconds) override { inner_.waitNextFrame(intervalSeconds); }
+    void frameDrawn() override { inner_.frameDrawn(); }
+    RenderBackend& renderer() override { return inner_.renderer(); }
+    AudioBackend& audio() override { return inner_.audio(); }
+    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
+    bool messageBox(const std::string& message, const std::string& title) override {
+        return inner_.messageBox(message, title);
+    }
+
+private:
+    void quit(std::vector<InputEvent>& out);
+
+    HeadlessBackend& inner_;
+    std::vector<ScriptEvent> script_;
+    size_t next_ = 0;
+    bool quitWhenDone_ = false, quitSent_ = false;
+    int64_t lastShot_ = -1;
+    int64_t songStart_ = -1;
+};
+
+} // namespace vk

@@ -1,0 +1,196 @@
+// Writes that replace a file whole or not at all, and whole-file reads that say why they failed: a save
+// that cannot complete must leave the previous file exactly as it was, and no temporary behind.
+#include "engine/core/files.h"
+#include "engine/core/testing/test_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <linux/fs.h>
+#include <optional>
+#include <string>
+#include <sys/ioctl.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace vk {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    FilesTest() {
+        std::string pattern = (fs::temp_directory_path() / "vk-files-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
+        dir = pattern;
+    }
+    ~FilesTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    static Bytes read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void write(const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir;
+    testing::LogCapture log;
+};
+
+// Holds a file immutable (even root cannot rename over it) while alive; ok() is false where the file
+// system or the process's rights do not allow it.
+class Immutable {
+public:
+    explicit Immutable(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {
+        ok_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0 && set(flags_ | FS_IMMUTABLE_FL);
+    }
+    ~Immutable() {
+        if (ok_) set(flags_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool set(int flags) { return ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0; }
+    int fd_;
+    int flags_ = 0;
+    bool ok_ = false;
+};
+
+TEST_F(FilesTest, WriteAtomicCreatesAndReplacesWhole) {
+    const std::string record = path("record.dat");
+    ASSERT_TRUE(Files::writeAtomic(record, "first version, longer than the next"));
+    EXPECT_EQ(read(record), Bytes(std::begin("first version, longer than the next"),
+                                  std::end("first version, longer than the next") - 1));
+    const Bytes second = {0, 1, 2, 0xFF, 0};
+    ASSERT_TRUE(Files::writeAtomic(record, second));
+    EXPECT_EQ(read(record), second);
+    EXPECT_EQ(names(), std::vector<std::string>{"record.dat"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Each way a save can fail part way: the old file stays byte for byte, the temporary goes, one line says
+// which file was not saved and at which step.
+TEST_F(FilesTest, WriteAtomicThatCannotCompleteKeepsTheOldFile) {
+    enum class Failure { FullDisk, NoTemporary, RenameRefused };
+    struct Case {
+        const char* name;
+        Failure failure;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"full disk", Failure::FullDisk, "write"},
+        {"temporary's name taken by a folder", Failure::NoTemporary, "create"},
+        {"rename refused over an immutable file", Failure::RenameRefused, "rename"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string record = path(std::string("record-") + c.step + ".dat");
+        const std::string temp = Files::tempPathFor(record);
+        write(record, "old");
+        std::optional<Immutable> hold;
+        std::error_code ec;
+        switch (c.failure) {
+        case Failure::FullDisk:
+            fs::create_symlink("/dev/full", temp, ec);
+            break;
+        case Failure::NoTemporary:
+            fs::create_directories(temp + "/in-use", ec);
+            break;
+        case Failure::RenameRefused:
+            hold.emplace(record);
+            if (!hold->ok()) ec = std::make_error_code(std::errc::operation_not_permitted);
+            break;
+        }
+        if (ec) {
+            std::cout << "skipped (" << c.name << "): cannot be arranged here: " << ec.message() << "\n";
+            continue;
+        }
+        log.clear();
+        EXPECT_FALSE(Files::writeAtomic(record, "new"));
+        hold.reset();
+        EXPECT_EQ(read(record), (Bytes{'o', 'l', 'd'}));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(record), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.step), std::string::npos) << log.lines()[0];
+        if (c.failure != Failure::NoTemporary) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "the temporary is removed";
+        }
+    }
+}
+
+// A failed rename where no immutable file can be had: the record's name is taken by a folder.
+TEST_F(FilesTest, WriteAtomicOverAFolderFailsAtTheRenameAndLeavesNoTemporary) {
+    const std::string record = path("record.dat");
+    fs::create_directories(record + "/kept");
+    EXPECT_FALSE(Files::writeAtomic(record, "new"));
+    EXPECT_TRUE(fs::is_directory(record + "/kept"));
+    EXPECT_EQ(names(), std::vector<std::string>{"record.dat"});
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("rename"), std::string::npos) << log.lines()[0];
+}
+
+// Writes put off to the frame's end: the frame's last bytes land once, as the director ends the frame; a
+// direct write in between is newer and takes their place.
+TEST_F(FilesTest, FrameEndWritesLandAsTheFrameEndsWithTheLastBytes) {
+    testing::TestEngine engine;
+    const std::string record = path("record.dat");
+    const auto later = [&](const std::string& text) {
+        Files::shared().writeAtFrameEnd(record, Bytes(text.begin(), text.end()));
+    };
+    later("one");
+    later("two");
+    EXPECT_FALSE(fs::exists(record)) << "nothing is written before the frame ends";
+    engine.frames(1);
+    EXPECT_EQ(read(record), (Bytes{'t', 'w', 'o'}));
+
+    later("three");
+    ASSERT_TRUE(Files::writeAtomic(record, "four"));
+    engine.frames(1);
+    EXPECT_EQ(read(record), (Bytes{'f', 'o', 'u', 'r'}));
+    EXPECT_EQ(names(), std::vector<std::string>{"record.dat"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(FilesTest, ReadWholeSaysWhyAndLeavesTheBytesOnFailure) {
+    const std::string file = path("f.bin");
+    write(file, std::string("a\0b", 3));
+    Bytes bytes = {9};
+    std::string why;
+    ASSERT_TRUE(Files::shared().readWhole(file, bytes, why));
+    EXPECT_EQ(bytes, (Bytes{'a', 0, 'b'}));
+
+    bytes = {9};
+    for (const std::string& bad : {path("missing"), dir.string()}) {
+        SCOPED_TRACE(bad);
+        why.clear();
+        EXPECT_FALSE(Files::shared().readWhole(bad, bytes, why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(bytes, Bytes{9});
+    }
+}
+
+} // namespace
+} // namespace vk
