@@ -145,20 +145,21 @@ TEST(PlayFever, TheLookOutlastsTheFeverUntilTheNextGoodHit) {
 // The meter gains only while no fever runs and never passes 500; misses during a fever neither end nor
 // shorten it; a miss outside a fever takes the meter back to 0 and the button to its off look.
 TEST(PlayFever, TheMeterDuringAFeverAndAfterAMiss) {
-    FeverPlay f;
-    f.meter(499);
-    f.w.judge(kPPerfect);
-    EXPECT_EQ(f.p.m_fFeverGauge, 500);
-    f.press();
-    ASSERT_EQ(f.p.m_bFeverOn, 1);
-    const float left = f.p.m_fFeverTimeMs;
-    f.w.judge(kPPerfect);
-    f.w.judge(kMiss);
-    f.w.judge(kMiss);
-    EXPECT_EQ(f.p.m_fFeverGauge, 500);
-    EXPECT_EQ(f.p.m_bFeverOn, 1);
-    EXPECT_EQ(f.p.m_fFeverTimeMs, left);
-
+    {
+        FeverPlay f;
+        f.meter(499);
+        f.w.judge(kPPerfect);
+        EXPECT_EQ(f.p.m_fFeverGauge, 500);
+        f.press();
+        ASSERT_EQ(f.p.m_bFeverOn, 1);
+        const float left = f.p.m_fFeverTimeMs;
+        f.w.judge(kPPerfect);
+        f.w.judge(kMiss);
+        f.w.judge(kMiss);
+        EXPECT_EQ(f.p.m_fFeverGauge, 500);
+        EXPECT_EQ(f.p.m_bFeverOn, 1);
+        EXPECT_EQ(f.p.m_fFeverTimeMs, left);
+    }
     FeverPlay g;
     g.meter(350);
     ASSERT_EQ(g.p.m_nFeverNext, 4);

@@ -58,15 +58,16 @@ TEST(PlayPause, APauseSilencesAndFreezesTheField) {
 
 // The pause button sounds at every press but pauses only a running play that is not over yet.
 TEST(PlayPause, PressesThatDoNotPause) {
-    PausedPlay t;
-    ASSERT_TRUE(t.w.untilPlaying());
-    t.pressPause();
-    ASSERT_EQ(t.p.m_bPaused, 1);
-    t.w.world.engine.audio().clearCalls();
-    t.pressPause(); // the pause layer's panel does not cover the button
-    EXPECT_EQ(t.w.effects("sound/button.ogg"), 1u);
-    EXPECT_TRUE(t.w.world.audio("end").empty());
-
+    {
+        PausedPlay t;
+        ASSERT_TRUE(t.w.untilPlaying());
+        t.pressPause();
+        ASSERT_EQ(t.p.m_bPaused, 1);
+        t.w.world.engine.audio().clearCalls();
+        t.pressPause(); // the pause layer's panel does not cover the button
+        EXPECT_EQ(t.w.effects("sound/button.ogg"), 1u);
+        EXPECT_TRUE(t.w.world.audio("end").empty());
+    }
     PausedPlay over;
     ASSERT_TRUE(over.w.untilPlaying());
     over.p.m_bGameOver = 1;

@@ -97,6 +97,7 @@ public:
         vk::installHostHandlers(calls, ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                                 std::move(services));
         vk::setNativeCalls(&calls);
+        EXPECT_EQ(m_pGameMain, nullptr) << "one world at a time: the game state is global";
         game = &world.start();
     }
     ~PlayWorld() { vk::setNativeCalls(nullptr); }
