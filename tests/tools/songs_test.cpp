@@ -9,13 +9,17 @@
 #include "tool_test_support.h"
 
 #include "NeL/NeL.h"
+#include "NeL/NoteName.h"
+#include "NeL/PlayRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -242,6 +246,91 @@ TEST(Songs, TheFirstRecordIsGentlerAndTheSecondStaysPlayable) {
         }
     }
     EXPECT_LT(busiestFirst, calmestSecond);
+}
+
+// A built-in piano key as the game plays it, and its level as a player hears it: the RMS of 50 ms windows,
+// the attack being the loudest of them in the first 300 ms.
+class PianoKey {
+public:
+    explicit PianoKey(int key) {
+        char name[64];
+        std::snprintf(name, sizeof name, "NeL_Data/built_in/Piano/Piano_%03d_%s.ogg", key,
+                      _nel_note_name::GetName(key).c_str());
+        OggVorbis_File file;
+        if (ov_fopen(resource(name).c_str(), &file) != 0) {
+            ADD_FAILURE() << name << " does not decode";
+            return;
+        }
+        rate_ = ov_info(&file, -1)->rate;
+        const int channels = ov_info(&file, -1)->channels;
+        float** pcm = nullptr;
+        int section = 0;
+        for (long n; (n = ov_read_float(&file, &pcm, 4096, &section)) > 0;) {
+            for (long i = 0; i < n; ++i) {
+                double sum = 0;
+                for (int c = 0; c < channels; ++c)
+                    sum += double(pcm[c][i]) * pcm[c][i];
+                power_.push_back(sum / channels);
+            }
+        }
+        ov_clear(&file);
+        for (double t = 0; t <= kAttackSeconds; t += kHopSeconds)
+            attackDb_ = std::max(attackDb_, levelDb(t + kWindowSeconds));
+    }
+    double attackDb() const { return attackDb_; }
+    // The level of the window that ends `seconds` after the key was hit.
+    double levelDb(double seconds) const {
+        const auto end = static_cast<std::size_t>(seconds * rate_),
+                   frames = static_cast<std::size_t>(kWindowSeconds * rate_);
+        if (end > power_.size() || end < frames) return -INFINITY;
+        double sum = 0;
+        for (std::size_t i = end - frames; i < end; ++i)
+            sum += power_[i];
+        return 10 * std::log10(sum / double(frames) + 1e-30);
+    }
+
+private:
+    static constexpr double kWindowSeconds = 0.05, kHopSeconds = 0.01, kAttackSeconds = 0.3;
+    long rate_ = 44100;
+    std::vector<double> power_; // per frame, averaged over the channels
+    double attackDb_ = -INFINITY;
+};
+
+const PianoKey& pianoKey(int key) {
+    static std::map<int, std::unique_ptr<PianoKey>> keys;
+    auto& k = keys[key];
+    if (!k) k = std::make_unique<PianoKey>(key);
+    return *k;
+}
+
+// A held key still sounds when its long note ends: within 30 dB of its attack, at the end of every hold of
+// every chart.
+constexpr double kHeldWithinDb = 30;
+
+TEST(Songs, EveryHeldKeySoundsToTheEndOfItsHold) {
+    for (const Song& s : songList()) {
+        SCOPED_TRACE(s.name);
+        vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+        const CRecordData* chart = CRecordList::GetRecordData();
+        ASSERT_NE(chart, nullptr);
+        for (int i = 0; i < chart->GetSelCnt(); ++i) {
+            const CSel* e = chart->GetSel(i);
+            if (e->m_nLength <= 1) continue;
+            const int key = vkchart::keyForSoundCode(e->m_nSound);
+            const double seconds = e->m_nLength * chart->GetInfoMsPerBeat() / 1000.0;
+            const PianoKey& k = pianoKey(key);
+            EXPECT_GE(k.levelDb(seconds), k.attackDb() - kHeldWithinDb)
+                << "event " << i << ", key " << key << " held " << seconds << " s";
+        }
+    }
+}
+
+// An imported song may hold any key for as long as a chart allows; every key lasts that long.
+TEST(Songs, EveryKeySoundsThroughTheLongestHold) {
+    for (int key = 0; key < _nel_note_name::GetCnt(); ++key) {
+        const PianoKey& k = pianoKey(key);
+        EXPECT_GE(k.levelDb(vkchart::kMaxHoldSeconds), k.attackDb() - kHeldWithinDb) << "key " << key;
+    }
 }
 
 } // namespace

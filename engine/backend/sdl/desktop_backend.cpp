@@ -95,7 +95,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
         b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
     b->shots_ = ShotSchedule(options.shotTimesMicros, options.shotsDir);
-    b->started_ = b->lastFrame_ = b->nextFrame_ = std::chrono::steady_clock::now();
+    b->started_ = std::chrono::steady_clock::now();
     return b;
 }
 
@@ -234,23 +234,18 @@ void DesktopBackend::frameDrawn() {
 
 // ---- pacing ----
 
+FramePacer::Clock::time_point FramePacer::next(Clock::time_point now, Clock::duration interval) {
+    start_ = started_ ? std::max(now, start_ + interval) : now;
+    started_ = true;
+    return start_;
+}
+
 void DesktopBackend::waitNextFrame(double intervalSeconds) {
     audio_.service();
     using namespace std::chrono;
     const auto interval =
         duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));
-    const auto now = steady_clock::now();
-    if (vsync_) {
-        // The present waited for the display; sleeping as well would miss the next refresh. Only a
-        // present that did not wait (some virtual displays) leaves the pacing to us.
-        if (now - lastFrame_ < interval / 2) std::this_thread::sleep_until(lastFrame_ + interval);
-    } else {
-        nextFrame_ += interval;
-        // After a long stall (a message box, a slow load) start afresh instead of racing to catch up.
-        if (now > nextFrame_ + interval) nextFrame_ = now;
-        if (now < nextFrame_) std::this_thread::sleep_until(nextFrame_);
-    }
-    lastFrame_ = steady_clock::now();
+    std::this_thread::sleep_until(pacer_.next(steady_clock::now(), interval));
 }
 
 // ---- message box ----
