@@ -220,11 +220,13 @@ TEST_F(SoftwareTarget, ColourMultipliesAndAlphaBlends) {
         r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 0, 255, 255});
     });
     EXPECT_EQ(tinted.atGl(54, 10), (Rgb{255, 0, 255}));
-    // Fully transparent draws nothing.
+    // Fully transparent draws nothing, and costs no geometry call either.
     Picture none = frame([&](RenderBackend& r) {
         r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0});
+        r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0}, Blending::Additive);
     });
     EXPECT_EQ(none.atGl(54, 10), kBlack);
+    EXPECT_EQ(renderer_->geometryCalls(), 0);
 }
 
 TEST_F(SoftwareTarget, FillRectIsInGlCoordinates) {
