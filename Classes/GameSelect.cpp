@@ -114,6 +114,9 @@ bool CGameSelect::init() {
     for (int i = 0; i < positions; ++i)
         m_pSongOrder[i] = i;
     m_nCoverCount = positions;
+    if (songs > positions)
+        vk::log("select: the catalogue lists %d songs; the records hold %d, the rest are not shown", songs,
+                positions);
     const int empty = std::max(0, kShippedLps * kSlotsPerLp - songs);
     if (empty > 0)
         vk::log(
