@@ -76,14 +76,14 @@ TEST(PlayPause, PressesThatDoNotPause) {
     EXPECT_EQ(over.w.effects("sound/button.ogg"), 1u);
 }
 
-// The menu's three buttons: play again (the same song and level from the count-in), the song list (the
-// title until there is a select) and the title; each cleans the play up first.
+// The menu's three buttons: play again (the same song and level from the count-in), the song list and
+// the title; each cleans the play up first.
 TEST(PlayPause, TheMenuLeadsOut) {
     const struct {
         float x;
         int state;
     } cases[] = {
-        {0.35f, CGameMain::kStatePlay}, {0.50f, CGameMain::kStateTitle}, {0.65f, CGameMain::kStateTitle}};
+        {0.35f, CGameMain::kStatePlay}, {0.50f, CGameMain::kStateSelect}, {0.65f, CGameMain::kStateTitle}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         PausedPlay t(2);
