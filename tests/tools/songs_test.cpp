@@ -103,6 +103,12 @@ TEST(Songs, TheCatalogueListsTheSongsInOrder) {
     _nel_record_list::__clear();
 }
 
+// When the game plays event i of a loaded chart, in ms from the start of the music.
+double eventMsOf(const CRecordData* chart, int i) {
+    const CSel* e = chart->GetSel(i);
+    return PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+}
+
 // The game plays an event at (bar x beat + tick) x ms per tick after the music starts; the melody file
 // holds the charted notes at their place in the music. Both sorted, they must pair within 1 ms.
 TEST(Songs, EveryEventPlaysWithinAMillisecondOfItsNoteInTheMusic) {
@@ -114,11 +120,8 @@ TEST(Songs, EveryEventPlaysWithinAMillisecondOfItsNoteInTheMusic) {
         const CRecordData* chart = CRecordList::GetRecordData();
         ASSERT_NE(chart, nullptr);
         std::vector<double> eventMs;
-        for (int i = 0; i < chart->GetSelCnt(); ++i) {
-            const CSel* e = chart->GetSel(i);
-            eventMs.push_back(
-                PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick));
-        }
+        for (int i = 0; i < chart->GetSelCnt(); ++i)
+            eventMs.push_back(eventMsOf(chart, i));
         const vkchart::MidiSong melody = vkchart::loadMidi(melodyPath);
         std::vector<double> noteMs;
         for (const auto& t : melody.tracks)
@@ -226,11 +229,7 @@ double notesPerSecond(const Song& s) {
     vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
     const CRecordData* chart = CRecordList::GetRecordData();
     if (!chart || chart->GetSelCnt() < 2) return 0;
-    auto ms = [&](int i) {
-        const CSel* e = chart->GetSel(i);
-        return PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
-    };
-    return chart->GetSelCnt() / ((ms(chart->GetSelCnt() - 1) - ms(0)) / 1000.0);
+    return chart->GetSelCnt() / ((eventMsOf(chart, chart->GetSelCnt() - 1) - eventMsOf(chart, 0)) / 1000.0);
 }
 
 // The first record is the gentle one: each of its charts is calmer than any of the second's, which ask for
@@ -385,8 +384,7 @@ TEST(Songs, APlayedChartSitsOverItsMusicWithoutClipping) {
         std::vector<float> keys(music.samples.size(), 0.0f);
         for (int i = 0; i < chart->GetSelCnt(); ++i) {
             const CSel* e = chart->GetSel(i);
-            const double ms =
-                vkchart::gameEventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+            const double ms = eventMsOf(chart, i);
             const Pcm& key = pianoKey(vkchart::keyForSoundCode(e->m_nSound)).pcm();
             const auto at = static_cast<std::size_t>(ms * music.rate / 1000.0) * 2;
             for (std::size_t k = 0; k < key.samples.size() && at + k < keys.size(); ++k)
