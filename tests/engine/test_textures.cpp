@@ -103,6 +103,7 @@ TEST_F(TextureTest, AnImageStillInUseIsFoundAgainNotLoadedTwice) {
     TextureCache::shared().removeUnused(); // the sprite keeps it; the cache lets go
     frames(1);
     Sprite* again = Sprite::create("image/big.png");
+    scene->addChild(again);
     EXPECT_EQ(again->texture(), shown->texture());
     EXPECT_EQ(engine.renderer().liveTextures(), 1u);
     scene->removeChild(shown);
