@@ -7,10 +7,12 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/headless/input_script.h"
 #include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/host_services.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
 #include "engine/core/files.h"
+#include "engine/core/keys.h"
 #include "engine/core/log.h"
 #include "host/ZelkCommon.h"
 
@@ -191,6 +193,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         } else if (name == "--size") {
             if (!take("WxH")) return false;
             if (!parseSize(value, o.width, o.height)) return bad("WxH, 1 to 16384 pixels a side");
+            o.sizeGiven = true;
         } else if (name == "--frames") {
             if (!take("N")) return false;
             if (!parseInt(value, o.frames) || o.frames < 1) return bad("a whole number of frames, 1 or more");
@@ -327,6 +330,10 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     if (!std::filesystem::is_directory(resources, ec)) log("no resources folder at %s", resources.c_str());
     Files::shared().setResourceRoot(resources);
     if (!options.dataDir.empty()) Files::shared().setWritableDir(options.dataDir);
+    const std::string settingsPath = Files::shared().writableDir() + kSettingsFileName;
+    DesktopSettings settings;
+    const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
+    setKeyBindings(settings.keys);
     if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
@@ -366,10 +373,13 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         return status;
     }
 
+    // The desktop keeps its settings file: made on the first run so the player finds it, and written
+    // again when it had problems, so each is reported once.
+    if (!settingsLoad.found || settingsLoad.repaired) saveSettings(settingsPath, settings);
     DesktopOptions d;
-    d.width = options.width;
-    d.height = options.height;
-    d.fullscreen = options.fullscreen;
+    d.width = options.sizeGiven ? options.width : settings.width;
+    d.height = options.sizeGiven ? options.height : settings.height;
+    d.fullscreen = options.fullscreen || settings.fullscreen;
     d.shotTimesMicros = options.shotTimesMicros;
     d.shotsDir = options.shotsDir;
     std::unique_ptr<DesktopBackend> backend = DesktopBackend::create(d, error);

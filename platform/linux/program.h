@@ -24,6 +24,7 @@ inline constexpr int kMaxWindowSide = 16384;
 
 struct ProgramOptions {
     int width = 1024, height = 768;
+    bool sizeGiven = false; // --size was given: it wins over the settings file's window size
     bool fullscreen = false;
     std::string resourcesDir; // empty: defaultResourcesDir()
     std::string dataDir;      // empty: the engine's default writable folder

@@ -170,8 +170,9 @@ TEST_F(SoundsManifest, BuiltInPianoHasEveryKeyImmediateAndEven) {
         SCOPED_TRACE(path);
         Sound s = load(path);
         if (s.frames() == 0) continue;
-        EXPECT_GE(s.seconds(), 1.8);
-        EXPECT_LE(s.seconds(), 2.2);
+        // Held for the longest hold a chart has (4 s) and a little more, then released.
+        EXPECT_GE(s.seconds(), 4.5);
+        EXPECT_LE(s.seconds(), 5.2);
         expectLevelAndEdges(path, s);
         auto reaches = [&](double fraction) {
             size_t frame = 0;

@@ -125,6 +125,20 @@ TEST_F(TextureTest, AFrameUnderTwoNamesStaysListedWhileItIsHeld) {
     this->frames(1);
     EXPECT_EQ(frames.size(), 0u);
     EXPECT_EQ(engine.renderer().liveTextures(), 0u);
+
+    // Held again under one name, only listed under the other: emptying the cache frees it once.
+    SpriteFrame* again = SpriteFrame::create(TextureCache::shared().add("image/box.png"), {0, 0, 5, 5});
+    frames.add("a", again);
+    frames.add("b", again);
+    Scene::create();
+    frames.removeUnused();
+    EXPECT_EQ(frames.find("a"), again);
+    this->frames(1); // now the cache's hold under "a" is its only one
+    frames.removeAll();
+    TextureCache::shared().removeAll();
+    this->frames(1);
+    EXPECT_EQ(frames.size(), 0u);
+    EXPECT_EQ(engine.renderer().liveTextures(), 0u);
 }
 
 TEST_F(TextureTest, AMissingImageDrawsAVisiblePlaceholderAndLogsOneLineNamingIt) {

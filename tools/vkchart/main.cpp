@@ -24,8 +24,8 @@ const Command kCommands[] = {
      "split SONG.mid --name NAME [--accompaniment OUT.mid] [--melody OUT.mid] [build's options]\n"
      "      write the music without the charted notes, and the charted notes alone on the piano"},
     {"music", vkchart::runMusic,
-     "music ACCOMPANIMENT.mid -o MUSIC.ogg [--soundfont FILE.sf2] [--serial N]\n"
-     "      render the music with fluidsynth, trim it and encode it with oggenc"},
+     "music ACCOMPANIMENT.mid -o MUSIC.ogg [--soundfont FILE.sf2] [--serial N] [--loudness LUFS]\n"
+     "      render the music with fluidsynth, trim it, level it (-20 LUFS unless told) and encode it"},
     {"catalogue", vkchart::runCatalogue,
      "catalogue --resources DIR NAME...\n      write NeL_Data/list.xml, instrument.xml and bgm.xml for these "
      "songs"},

@@ -220,11 +220,13 @@ TEST_F(SoftwareTarget, ColourMultipliesAndAlphaBlends) {
         r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 0, 255, 255});
     });
     EXPECT_EQ(tinted.atGl(54, 10), (Rgb{255, 0, 255}));
-    // Fully transparent draws nothing.
+    // Fully transparent draws nothing, and costs no geometry call either.
     Picture none = frame([&](RenderBackend& r) {
         r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0});
+        r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0}, Blending::Additive);
     });
     EXPECT_EQ(none.atGl(54, 10), kBlack);
+    EXPECT_EQ(renderer_->geometryCalls(), 0);
 }
 
 TEST_F(SoftwareTarget, FillRectIsInGlCoordinates) {
@@ -339,6 +341,17 @@ TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
     SDL_FreeSurface(surface);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mesa keeps allocations of its own until the process ends and unloads its driver first, so the leak
+// checker could not even name them: what is allocated while a GL renderer lives is not checked.
+inline void glAllocationsUnchecked(bool on) {
+    on ? __lsan_disable() : __lsan_enable();
+}
+#else
+inline void glAllocationsUnchecked(bool) {}
+#endif
+
 // The software renderer and SDL's GL renderer, the latter on the offscreen video driver (Mesa gives GL
 // without a display), each with a 64 × 64 frame it reads back.
 class BothRenderers : public ::testing::Test {
@@ -356,6 +369,8 @@ protected:
             GTEST_SKIP() << "video already runs on " << driver
                          << "; the GL renderer needs the offscreen driver";
         }
+        glAllocationsUnchecked(true);
+        glUnchecked_ = true;
         window_ = SDL_CreateWindow("blend", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         if (window_) gl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!gl_) GTEST_SKIP() << "no GL renderer on this machine: " << SDL_GetError();
@@ -372,6 +387,7 @@ protected:
         if (ownsVideo_) SDL_VideoQuit();
         if (software_) SDL_DestroyRenderer(software_);
         if (surface_) SDL_FreeSurface(surface_);
+        if (glUnchecked_) glAllocationsUnchecked(false);
     }
     // Draws one frame on renderer i and returns it as saved to a PNG.
     template <class F> Picture frame(int i, F draw) {
@@ -391,6 +407,7 @@ protected:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* gl_ = nullptr;
     bool ownsVideo_ = false;
+    bool glUnchecked_ = false;
     std::unique_ptr<SdlRenderer> renderers_[2];
 };
 
