@@ -34,10 +34,10 @@ const Command kCommands[] = {
      "options]\n"
      "      draw a chart (a record file's, or the one build would make): lanes across, time down"},
     {"import", vkchart::runImport,
-     "import SONG.mid --name NAME --track N --resources DIR [--channel N] [--lanes 4..6] [--onset-delay "
-     "PULSES] [--soundfont "
-     "FILE.sf2]\n"
-     "      add a song of your own: record file, music and catalogue entries"},
+     "import SONG.mid --name NAME --track N --resources DIR [--title TEXT] [--channel N] [--lanes 4..6] "
+     "[--onset-delay PULSES] [--soundfont FILE.sf2]\n"
+     "      add a song of your own: record file, music, cover card (with TEXT, else the name) and catalogue "
+     "entries"},
     {"dump", vkchart::runDump,
      "dump RECORD.nat [--chart NAME]\n      print a record file as the game loads it, marking the chart "
      "named"},
