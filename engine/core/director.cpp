@@ -58,6 +58,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
+    internal::setCanvas(scene->contentSize());
     redraw_ = true;
     scene->onEnter();
 }
@@ -87,6 +88,7 @@ void Director::applyChange() {
     }
     if (!running_) {
         running_ = next;
+        internal::setCanvas(next->contentSize());
         next->onEnter();
         return;
     }
@@ -105,6 +107,7 @@ void Director::applyChange() {
 void Director::swapTo(Scene* scene) {
     // The new scene is already the running one while the old one exits and is destroyed.
     Scene* old = std::exchange(running_, scene);
+    internal::setCanvas(scene->contentSize());
     redraw_ = true;
     if (old) {
         old->onExit();
@@ -134,6 +137,20 @@ float Director::contentScaleFactor() const {
 
 Vec2 Director::convertToGL(Vec2 window) const {
     return context().convertToGL(window);
+}
+
+Size Director::layoutForWindow() {
+    if (backend_) backend_->adoptWindowSize();
+    return winSize();
+}
+
+void Director::setPointerVisible(bool visible) {
+    if (backend_) backend_->setPointerVisible(visible);
+}
+
+Size Director::canvasSize() const {
+    const Size canvas = context().canvas;
+    return canvas.width > 0 && canvas.height > 0 ? canvas : winSize();
 }
 
 // ---- input ----
@@ -344,13 +361,14 @@ void Director::drawFrame() {
     drawnChanges_ = Node::sceneChanges();
     redraw_ = false;
     RenderBackend& r = backend_->renderer();
+    const Size size = canvasSize();
+    r.setCanvasSize(size);
     r.beginFrame({0, 0, 0, 255});
     if (running_) running_->visit();
     if (fading_ && fadeDuration_ > 0) {
         const double half = fadeDuration_ / 2;
         const double cover = incoming_ ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
         const auto alpha = uint8_t(std::lround(std::clamp(cover, 0.0, 1.0) * 255));
-        const Size size = winSize();
         if (alpha > 0)
             r.fillRect({0, 0, size.width, size.height}, {fadeColour_.r, fadeColour_.g, fadeColour_.b, alpha});
     }
@@ -405,6 +423,7 @@ void Director::reset() {
         scene->cleanup();
         scene->release();
     }
+    internal::setCanvas(Size());
     drainAll();
     internal::ActionManager::shared().clear();
     internal::Scheduler::shared().clear();

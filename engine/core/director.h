@@ -91,7 +91,14 @@ public:
     void setProjection2D() {} // the only projection there is; kept as the explicit start-up call
     Size winSize() const;
     float contentScaleFactor() const;
-    Vec2 convertToGL(Vec2 window) const; // (x, H − y)
+    Vec2 convertToGL(Vec2 window) const; // (x, H − y), H the running scene's height
+    // The next scene is laid out for the window as it is now: winSize() takes its present size (the
+    // running scene keeps its own and is shown scaled until it is replaced). Answers the new size.
+    Size layoutForWindow();
+    // The size the running scene was laid out for (the window's before the first scene).
+    Size canvasSize() const;
+    // Shows or hides the mouse pointer (the desktop's; other backends have none).
+    void setPointerVisible(bool visible);
 
     // ---- loop ----
     // One frame as described at the top of this file.

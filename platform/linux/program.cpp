@@ -36,6 +36,8 @@ namespace {
 
 // The song select offers two records of ten songs, and the save record keeps the bests of those.
 constexpr int kPlayableSongs = 20;
+// The record of the song select: the game's own picture, and round as icons are.
+constexpr const char* kWindowIcon = "image/bg_lp_01.png";
 
 bool parseInt(std::string_view text, long& value) {
     long v = 0;
@@ -120,7 +122,7 @@ std::string usageText() {
            "Plays Vinyl Keys in a window, or headless (no window, no sound, virtual time) for tests.\n"
            "\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
-           "  --fullscreen      fill the screen; the game takes the screen's size\n"
+           "  --fullscreen      start in desktop fullscreen (F11 or Alt+Enter switch it)\n"
            "  --resources DIR   read images, sounds and charts from DIR\n"
            "                    (default: the built resources folder, else resources/ beside the program)\n"
            "  --data-dir DIR    keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)\n"
@@ -382,6 +384,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     d.fullscreen = options.fullscreen || settings.fullscreen;
     d.shotTimesMicros = options.shotTimesMicros;
     d.shotsDir = options.shotsDir;
+    d.iconPath = Files::shared().fullPath(kWindowIcon);
     std::unique_ptr<DesktopBackend> backend = DesktopBackend::create(d, error);
     if (!backend) {
         err << "vinylkeys: cannot open a window (" << error << "); without a display run it headless, e.g.\n"
@@ -390,7 +393,17 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                         desktopServices(*backend));
-    return runOn(*backend, options, makeApp);
+    const int status = runOn(*backend, options, makeApp);
+    // What the player did to the window (F11, a resize) is where the next run starts.
+    const Size windowed = backend->windowedSize();
+    const bool resized = int(windowed.width) != d.width || int(windowed.height) != d.height;
+    if (backend->isFullscreen() != d.fullscreen || resized) {
+        settings.fullscreen = backend->isFullscreen();
+        if (resized && windowed.width >= kMinWindowWidth && windowed.height >= kMinWindowHeight)
+            settings.width = int(windowed.width), settings.height = int(windowed.height);
+        saveSettings(settingsPath, settings);
+    }
+    return status;
 }
 
 } // namespace vk
