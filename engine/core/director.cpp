@@ -220,6 +220,10 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
         case Kind::Back:
             deliverBack();
             break;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            deliverKey(e);
+            break;
         case Kind::Suspend:
             if (app_) app_->onBackground();
             break;
@@ -265,6 +269,7 @@ void Director::dispatchTouches(Kind kind, const std::vector<const InputEvent*>& 
                     record.menu = menu;
                     break;
                 }
+                if (blocksBehind(inputs[i].layer)) break;
             }
             if (deliverable && !record.menu) buffers.forLayers.push_back(record.touch);
             touches_.push_back(std::move(record));
@@ -308,8 +313,10 @@ void Director::deliverToLayers(Kind kind, DeliveryBuffers& buffers) {
     // The layers of this moment: one added during the delivery first hears the next set, one that
     // leaves or turns touches off hears no more of this one.
     buffers.layers.clear();
-    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack())
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack()) {
         if (!entry.menu && entry.layer->isTouchEnabled()) buffers.layers.emplace_back(entry.layer);
+        if (blocksBehind(entry.layer)) break;
+    }
     const TouchSet& touches = buffers.forLayers;
     for (const RefPtr<Layer>& layer : buffers.layers) {
         if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
@@ -336,12 +343,46 @@ void Director::deliverBack() {
     DeliveryBuffers fallback;
     DeliveryBuffers& buffers = enterDelivery(fallback);
     buffers.layers.clear();
-    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack())
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack()) {
         if (entry.layer->isBackKeyEnabled()) buffers.layers.emplace_back(entry.layer);
+        if (blocksBehind(entry.layer)) break;
+    }
     for (const RefPtr<Layer>& layer : buffers.layers)
         if (layer->isRunning() && layer->isBackKeyEnabled()) layer->keyBackClicked();
     buffers.layers.clear();
     --deliveryDepth_;
+}
+
+void Director::deliverKey(const InputEvent& e) {
+    if (!running_ || fading_) return;
+    DeliveryBuffers fallback;
+    DeliveryBuffers& buffers = enterDelivery(fallback);
+    buffers.layers.clear();
+    // Menus with a key item take Enter and the arrows before the layers; a press stops at the first
+    // taker, a release reaches every keyboard layer.
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack()) {
+        if ((entry.menu && entry.menu->keyItem()) || entry.layer->isKeyboardEnabled())
+            buffers.layers.emplace_back(entry.layer);
+        if (blocksBehind(entry.layer)) break;
+    }
+    const bool press = e.kind == Kind::KeyDown;
+    for (const RefPtr<Layer>& layer : buffers.layers) {
+        if (!layer->isRunning()) continue;
+        auto* menu = dynamic_cast<Menu*>(layer.get());
+        if (press && menu && menu->keyPressed(e.key)) break;
+        if (!layer->isKeyboardEnabled()) continue;
+        if (!press) {
+            layer->keyReleased(e.key);
+        } else if (layer->keyPressed(e.key)) {
+            break;
+        }
+    }
+    buffers.layers.clear();
+    --deliveryDepth_;
+}
+
+bool Director::blocksBehind(const Layer* layer) {
+    return layer->isModal() && layer->isRunning();
 }
 
 // ---- loop ----

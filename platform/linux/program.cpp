@@ -138,7 +138,8 @@ std::string usageText() {
            "  --help            show this help\n"
            "\n"
            "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
-           "left) or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
+           "left), '<seconds> key down|up NAME' (SDL key names: D, Space, Left Shift, Return, Up)\n"
+           "or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
            "line is '" +
            std::string(kSongTimesHeader) +
            "' counts from the start of the --play song's music.\n"
