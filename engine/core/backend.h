@@ -162,6 +162,10 @@ public:
     // Shows a message box. Returns true when the player chose to quit (desktop offers Quit / Stay on
     // a quit question; headless records the box and returns false).
     virtual bool messageBox(const std::string& message, const std::string& title) = 0;
+    // A box the game drew itself was opened (message_box.h): headless and test backends record it.
+    virtual void messageBoxShown(const std::string& message, const std::string& title) {
+        (void)message, (void)title;
+    }
 };
 
 } // namespace vk

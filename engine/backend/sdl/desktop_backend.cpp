@@ -14,6 +14,7 @@
 #include "engine/backend/sdl/x11_window.h"
 #include "engine/core/keys.h"
 #include "engine/core/log.h"
+#include "engine/core/message_box.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -364,10 +365,7 @@ void DesktopBackend::waitNextFrame(double intervalSeconds) {
 // ---- message box ----
 
 bool DesktopBackend::messageBox(const std::string& message, const std::string& title) {
-    std::string lower(message);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    const bool quitQuestion = lower.find("quit") != std::string::npos;
+    const bool quitQuestion = isQuitQuestion(message);
     const std::string caption = title.empty() ? "Vinyl Keys" : title;
 
     const SDL_MessageBoxButtonData quitButtons[] = {
