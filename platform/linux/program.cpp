@@ -27,8 +27,8 @@
 #include <string_view>
 #include <system_error>
 
-#ifndef VK_RESOURCES_DIR
-#define VK_RESOURCES_DIR ""
+#ifndef VK_VERSION
+#define VK_VERSION "0"
 #endif
 
 namespace vk {
@@ -124,7 +124,8 @@ std::string usageText() {
            "  --size WxH        window size in pixels (default 1024x768)\n"
            "  --fullscreen      start in desktop fullscreen (F11 or Alt+Enter switch it)\n"
            "  --resources DIR   read images, sounds and charts from DIR\n"
-           "                    (default: the built resources folder, else resources/ beside the program)\n"
+           "                    (default: share/vinylkeys beside the program's folder, or the build's\n"
+           "                    resources/)\n"
            "  --data-dir DIR    keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)\n"
            "  --headless        run without window or sound; each frame advances the clock by 1/60 s\n"
            "  --frames N        stop after N frames\n"
@@ -135,6 +136,7 @@ std::string usageText() {
            "  --play NAME       play the song NAME (its folder name, e.g. fur_elise) right after the logo\n"
            "  --level 1|2|3     the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s\n"
            "  --auto            the game plays --play itself (a demonstration, no result screen)\n"
+           "  --version         print the version\n"
            "  --help            show this help\n"
            "\n"
            "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
@@ -187,6 +189,9 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         if (name == "--help" || name == "-h") {
             if (!flag()) return false;
             o.help = true;
+        } else if (name == "--version") {
+            if (!flag()) return false;
+            o.version = true;
         } else if (name == "--fullscreen") {
             if (!flag()) return false;
             o.fullscreen = true;
@@ -241,7 +246,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             return false;
         }
     }
-    if (o.help) {
+    if (o.help || o.version) {
         out = o;
         return true;
     }
@@ -286,10 +291,23 @@ bool findCatalogueSong(const std::string& name, int& song, std::string& error) {
 }
 
 std::string defaultResourcesDir() {
+    return resourcesBeside(executableDir());
+}
+
+std::string resourcesBeside(const std::string& programDir) {
+    namespace fs = std::filesystem;
+    const fs::path bin(programDir);
+    // Installed: <prefix>/bin and <prefix>/share/vinylkeys; a build folder: bin/ and resources/.
+    const fs::path candidates[] = {bin.parent_path() / "share" / "vinylkeys", bin.parent_path() / "resources",
+                                   bin / "resources"};
     std::error_code ec;
-    const std::string built = VK_RESOURCES_DIR;
-    if (!built.empty() && std::filesystem::is_directory(built, ec)) return built;
-    return (std::filesystem::path(executableDir()) / "resources").string();
+    for (const fs::path& dir : candidates)
+        if (fs::is_directory(dir / "image", ec)) return dir.string();
+    return candidates[0].string();
+}
+
+std::string versionText() {
+    return std::string("vinylkeys ") + VK_VERSION + "\n";
 }
 
 int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
@@ -308,6 +326,10 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     if (options.help) {
         out << usageText();
+        return 0;
+    }
+    if (options.version) {
+        out << versionText();
         return 0;
     }
 
