@@ -8,11 +8,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,12 +347,7 @@ TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
 class BothRenderers : public ::testing::Test {
 protected:
     void SetUp() override {
-        // What Mesa's GL driver keeps for the whole process, which the fast unwinder cannot trace to a
-        // name a suppression could match, is not a leak of ours: the leak checker looks away from the
-        // GL fixture. (The software fixtures check the same renderer code with it on.)
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
+        unchecked_.emplace();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
         ASSERT_NE(surface_, nullptr);
         software_ = SDL_CreateSoftwareRenderer(surface_);
@@ -383,9 +376,7 @@ protected:
         if (ownsVideo_) SDL_VideoQuit();
         if (software_) SDL_DestroyRenderer(software_);
         if (surface_) SDL_FreeSurface(surface_);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        unchecked_.reset();
     }
     // Draws one frame on renderer i and returns it as saved to a PNG.
     template <class F> Picture frame(int i, F draw) {
@@ -406,6 +397,7 @@ protected:
     SDL_Renderer* gl_ = nullptr;
     bool ownsVideo_ = false;
     std::unique_ptr<SdlRenderer> renderers_[2];
+    std::optional<test::GlDriverAllocationsUnchecked> unchecked_;
 };
 
 TEST_F(BothRenderers, BlendTheSamePixelsOverAKnownColour) {
