@@ -80,6 +80,17 @@ public:
     }
     double coverage() const { return coverage(0, 0, width(), height()); }
 
+    // The light the image gives off over a dark screen: the mean of its premultiplied channels, 0..255.
+    double light() const {
+        double total = 0;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) {
+                const std::uint32_t p = pixel(x, y);
+                total += ((p >> 16 & 0xff) + (p >> 8 & 0xff) + (p & 0xff)) / 3.0;
+            }
+        return width() > 0 && height() > 0 ? total / (double(width()) * height()) : 0;
+    }
+
     // Bounding box of the clearly visible pixels.
     Box ink() const {
         int minX = width(), minY = height(), maxX = -1, maxY = -1;
@@ -304,8 +315,9 @@ TEST(ImageSet, LitLabelsShineMoreThanUnlitOnes) {
         ASSERT_EQ(unlit.width(), lit.width()) << l;
         ASSERT_EQ(unlit.height(), lit.height()) << l;
         EXPECT_GT(unlit.difference(lit), 8.0) << l << ": lit and unlit look alike";
-        // A lit label carries its halo: more of the image is visible than in the unlit one.
-        EXPECT_GT(lit.coverage(), unlit.coverage() * 1.2) << l;
+        // A lit label carries its halo and its bright tubes: it gives off clearly more light. (Coverage
+        // says nothing here: an unlit label may sit on a dark backing as wide as a halo.)
+        EXPECT_GT(lit.light(), unlit.light() * 1.5) << l;
     }
 }
 

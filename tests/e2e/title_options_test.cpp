@@ -43,7 +43,38 @@ struct Picture {
             }
         return best;
     }
+    // Relative luminance (sRGB, as contrast guidelines measure it) of the pixels within ±rx, ±ry pixels
+    // of a point, sorted.
+    std::vector<double> luminances(double fx, double fy, double rx, double ry) const {
+        const auto linear = [](uint8_t v) {
+            const double c = v / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        std::vector<double> out;
+        const int cx = int(fx * width), cy = int((1 - fy) * height);
+        for (int y = std::max(0, cy - int(ry)); y <= std::min(height - 1, cy + int(ry)); ++y)
+            for (int x = std::max(0, cx - int(rx)); x <= std::min(width - 1, cx + int(rx)); ++x) {
+                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                out.push_back(0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]));
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 };
+
+// A label's letters and the ground they sit on, within a box a little larger than the label's words:
+// the letters are its brightest twentieth, the ground its median (most of the box is ground).
+struct LabelLight {
+    double ink = 0, ground = 0;
+    // The contrast ratio of contrast guidelines: 1 for none, 21 for white on black.
+    double contrast() const { return (ink + 0.05) / (ground + 0.05); }
+};
+
+LabelLight labelLight(const Picture& p, double fx, double fy, double rx, double ry) {
+    const std::vector<double> l = p.luminances(fx, fy, rx, ry);
+    if (l.empty()) return {};
+    return {l[l.size() * 95 / 100], l[l.size() / 2]};
+}
 
 Picture load(const fs::path& png) {
     Picture out;
@@ -96,8 +127,8 @@ void PrintTo(const WindowSize& size, std::ostream* out) {
 class TitleOptionsE2E : public ::testing::TestWithParam<WindowSize> {};
 
 // Timeline: the logo hands over at 1.0 s with a 0.7 s fade; the title's neon is lit for good by 2.5 s.
-//   2.8 shot: title · 3.0 options · 3.3–3.5 music knob to the middle · 3.8 shot: options
-//   4.0 back · 4.4 shot: title again
+//   2.8 shot: title · 3.0 options · 3.3–3.5 music knob to the middle (3.45 shot: its labels lit)
+//   3.8 shot: options · 4.0 back · 4.4 shot: title again
 TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
     const std::string resources = VK_RESOURCES_DIR;
     if (!fs::exists(fs::path(resources) / "image/bg_title.png"))
@@ -123,14 +154,15 @@ TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
     const std::string command = std::string("'") + VK_PROGRAM + "' --headless --size " + size.name() +
                                 " --resources '" + resources + "' --data-dir '" + (out / "data").string() +
                                 "' --input '" + (out / "input.txt").string() +
-                                "' --shot 2.8,3.8,4.4 --shots '" + out.string() + "' --audio-log '" +
+                                "' --shot 2.8,3.45,3.8,4.4 --shots '" + out.string() + "' --audio-log '" +
                                 (out / "audio.txt").string() + "' 2> '" + (out / "log.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << readText(out / "log.txt");
 
     const Picture title = load(out / "shot-002.800.png");
+    const Picture dragging = load(out / "shot-003.450.png");
     const Picture options = load(out / "shot-003.800.png");
     const Picture again = load(out / "shot-004.400.png");
-    for (const Picture* p : {&title, &options, &again}) {
+    for (const Picture* p : {&title, &dragging, &options, &again}) {
         ASSERT_FALSE(p->empty()) << "a screenshot is missing in " << out;
         EXPECT_EQ(p->width, size.width);
         EXPECT_EQ(p->height, size.height);
@@ -155,6 +187,34 @@ TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
     EXPECT_GT(title.brightest(0.85, 0.10, 0.03), 600);
     EXPECT_GT(title.brightest(0.10, 0.10, 0.03), 600);
     EXPECT_GT(options.brightest(0.3, knobY, 0.01), options.brightest(0.7, knobY, 0.01) + 150);
+
+    // Every label of the page reads at a glance while unlit, the music label too, on the lower edge of
+    // the heading's light; a held knob lights its row's label and the side it moves to, brighter still.
+    // Boxes in pixels of the 768-high design, a little larger than each label's words.
+    const double hs = size.height / 768.0, row = 0.63 - 0.097, step = 0.205;
+    const struct {
+        const char* name;
+        double fx, fy, rx, ry;
+    } labels[] = {
+        {"MUSIC", 0.5, 0.63, 56, 22},
+        {"SOUND EFFECTS", 0.5, 0.63 - step, 100, 22},
+        {"VIBRATION", 0.5, 0.63 - 2 * step, 72, 22},
+        {"music MIN", 0.12, row, 34, 20},
+        {"music MAX", 0.88, row, 34, 20},
+        {"effects MIN", 0.12, row - step, 34, 20},
+        {"effects MAX", 0.88, row - step, 34, 20},
+        {"OFF", 0.25, row - 2 * step, 32, 20},
+    };
+    for (const auto& l : labels) {
+        const LabelLight unlit = labelLight(options, l.fx, l.fy, l.rx * hs, l.ry * hs);
+        EXPECT_GT(unlit.contrast(), 3.3)
+            << l.name << " unlit: letters " << unlit.ink << " on " << unlit.ground;
+    }
+    for (const int lit : {0, 3}) { // the music label and its MIN (the knob moves left)
+        const auto& l = labels[lit];
+        const double ink = labelLight(dragging, l.fx, l.fy, l.rx * hs, l.ry * hs).ink;
+        EXPECT_GT(ink, labelLight(options, l.fx, l.fy, l.rx * hs, l.ry * hs).ink * 1.8) << l.name << " lit";
+    }
 
     // The drag reached the audio engine and the save record.
     const std::string audio = readText(out / "audio.txt");
