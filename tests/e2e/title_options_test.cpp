@@ -186,6 +186,19 @@ TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
     // height).
     EXPECT_GT(title.brightest(0.85, 0.10, 0.03), 600);
     EXPECT_GT(title.brightest(0.10, 0.10, 0.03), 600);
+    // The desk's pink edge runs above both buttons (the round options button, 118 pixels of the 768-high
+    // design, reaches highest), whatever part of the picture the window's shape crops: found as the
+    // pinkest row of a column between the crate and the record player.
+    {
+        int pinkest = -1, line = 0;
+        for (int y = size.height / 2; y < size.height; ++y) {
+            const uint8_t* p = title.at(0.6, 1 - (y + 0.5) / size.height);
+            if (p[0] - p[1] > pinkest) pinkest = p[0] - p[1], line = y;
+        }
+        EXPECT_GT(pinkest, 60) << "no desk edge found";
+        const double buttonTop = 0.10 * size.height + 59.0 / 768 * size.height;
+        EXPECT_GT(size.height - line, buttonTop + 4) << "the desk edge runs through the buttons";
+    }
     EXPECT_GT(options.brightest(0.3, knobY, 0.01), options.brightest(0.7, knobY, 0.01) + 150);
 
     // Every label of the page reads at a glance while unlit, the music label too, on the lower edge of
