@@ -281,6 +281,8 @@ TEST(ImageSet, ScreenSizedImagesMatchTheirDesign) {
                           {"image/bg_select.png", 1024, 768},
                           {"image/bg_result.png", 1024, 768},
                           {"image/bg_black.png", 1024, 768},
+                          {"image/help_bg.png", 1024, 768},
+                          {"image/howtoplay.png", 1024, 768},
                           {"image/bg_512.png", 512, 384},
                           {"image/bg_note.png", 1024, 512}};
     for (const Size& s : sizes) {
@@ -290,6 +292,24 @@ TEST(ImageSet, ScreenSizedImagesMatchTheirDesign) {
     for (const char* line : {"image/bg_line.png", "image/bg_line_1.png"})
         EXPECT_EQ(image(line).width(), 512) << line;
     EXPECT_EQ(image("image/bg_line.png").height(), image("image/bg_line_1.png").height());
+}
+
+// What an overlay covers must not show through it: the full pictures cover the window edge to edge,
+// and the reset box is solid inside its rim (its corners are rounded, hence the inset).
+TEST(ImageSet, OverlaysAreOpaqueWhereTheyCover) {
+    const struct {
+        const char* name;
+        int inset;
+    } overlays[] = {{"image/help_bg.png", 0}, {"image/howtoplay.png", 0}, {"image/pop_box.png", 24}};
+    for (const auto& o : overlays) {
+        const Image& img = image(o.name);
+        ASSERT_TRUE(img.loaded()) << o.name;
+        int seeThrough = 0;
+        for (int y = o.inset; y < img.height() - o.inset; ++y)
+            for (int x = o.inset; x < img.width() - o.inset; ++x)
+                seeThrough += img.alpha(x, y) < 255;
+        EXPECT_EQ(seeThrough, 0) << o.name;
+    }
 }
 
 // ---- pairs ----

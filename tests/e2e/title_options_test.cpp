@@ -17,6 +17,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +127,25 @@ void PrintTo(const WindowSize& size, std::ostream* out) {
 
 class TitleOptionsE2E : public ::testing::TestWithParam<WindowSize> {};
 
+// An empty folder for one run's script, data, screenshots and logs.
+fs::path outputFolder(const std::string& test, const WindowSize& size) {
+    const fs::path out = fs::path(VK_E2E_OUT) / test / size.name();
+    fs::remove_all(out);
+    fs::create_directories(out / "data");
+    return out;
+}
+
+// Runs the program headless on the built resources with out/input.txt, its screenshots at `shots`
+// going to out, the audio calls to out/audio.txt and the log to out/log.txt; the exit status.
+int runProgram(const WindowSize& size, const fs::path& out, const std::string& shots) {
+    const std::string command = std::string("'") + VK_PROGRAM + "' --headless --size " + size.name() +
+                                " --resources '" + VK_RESOURCES_DIR + "' --data-dir '" +
+                                (out / "data").string() + "' --input '" + (out / "input.txt").string() +
+                                "' --shot " + shots + " --shots '" + out.string() + "' --audio-log '" +
+                                (out / "audio.txt").string() + "' 2> '" + (out / "log.txt").string() + "'";
+    return std::system(command.c_str());
+}
+
 // Timeline: the logo hands over at 1.0 s with a 0.7 s fade; the title's neon is lit for good by 2.5 s.
 //   2.8 shot: title · 3.0 options · 3.3–3.5 music knob to the middle (3.45 shot: its labels lit)
 //   3.8 shot: options · 4.0 back · 4.4 shot: title again
@@ -135,9 +155,7 @@ TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
         GTEST_SKIP() << "the art is not built in " << resources;
 
     const WindowSize size = GetParam();
-    const fs::path out = fs::path(VK_E2E_OUT) / "title_options" / size.name();
-    fs::remove_all(out);
-    fs::create_directories(out / "data");
+    const fs::path out = outputFolder("title_options", size);
 
     Script script{size.width, size.height, {}};
     script.tap(3.0, 0.10, 0.10);
@@ -151,12 +169,7 @@ TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
     script.tap(4.0, 0.93, 0.92);
     std::ofstream(out / "input.txt") << script.text.str();
 
-    const std::string command = std::string("'") + VK_PROGRAM + "' --headless --size " + size.name() +
-                                " --resources '" + resources + "' --data-dir '" + (out / "data").string() +
-                                "' --input '" + (out / "input.txt").string() +
-                                "' --shot 2.8,3.45,3.8,4.4 --shots '" + out.string() + "' --audio-log '" +
-                                (out / "audio.txt").string() + "' 2> '" + (out / "log.txt").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readText(out / "log.txt");
+    ASSERT_EQ(runProgram(size, out, "2.8,3.45,3.8,4.4"), 0) << readText(out / "log.txt");
 
     const Picture title = load(out / "shot-002.800.png");
     const Picture dragging = load(out / "shot-003.450.png");
@@ -248,9 +261,81 @@ TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
     EXPECT_NE(log.find("gameTitleDestroy()"), std::string::npos) << "the title was not left on exit";
 }
 
+// The information and how-to-play pictures cover the options page whole: at chosen spots where the
+// page has something to show through (its BACK button beside the close button, the OPTIONS heading,
+// the music knob) the screen shows the picture itself, drawn at the width scale round the window's
+// centre. Timeline: 3.0 options · 3.4 information · 3.8 shot · 4.0 close · 4.3 how to play · 4.7 shot.
+TEST_P(TitleOptionsE2E, PicturesCoverThePage) {
+    const std::string resources = VK_RESOURCES_DIR;
+    if (!fs::exists(fs::path(resources) / "image/help_bg.png"))
+        GTEST_SKIP() << "the art is not built in " << resources;
+    const WindowSize size = GetParam();
+    const fs::path out = outputFolder("title_pictures", size);
+    const Picture information = load(fs::path(resources) / "image/help_bg.png");
+    const Picture howToPlay = load(fs::path(resources) / "image/howtoplay.png");
+    ASSERT_FALSE(information.empty() || howToPlay.empty());
+
+    const double scale = size.width / 1024.0;
+    Script script{size.width, size.height, {}};
+    script.tap(3.0, 0.10, 0.10);
+    script.tap(3.4, 0.82, 0.92);
+    // The close button: 92 % across, a third of the picture's height above the middle.
+    script.tap(4.0, 0.92, 0.5 + information.height * scale / 3 / size.height);
+    script.tap(4.3, 0.71, 0.92);
+    std::ofstream(out / "input.txt") << script.text.str();
+    ASSERT_EQ(runProgram(size, out, "3.8,4.7"), 0) << readText(out / "log.txt");
+
+    const struct {
+        const char* name;
+        Picture shot;
+        const Picture& picture;
+    } pages[] = {{"information", load(out / "shot-003.800.png"), information},
+                 {"how to play", load(out / "shot-004.700.png"), howToPlay}};
+    // Spots as fractions of the window plus an offset in pixels of the 768-high design: BACK's right
+    // edge is clear of the close button, which covers its middle on wide windows.
+    const struct {
+        const char* name;
+        double fx, fy, dx, dy;
+    } spots[] = {{"BACK", 0.93, 0.92, 38, 0},
+                 {"OPTIONS heading", 0.5, 0.727, 0, 0},
+                 {"music knob", 0.805, 0.518, 0, 0}};
+    const double hs = size.height / 768.0;
+    constexpr int kHalf = 7; // a mean over 15 x 15 screen pixels, and over the picture's pixels under them
+    const auto toPicture = [&](const Picture& picture, double x, double y) {
+        return std::pair(picture.width / 2.0 + (x - size.width / 2.0) / scale,
+                         picture.height / 2.0 + (y - size.height / 2.0) / scale);
+    };
+    for (const auto& page : pages) {
+        ASSERT_FALSE(page.shot.empty()) << page.name;
+        for (const auto& spot : spots) {
+            const int cx = int(spot.fx * size.width + spot.dx * hs);
+            const int cy = int((1 - spot.fy) * size.height - spot.dy * hs);
+            const auto [left, top] = toPicture(page.picture, cx - kHalf, cy - kHalf);
+            const auto [right, bottom] = toPicture(page.picture, cx + kHalf + 1, cy + kHalf + 1);
+            if (left < 0 || top < 0 || right > page.picture.width || bottom > page.picture.height) {
+                ADD_FAILURE() << page.name << ": the picture does not reach " << spot.name;
+                continue;
+            }
+            const auto mean = [](const Picture& p, int x0, int y0, int x1, int y1, int c) {
+                double sum = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        sum += p.rgb[(size_t(y) * p.width + x) * 3 + c];
+                return sum / ((x1 - x0) * (y1 - y0));
+            };
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(mean(page.shot, cx - kHalf, cy - kHalf, cx + kHalf + 1, cy + kHalf + 1, c),
+                            mean(page.picture, int(std::lround(left)), int(std::lround(top)),
+                                 int(std::lround(right)), int(std::lround(bottom)), c),
+                            6)
+                    << page.name << ": the page shows through at " << spot.name;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, TitleOptionsE2E,
                          ::testing::Values(WindowSize{1024, 768}, WindowSize{800, 480}, WindowSize{1280, 800},
-                                           WindowSize{1280, 720}),
+                                           WindowSize{1280, 720}, WindowSize{1280, 768}),
                          [](const auto& info) { return info.param.name(); });
 
 } // namespace

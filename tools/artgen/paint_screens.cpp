@@ -12,32 +12,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The room every menu screen sits in: dark warm wall, wood panelling, a light above and scattered bokeh.
-void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, double brightness) {
-    cairo_t* cr = canvas.cr();
-    const double w = canvas.width(), h = canvas.height();
-    woodGrain(cr, 0, 0, w, h, hex(0x1c1210), seed);
-    for (double x = 0; x < w; x += 128) {
-        cairo_rectangle(cr, x, 0, 2, h);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-        cairo_fill(cr);
-        cairo_rectangle(cr, x + 2, 0, 1, h);
-        cairo_set_source_rgba(cr, 1, 0.8, 0.6, 0.04);
-        cairo_fill(cr);
-    }
-    cairo_rectangle(cr, 0, 0, w, h);
-    sourceLinear(cr, 0, 0, 0, h,
-                 {{0, hex(0x120b10, 0.55)}, {0.6, hex(0x0a0607, 0.72)}, {1, hex(0x050303, 0.9)}});
-    cairo_fill(cr);
-    lightPool(cr, lightX, lightY, w * 0.55, palette::amber.withAlpha(0.22 * brightness), 0.8);
-    bokeh(canvas, 0, 0, w, h * 0.55, 26, {palette::amber, palette::pink, palette::cyan, palette::gold},
-          seed + 1, w * 0.03);
-    // Vignette.
-    cairo_rectangle(cr, 0, 0, w, h);
-    sourceRadial(cr, w / 2, h / 2, h * 0.45, w * 0.75, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.6}}});
-    cairo_fill(cr);
-}
-
 // Two neon sign lines: the game's name, then a keyboard of tubes.
 void logoPaths(Canvas& canvas, double cx, double cy, double scale, bool lit) {
     const TextStyle script{Face::Script, 124 * scale, 0};
@@ -86,6 +60,31 @@ void logoPaths(Canvas& canvas, double cx, double cy, double scale, bool lit) {
 }
 
 } // namespace
+
+void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, double brightness) {
+    cairo_t* cr = canvas.cr();
+    const double w = canvas.width(), h = canvas.height();
+    woodGrain(cr, 0, 0, w, h, hex(0x1c1210), seed);
+    for (double x = 0; x < w; x += 128) {
+        cairo_rectangle(cr, x, 0, 2, h);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x + 2, 0, 1, h);
+        cairo_set_source_rgba(cr, 1, 0.8, 0.6, 0.04);
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceLinear(cr, 0, 0, 0, h,
+                 {{0, hex(0x120b10, 0.55)}, {0.6, hex(0x0a0607, 0.72)}, {1, hex(0x050303, 0.9)}});
+    cairo_fill(cr);
+    lightPool(cr, lightX, lightY, w * 0.55, palette::amber.withAlpha(0.22 * brightness), 0.8);
+    bokeh(canvas, 0, 0, w, h * 0.55, 26, {palette::amber, palette::pink, palette::cyan, palette::gold},
+          seed + 1, w * 0.03);
+    // Vignette.
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceRadial(cr, w / 2, h / 2, h * 0.45, w * 0.75, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.6}}});
+    cairo_fill(cr);
+}
 
 void drawLogo(Canvas& canvas, double cx, double cy, double scale, bool lit, bool board) {
     cairo_t* cr = canvas.cr();
