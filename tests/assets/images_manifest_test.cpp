@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +311,23 @@ TEST(ImageSet, OverlaysAreOpaqueWhereTheyCover) {
                 seeThrough += img.alpha(x, y) < 255;
         EXPECT_EQ(seeThrough, 0) << o.name;
     }
+}
+
+// A round piece's halo ends round: nothing of the slider knob shows outside the circle its square image
+// can hold, or its glow would be cut square at the image's edges.
+TEST(ImageSet, TheKnobsGlowEndsInsideItsImage) {
+    const Image& knob = image("image/ui_song_level_btn.png");
+    ASSERT_TRUE(knob.loaded());
+    const double cx = knob.width() / 2.0, cy = knob.height() / 2.0, r = std::min(cx, cy);
+    int outside = 0, shown = 0;
+    for (int y = 0; y < knob.height(); ++y)
+        for (int x = 0; x < knob.width(); ++x) {
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < r) continue;
+            ++outside;
+            shown += knob.alpha(x, y) > 4;
+        }
+    ASSERT_GT(outside, 0);
+    EXPECT_EQ(shown, 0) << "of " << outside << " pixels outside the circle";
 }
 
 // ---- pairs ----
