@@ -80,6 +80,7 @@ public:
 
     // ---- tags of the background layer ----
     static constexpr int kJudgeLineTag = 9870;
+    static constexpr int kLaneLinesTag = 9871; // the lines between lanes, under everything the play moves
 
     // ---- pause layer ----
     static constexpr int kPauseMenuTag = 1;
@@ -102,6 +103,7 @@ public:
     // ---- atlas ----
     static constexpr int kNoteFrames = 48;
     static constexpr int kUiFrames = 64;
+    static constexpr int kLaneLineFrame = 16; // a spare note frame, painted as the line between lanes
 
     // A new scene holding a new play layer.
     static vk::Scene* scene();
@@ -199,6 +201,9 @@ public:
     // ---- layout (GamePlayLayout.cpp) ----
     void setPlayBG();
     void setPlayUI();
+    // One faint line between each two neighbouring lanes of m_lanes, from where their notes are born to
+    // where they meet the judgment line; a node of its own on the background layer.
+    void addLaneLines();
     // A sprite of atlas frame `frame` of m_uiFrame.
     vk::Sprite* uiSprite(int frame) const;
     vk::Sprite* noteSprite(int frame) const;

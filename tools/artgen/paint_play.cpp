@@ -199,6 +199,35 @@ void cellSliver(Canvas& c, const Params& p) {
     cairo_new_path(cr);
 }
 
+// The line between two lanes: the scene stretches it from the band notes are born on down to the
+// judgment line, so it narrows and fades towards its top the way the field recedes.
+void cellLane(Canvas& c, const Params& p) {
+    const Rgba colour = p.colour("colour", palette::violet);
+    const double w = c.width(), h = c.height(), cx = w / 2;
+    const auto wedge = [&](cairo_t* cr, double top, double bottom) {
+        cairo_move_to(cr, cx - top, 0);
+        cairo_line_to(cr, cx + top, 0);
+        cairo_line_to(cr, cx + bottom, h);
+        cairo_line_to(cr, cx - bottom, h);
+        cairo_close_path(cr);
+    };
+    const auto fade = [&](cairo_t* cr, const Rgba& at, double alpha) {
+        sourceLinear(cr, 0, 0, 0, h,
+                     {{0, at.withAlpha(0)}, {0.55, at.withAlpha(alpha * 0.45)}, {1, at.withAlpha(alpha)}});
+    };
+    paintBlurred(
+        c,
+        [&](cairo_t* cr) {
+            wedge(cr, w * 0.1, w * 0.26);
+            fade(cr, colour, p.number("glow", 0.5));
+            cairo_fill(cr);
+        },
+        2);
+    wedge(c.cr(), 0.5, 1.6);
+    fade(c.cr(), colour.shade(0.45), p.number("core", 0.75));
+    cairo_fill(c.cr());
+}
+
 void cellSparkle(Canvas& c, const Params& p) {
     const Rgba colour = p.colour("colour", palette::gold);
     const double cx = c.width() / 2.0, cy = c.height() / 2.0, r = std::min(cx, cy) * 0.8;
@@ -438,6 +467,7 @@ const std::map<std::string, CellKind>& cellPainters() {
         {"target", {cellTarget, 2}},
         {"strip", {cellStrip, 0}},
         {"sliver", {cellSliver, 0}},
+        {"lane", {cellLane, 0}},
         {"sparkle", {cellSparkle, 3}},
         {"pause", {cellPause, 3}},
         {"gauge", {cellGauge, 0}},
