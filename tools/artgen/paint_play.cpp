@@ -124,11 +124,14 @@ void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool 
     cairo_t* cr = canvas.cr();
     const Rgba colour = broken ? hex(0x7a6c74) : palette::pink;
     const double cx = x + w / 2, ribbon = w * 0.62;
-    // Fades out over the top quarter: the far end of the note, drawn first along its path.
+    // A long note is a chain of these, each laid over the top of the one before it: the ribbon is opaque,
+    // so where two overlap nothing shows, and only its far end (the top) fades, which the next piece
+    // covers and which ends the last piece softly.
+    constexpr double kFadeEnd = 0.22;
     const auto fade = [&](cairo_t* c, double alpha) {
         sourceLinear(
             c, 0, y, 0, y + h,
-            {{0, colour.withAlpha(0)}, {0.25, colour.withAlpha(alpha)}, {1, colour.withAlpha(alpha)}});
+            {{0, colour.withAlpha(0)}, {kFadeEnd, colour.withAlpha(alpha)}, {1, colour.withAlpha(alpha)}});
     };
     paintBlurred(
         canvas,
@@ -138,16 +141,14 @@ void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool 
             cairo_fill(c);
         },
         3);
+    cairo_push_group(cr);
     cairo_rectangle(cr, cx - ribbon / 2, y, ribbon, h);
     sourceLinear(
         cr, cx - ribbon / 2, 0, cx + ribbon / 2, 0,
-        {{0, colour.withAlpha(0.25)}, {0.5, colour.shade(0.3).withAlpha(0.6)}, {1, colour.withAlpha(0.25)}});
+        {{0, colour.shade(-0.35)}, {0.5, colour.shade(broken ? 0.1 : 0.25)}, {1, colour.shade(-0.35)}});
     cairo_fill(cr);
     cairo_rectangle(cr, cx - 1.5, y, 3, h);
-    sourceLinear(cr, 0, y, 0, y + h,
-                 {{0, Rgba{1, 1, 1, 0}},
-                  {0.3, Rgba{1, 1, 1, broken ? 0.25 : 0.85}},
-                  {1, Rgba{1, 1, 1, broken ? 0.25 : 0.85}}});
+    cairo_set_source_rgba(cr, 1, 1, 1, broken ? 0.25 : 0.85);
     cairo_fill(cr);
     if (broken) {
         for (double yy = y + h * 0.3; yy < y + h; yy += 14) {
@@ -156,6 +157,13 @@ void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool 
             cairo_fill(cr);
         }
     }
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* mask = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(mask, kFadeEnd, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 1);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
 }
 
 namespace {
