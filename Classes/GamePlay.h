@@ -92,6 +92,7 @@ public:
     static constexpr int kResultSelectTag = 0;
     static constexpr int kResultTitleTag = 1;
     static constexpr int kResultRetryTag = 2;
+    static constexpr int kResultColdTag = 10; // the cold cast over the room after a game over
 
     // ---- fever ----
     static constexpr float kFeverMax = 500;

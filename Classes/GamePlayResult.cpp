@@ -12,6 +12,8 @@
 
 namespace {
 constexpr const char* kButtonSound = "sound/button.ogg";
+// A game over lights the same room as a win, in a cold cast: the room's warm lamps turn to blue-grey.
+constexpr vk::Color3 kColdCast{104, 134, 186};
 
 struct Rank {
     float above; // the accuracy must exceed this (S: reach it)
@@ -75,6 +77,14 @@ void CGamePlay::setPlayResult(bool gameOver) {
     background->setScale(game.getWidthScale());
     layer->addChild(background);
     addScaled(layer, "image/bg_select_light.png", centre, {w.width / 2, w.height * 85 / 100});
+    if (gameOver) {
+        // The room again, in the cold cast, over the warm room and the warm light behind the title.
+        vk::Sprite* cold = vk::Sprite::create("image/bg_result.png");
+        cold->setPosition(background->position());
+        cold->setScale(game.getWidthScale());
+        cold->setColor(kColdCast);
+        layer->addChild(cold, 0, kResultColdTag);
+    }
     addScaled(layer, gameOver ? "image/ui_font_gameover.png" : "image/ui_font_result.png", centre,
               {w.width / 2, w.height * 85 / 100});
     vk::Sprite* info =

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,8 @@ TEST(PlayResult, AccuracyAndRankAtTheEdges) {
         EXPECT_EQ(r.w.effects(std::string("sound/rank_") + c.sound + ".ogg"), 1u);
         EXPECT_TRUE(shows(r.p.m_pResultLayer,
                           c.gameOver ? "image/ui_font_gameover.png" : "image/ui_font_result.png"));
+        EXPECT_EQ(r.p.m_pResultLayer->childByTag(CGamePlay::kResultColdTag) != nullptr, c.gameOver)
+            << "only a game over casts the room cold";
         EXPECT_TRUE(r.p.m_pResultLayer->isVisible());
         EXPECT_FALSE(r.p.m_pNoteLayer->isVisible());
         EXPECT_EQ(r.p.m_nCntPerfect + r.p.m_nCntMiss, 0) << "the counts are reset";
@@ -139,6 +142,29 @@ TEST(PlayResult, TheBestsKeptInTheRecord) {
         EXPECT_EQ(file.m_nBestRate[0][slot], c.rate) << "not saved";
         EXPECT_EQ(file.m_nBestScore[0][slot], c.best) << "not saved";
     }
+}
+
+// A game over shows the same room in a cold cast: a tinted copy over the warm room and the warm light
+// behind the title, under everything else, the result's own pieces all still there.
+TEST(PlayResult, AGameOverCastsTheRoomCold) {
+    ResultPlay r({5, 0, 0, 0, 15}, true);
+    const std::vector<vk::Node*>& pieces = r.p.m_pResultLayer->children();
+    auto* cold = dynamic_cast<vk::Sprite*>(r.p.m_pResultLayer->childByTag(CGamePlay::kResultColdTag));
+    ASSERT_NE(cold, nullptr);
+    ASSERT_GE(pieces.size(), 4u);
+    auto* room = dynamic_cast<vk::Sprite*>(pieces[0]);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->texture()->name(), "image/bg_result.png");
+    EXPECT_EQ(room->color(), (vk::Color3{255, 255, 255})) << "the result's own background keeps its look";
+    EXPECT_EQ(static_cast<vk::Sprite*>(pieces[1])->texture()->name(), "image/bg_select_light.png");
+    EXPECT_EQ(pieces[2], cold);
+    EXPECT_EQ(static_cast<vk::Sprite*>(pieces[3])->texture()->name(), "image/ui_font_gameover.png");
+    EXPECT_EQ(cold->texture(), room->texture());
+    EXPECT_EQ(cold->position(), room->position());
+    EXPECT_EQ(cold->scaleX(), room->scaleX());
+    const vk::Color3 cast = cold->color();
+    EXPECT_GT(cast.b, cast.r) << "cold, not warm";
+    EXPECT_LT(cast.r, 255);
 }
 
 // The accuracy is truncated into the record: 97.9 stores 97; a later 97.0 leaves it, a 97.5 stores 97.
