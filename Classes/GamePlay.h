@@ -92,7 +92,8 @@ public:
     static constexpr int kResultSelectTag = 0;
     static constexpr int kResultTitleTag = 1;
     static constexpr int kResultRetryTag = 2;
-    static constexpr int kResultColdTag = 10; // the cold cast over the room after a game over
+    static constexpr int kResultColdTag = 10;    // the cold cast over the room after a game over
+    static constexpr int kResultNewBestTag = 11; // the mark of a score that beat the stored best
 
     // ---- fever ----
     static constexpr float kFeverMax = 500;
@@ -224,6 +225,8 @@ public:
     void btn_Result(vk::Ref* sender);
     // Accuracy in percent of the counts; 0 for a failed play; NaN when nothing was judged.
     float resultAccuracy(bool gameOver) const;
+    // The "new best" mark of a play whose score replaced the stored best.
+    void addNewBestMark();
     // Leaves for the song list: the select scene when the game has one, else the title.
     static void goToSongList();
 

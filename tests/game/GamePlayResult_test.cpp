@@ -103,7 +103,7 @@ TEST(PlayResult, AccuracyAndRankAtTheEdges) {
 
 // The bests of the song's row: a higher accuracy is stored truncated, a higher score replaces; a failed
 // play stores 0 over "never played" and keeps anything higher; a play with nothing judged leaves the
-// rate alone.
+// rate alone. The result marks a score that replaced the stored best, and no other.
 TEST(PlayResult, TheBestsKeptInTheRecord) {
     const struct {
         const char* what;
@@ -112,13 +112,16 @@ TEST(PlayResult, TheBestsKeptInTheRecord) {
         bool gameOver;
         int score;
         int rate, best; // stored afterwards
+        bool newBest;   // the mark shows
     } cases[] = {
-        {"first play", -1, 0, {20, 0, 0, 0, 0}, false, 4800, 100, 4800},
-        {"94 over 90", 90, 5000, {93, 0, 0, 7, 0}, false, 4000, 94, 5000},
-        {"an equal rate stays", 94, 5000, {93, 0, 0, 7, 0}, false, 5000, 94, 5000},
-        {"a failed first play", -1, 0, {5, 0, 0, 0, 15}, true, 1200, 0, 1200},
-        {"a failed play over 60", 60, 9000, {5, 0, 0, 0, 15}, true, 1200, 60, 9000},
-        {"nothing judged", 40, 100, {0, 0, 0, 0, 0}, false, 0, 40, 100},
+        {"first play", -1, 0, {20, 0, 0, 0, 0}, false, 4800, 100, 4800, true},
+        {"94 over 90", 90, 5000, {93, 0, 0, 7, 0}, false, 4000, 94, 5000, false},
+        {"an equal rate stays", 94, 5000, {93, 0, 0, 7, 0}, false, 5000, 94, 5000, false},
+        {"one point over", 94, 5000, {93, 0, 0, 7, 0}, false, 5001, 94, 5001, true},
+        {"a failed first play", -1, 0, {5, 0, 0, 0, 15}, true, 1200, 0, 1200, true},
+        {"a failed play over 60", 60, 9000, {5, 0, 0, 0, 15}, true, 1200, 60, 9000, false},
+        {"nothing judged", 40, 100, {0, 0, 0, 0, 0}, false, 0, 40, 100, false},
+        {"nothing scored on a new song", -1, 0, {0, 0, 0, 0, 20}, false, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +144,11 @@ TEST(PlayResult, TheBestsKeptInTheRecord) {
         const GameRecord file = saved(w);
         EXPECT_EQ(file.m_nBestRate[0][slot], c.rate) << "not saved";
         EXPECT_EQ(file.m_nBestScore[0][slot], c.best) << "not saved";
+        vk::Node* mark = p.m_pResultLayer->childByTag(CGamePlay::kResultNewBestTag);
+        EXPECT_EQ(mark != nullptr, c.newBest);
+        if (mark) {
+            EXPECT_TRUE(shows(p.m_pResultLayer, "image/ui_font_newbest.png"));
+        }
     }
 }
 

@@ -73,6 +73,7 @@ inline constexpr PlayImage kPlayImages[] = {
     {"image/rank_c2.png", 300, 300},
     {"image/rank_d2.png", 300, 300},
     {"image/rank_f2.png", 300, 300},
+    {"image/ui_font_newbest.png", 190, 52},
     {"image/NO01.png", 316, 102},
 };
 
