@@ -57,7 +57,7 @@ inline constexpr PlayImage kPlayImages[] = {
     {"image/bg_result.png", 1024, 768},
     {"image/ui_font_gameover.png", 460, 90},
     {"image/ui_font_result.png", 360, 90},
-    {"image/ui_result_info.png", 560, 360},
+    {"image/ui_result_info.png", 560, 420},
     {"image/ui_result_bar.png", 520, 10},
     {"image/ui_font_perfect.png", 176, 28},
     {"image/ui_font_great.png", 176, 28},
