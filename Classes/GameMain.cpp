@@ -2,6 +2,8 @@
 // catalogue, all ready before the first scene after the logo) and the song names handed to the play scene.
 #include "GameMain.h"
 
+#include "GameMessageBox.h"
+
 #include "engine/core/director.h"
 
 CGameMain* m_pGameMain = nullptr;
@@ -22,6 +24,7 @@ CGameMain::~CGameMain() {
 
 // The runtime members start at their initialisers: gameInit runs once, right after construction.
 bool CGameMain::gameInit() {
+    installMessageBoxLook(); // the quit question and other boxes in the game's own style
     m_pAudio = &vk::Audio::shared();
     m_winSize = vk::Director::shared().winSize();
 

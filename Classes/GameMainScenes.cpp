@@ -40,6 +40,8 @@ void CGameMain::changeState(int state) {
         vk::log("changeState(%d): no such state; the scene stays", state);
         return;
     }
+    // Desktop windows change size: each new scene is laid out for the window as it is now.
+    m_winSize = vk::Director::shared().layoutForWindow();
     vk::Scene* scene = newStateScene(state);
     if (!scene && state == kStateSelect && m_nState == kStatePlay) {
         // A play leaves for the select; until there is one it leaves for the title, never stays.

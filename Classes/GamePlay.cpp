@@ -223,12 +223,14 @@ void CGamePlay::playStateCtrl(int state) {
         break;
     case kPlayStatePlaying:
         m_nPlayState = state;
+        showPointer(false);
         m_pNoteLayer->setVisible(true);
         m_pPauseLayer->setVisible(false);
         m_bButtonLock = 0;
         break;
     case kPlayStateResult:
         m_nPlayState = state;
+        showPointer(true);
         unscheduleUpdate();
         m_pGameMain->m_pAudio->stopMusic();
         m_pGameMain->m_pAudio->stopAllEffects();

@@ -220,6 +220,20 @@ public:
     // Stops every note, target circle and hit effect where it is.
     void freezeField();
 
+    // ---- keyboard and pointer (GamePlayKeys.cpp) ----
+    void onEnter() override;
+    void onExit() override;
+    // A lane key presses a finger on its lane's target, a fever key on the fever button.
+    bool keyPressed(vk::KeyCode key) override;
+    void keyReleased(vk::KeyCode key) override;
+    // The back key presses the pause button.
+    void keyBackClicked() override;
+    // The mouse pointer hides while the notes fly and shows on the pause menu and the result.
+    static void showPointer(bool visible);
+    // The finger of key slot (a lane, or the fever button after the lanes) begins at gl, or lifts.
+    void keyTouch(int slot, vk::Vec2 gl, bool down);
+    vk::RefPtr<vk::Touch> m_keyTouches[vk::kMaxKeyLanes + 1];
+
     // ---- result (GamePlayResult.cpp) ----
     void setPlayResult(bool gameOver);
     void btn_Result(vk::Ref* sender);

@@ -72,6 +72,7 @@ void CGamePlay::playPause(float dt) {
     if (m_bGameOver) return;
     m_pGameMain->m_pAudio->end();
     m_pPauseLayer->setVisible(true);
+    showPointer(true);
     m_bPaused = 1;
     freezeField();
     unscheduleUpdate();

@@ -94,10 +94,13 @@ void CGameTitle::setLayerUi() {
     runNeonStep(this, neon, kNeonFirstSeconds);
 
     auto onPress = [this](vk::Ref* item) { selectPlay(item); };
+    vk::MenuItemImage* start =
+        imageButton("image/btn_start", {w.width * 0.85f, w.height * 0.10f}, kStartTag, onPress);
     m_pMainMenu = vk::Menu::create({
         imageButton("image/ico_options", {w.width * 0.10f, w.height * 0.10f}, kOptionsTag, onPress),
-        imageButton("image/btn_start", {w.width * 0.85f, w.height * 0.10f}, kStartTag, onPress),
+        start,
     });
+    m_pMainMenu->setKeyItem(start); // Enter starts, as the START button does
     m_pMainMenu->setPosition(0, 0);
     m_pMainLayer->addChild(m_pMainMenu);
 }

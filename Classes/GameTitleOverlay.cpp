@@ -84,6 +84,7 @@ void CGameTitle::ShowInfoNHelp(int kind) {
         link(kHomeLinkOffsetY, [this] { GoToHomePage(); });
     }
     menu->setPosition(0, 0);
+    menu->setKeyItem(static_cast<vk::MenuItemImage*>(menu->childByTag(kCloseTag))); // Enter closes
     m_pOverlayLayer->addChild(menu, 0, kOverlayMenuTag);
 }
 
@@ -118,12 +119,15 @@ void CGameTitle::ResetPopUp(int kind) {
 
     vk::MenuItemImage::Callback onOk = [this](vk::Ref*) { GoSecondResetPopUp(); };
     if (kind == 2) onOk = [this](vk::Ref*) { ResetData(); };
+    vk::MenuItemImage* cancel = imageButton("image/bt_cancel", {w.width * 0.65f, w.height * 0.35f},
+                                            kCancelTag, [this](vk::Ref*) { CloesHelpNInfoLayer(); });
     vk::Menu* menu = vk::Menu::create({
         imageButton("image/bt_ok", {w.width * 0.35f, w.height * 0.35f}, kOkTag, std::move(onOk)),
-        imageButton("image/bt_cancel", {w.width * 0.65f, w.height * 0.35f}, kCancelTag,
-                    [this](vk::Ref*) { CloesHelpNInfoLayer(); }),
+        cancel,
     });
     menu->setPosition(0, 0);
+    // On a keyboard the safe choice is lit first: Enter keeps the results unless the player moves to OK.
+    menu->setKeyItem(cancel, true);
     m_pOverlayLayer->addChild(menu, 0, kOverlayMenuTag);
 
     // The box is scaled by the height; a fixed size would run past its sides on small screens.

@@ -21,10 +21,22 @@ using TextureId = uint32_t; // 0 = no texture
 
 // One input event in window coordinates (origin top left, y down), in arrival order.
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, Back, Suspend, Resume, Quit };
+    enum class Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        Back,
+        Suspend,
+        Resume,
+        Quit,
+        KeyDown,
+        KeyUp
+    };
     Kind kind = Kind::Quit;
     int touchId = 0;
-    Vec2 window; // touch position; unused by the other kinds
+    Vec2 window;     // touch position; unused by the other kinds
+    int32_t key = 0; // KeyDown, KeyUp: the key (engine/core/keys.h); never a repeat
 };
 
 // How a label's text is laid out: lines split at '\n'; with a box, lines also wrap at its width.
@@ -88,6 +100,10 @@ public:
     // Writes the last finished frame as a PNG; false when there is none or it cannot be written.
     virtual bool saveFrame(const std::string& pngPath) = 0;
 
+    // The size the coming frames are drawn for (the running scene's layout). A renderer whose output
+    // has another size scales the picture to fit it; one that cannot ignores this and draws 1:1.
+    virtual void setCanvasSize(Size size) { (void)size; }
+
 protected:
     virtual void clearFrame(Color4 clear) = 0;
     // Quads of one texture and blending, in painter's order.
@@ -111,7 +127,13 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
+    // The size scenes lay out for: the window's size when the latest layout began (adoptWindowSize).
     virtual Size windowSize() const = 0;
+    // A scene is about to be laid out: windowSize() takes the window's present size. A window whose size
+    // changes meanwhile shows the running scene scaled to fit (RenderBackend::setCanvasSize).
+    virtual void adoptWindowSize() {}
+    // Shows or hides the mouse pointer over the window (nothing where there is none).
+    virtual void setPointerVisible(bool visible) { (void)visible; }
     virtual float contentScaleFactor() const { return 1.0f; }
 
     // The wall clock in microseconds since the epoch; virtual (advanced one interval per frame) headless.
@@ -140,6 +162,10 @@ public:
     // Shows a message box. Returns true when the player chose to quit (desktop offers Quit / Stay on
     // a quit question; headless records the box and returns false).
     virtual bool messageBox(const std::string& message, const std::string& title) = 0;
+    // A box the game drew itself was opened (message_box.h): headless and test backends record it.
+    virtual void messageBoxShown(const std::string& message, const std::string& title) {
+        (void)message, (void)title;
+    }
 };
 
 } // namespace vk

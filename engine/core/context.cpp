@@ -23,12 +23,19 @@ float Context::contentScaleFactor() const {
 }
 
 Vec2 Context::convertToGL(Vec2 window) const {
-    return {window.x, winSize().height - window.y};
+    // A scene keeps the size it was laid out for while the window changes under it.
+    const float height = canvas.height > 0 ? canvas.height : winSize().height;
+    return {window.x, height - window.y};
+}
+
+void internal::setCanvas(Size canvas) {
+    g_context.canvas = canvas;
 }
 
 void internal::setContext(Backend* backend) {
     g_context.backend = backend;
     g_context.renderer = backend ? &backend->renderer() : nullptr;
+    g_context.canvas = Size();
 }
 
 RenderBackend* internal::renderer() {

@@ -10,10 +10,12 @@ class Backend;
 class RenderBackend;
 
 struct Context {
-    Backend* backend = nullptr;          // null before the director has one (nothing runs then)
-    RenderBackend* renderer = nullptr;   // the backend's, or null: nothing is drawn
-    Size winSize() const;                // the window in pixels; 0 × 0 without a backend
-    float contentScaleFactor() const;    // 1 without a backend
+    Backend* backend = nullptr;        // null before the director has one (nothing runs then)
+    RenderBackend* renderer = nullptr; // the backend's, or null: nothing is drawn
+    Size winSize() const;              // the window in pixels; 0 × 0 without a backend
+    float contentScaleFactor() const;  // 1 without a backend
+    // The running scene's layout size, which touches arrive in (0 × 0 before a scene: the window's).
+    Size canvas;
     Vec2 convertToGL(Vec2 window) const; // window (origin top left, y down) to GL: (x, H − y)
 };
 
@@ -22,6 +24,8 @@ const Context& context();
 namespace internal {
 // The director's: every reader sees the new backend from the next call on.
 void setContext(Backend* backend);
+// The director's, as a scene starts running.
+void setCanvas(Size canvas);
 } // namespace internal
 
 } // namespace vk

@@ -58,6 +58,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
+    internal::setCanvas(scene->contentSize());
     redraw_ = true;
     scene->onEnter();
 }
@@ -87,6 +88,7 @@ void Director::applyChange() {
     }
     if (!running_) {
         running_ = next;
+        internal::setCanvas(next->contentSize());
         next->onEnter();
         return;
     }
@@ -105,6 +107,7 @@ void Director::applyChange() {
 void Director::swapTo(Scene* scene) {
     // The new scene is already the running one while the old one exits and is destroyed.
     Scene* old = std::exchange(running_, scene);
+    internal::setCanvas(scene->contentSize());
     redraw_ = true;
     if (old) {
         old->onExit();
@@ -134,6 +137,20 @@ float Director::contentScaleFactor() const {
 
 Vec2 Director::convertToGL(Vec2 window) const {
     return context().convertToGL(window);
+}
+
+Size Director::layoutForWindow() {
+    if (backend_) backend_->adoptWindowSize();
+    return winSize();
+}
+
+void Director::setPointerVisible(bool visible) {
+    if (backend_) backend_->setPointerVisible(visible);
+}
+
+Size Director::canvasSize() const {
+    const Size canvas = context().canvas;
+    return canvas.width > 0 && canvas.height > 0 ? canvas : winSize();
 }
 
 // ---- input ----
@@ -203,6 +220,10 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
         case Kind::Back:
             deliverBack();
             break;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            deliverKey(e);
+            break;
         case Kind::Suspend:
             if (app_) app_->onBackground();
             break;
@@ -248,6 +269,7 @@ void Director::dispatchTouches(Kind kind, const std::vector<const InputEvent*>& 
                     record.menu = menu;
                     break;
                 }
+                if (blocksBehind(inputs[i].layer)) break;
             }
             if (deliverable && !record.menu) buffers.forLayers.push_back(record.touch);
             touches_.push_back(std::move(record));
@@ -291,8 +313,10 @@ void Director::deliverToLayers(Kind kind, DeliveryBuffers& buffers) {
     // The layers of this moment: one added during the delivery first hears the next set, one that
     // leaves or turns touches off hears no more of this one.
     buffers.layers.clear();
-    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack())
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack()) {
         if (!entry.menu && entry.layer->isTouchEnabled()) buffers.layers.emplace_back(entry.layer);
+        if (blocksBehind(entry.layer)) break;
+    }
     const TouchSet& touches = buffers.forLayers;
     for (const RefPtr<Layer>& layer : buffers.layers) {
         if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
@@ -319,12 +343,46 @@ void Director::deliverBack() {
     DeliveryBuffers fallback;
     DeliveryBuffers& buffers = enterDelivery(fallback);
     buffers.layers.clear();
-    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack())
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack()) {
         if (entry.layer->isBackKeyEnabled()) buffers.layers.emplace_back(entry.layer);
+        if (blocksBehind(entry.layer)) break;
+    }
     for (const RefPtr<Layer>& layer : buffers.layers)
         if (layer->isRunning() && layer->isBackKeyEnabled()) layer->keyBackClicked();
     buffers.layers.clear();
     --deliveryDepth_;
+}
+
+void Director::deliverKey(const InputEvent& e) {
+    if (!running_ || fading_) return;
+    DeliveryBuffers fallback;
+    DeliveryBuffers& buffers = enterDelivery(fallback);
+    buffers.layers.clear();
+    // Menus with a key item take Enter and the arrows before the layers; a press stops at the first
+    // taker, a release reaches every keyboard layer.
+    for (const InputRegistry::Entry& entry : running_->inputRegistry().frontToBack()) {
+        if ((entry.menu && entry.menu->keyItem()) || entry.layer->isKeyboardEnabled())
+            buffers.layers.emplace_back(entry.layer);
+        if (blocksBehind(entry.layer)) break;
+    }
+    const bool press = e.kind == Kind::KeyDown;
+    for (const RefPtr<Layer>& layer : buffers.layers) {
+        if (!layer->isRunning()) continue;
+        auto* menu = dynamic_cast<Menu*>(layer.get());
+        if (press && menu && menu->keyPressed(e.key)) break;
+        if (!layer->isKeyboardEnabled()) continue;
+        if (!press) {
+            layer->keyReleased(e.key);
+        } else if (layer->keyPressed(e.key)) {
+            break;
+        }
+    }
+    buffers.layers.clear();
+    --deliveryDepth_;
+}
+
+bool Director::blocksBehind(const Layer* layer) {
+    return layer->isModal() && layer->isRunning();
 }
 
 // ---- loop ----
@@ -344,13 +402,14 @@ void Director::drawFrame() {
     drawnChanges_ = Node::sceneChanges();
     redraw_ = false;
     RenderBackend& r = backend_->renderer();
+    const Size size = canvasSize();
+    r.setCanvasSize(size);
     r.beginFrame({0, 0, 0, 255});
     if (running_) running_->visit();
     if (fading_ && fadeDuration_ > 0) {
         const double half = fadeDuration_ / 2;
         const double cover = incoming_ ? fadeElapsed_ / half : 1 - (fadeElapsed_ - half) / half;
         const auto alpha = uint8_t(std::lround(std::clamp(cover, 0.0, 1.0) * 255));
-        const Size size = winSize();
         if (alpha > 0)
             r.fillRect({0, 0, size.width, size.height}, {fadeColour_.r, fadeColour_.g, fadeColour_.b, alpha});
     }
@@ -405,6 +464,7 @@ void Director::reset() {
         scene->cleanup();
         scene->release();
     }
+    internal::setCanvas(Size());
     drainAll();
     internal::ActionManager::shared().clear();
     internal::Scheduler::shared().clear();

@@ -8,14 +8,15 @@
 //      touch that begins is offered to the menus of the running scene, front to back; the rest of
 //      the set goes to its touch-enabled layers, front to back (each gets the whole set). Moves and
 //      ends follow the touch: to the menu that claimed it, else to the layers, and only in the scene
-//      it began in. The back key goes to back-key-enabled layers; suspend and resume to the
-//      application; quit to Application::onQuit, then the program ends after this frame. During a
-//      fade no touch and no back key is delivered (a menu holding a touch gets it cancelled).
-//      The layers and menus come from the scene's InputRegistry (layer.h), not from a walk of its
-//      tree; those of one delivery are fixed when it starts: a layer that joins meanwhile (added, or
-//      input turned on) hears the next one, a layer that leaves or turns its input off hears no more.
-//      Steady input allocates nothing: the buffers are kept and an ended touch that nobody holds is
-//      reused for the next one that begins.
+//      it began in. Other keys go front to back to the menus that have a key item and the
+//      keyboard-enabled layers; a press stops at the first that takes it. A modal layer ends every
+//      delivery: what is behind it hears nothing. The back key goes to back-key-enabled layers; suspend and
+//      resume to the application; quit to Application::onQuit, then the program ends after this frame. During
+//      a fade no touch and no back key is delivered (a menu holding a touch gets it cancelled). The layers
+//      and menus come from the scene's InputRegistry (layer.h), not from a walk of its tree; those of one
+//      delivery are fixed when it starts: a layer that joins meanwhile (added, or input turned on) hears the
+//      next one, a layer that leaves or turns its input off hears no more. Steady input allocates nothing:
+//      the buffers are kept and an ended touch that nobody holds is reused for the next one that begins.
 //   2. time: dt = the time since the previous frame (exactly the animation interval headless, where
 //      the clock is within a microsecond of it; at most kMaxFrameSeconds on the desktop, so a return
 //      from the background does not replay seconds). Per-frame updates run first (in the order they
@@ -91,7 +92,14 @@ public:
     void setProjection2D() {} // the only projection there is; kept as the explicit start-up call
     Size winSize() const;
     float contentScaleFactor() const;
-    Vec2 convertToGL(Vec2 window) const; // (x, H − y)
+    Vec2 convertToGL(Vec2 window) const; // (x, H − y), H the running scene's height
+    // The next scene is laid out for the window as it is now: winSize() takes its present size (the
+    // running scene keeps its own and is shown scaled until it is replaced). Answers the new size.
+    Size layoutForWindow();
+    // The size the running scene was laid out for (the window's before the first scene).
+    Size canvasSize() const;
+    // Shows or hides the mouse pointer (the desktop's; other backends have none).
+    void setPointerVisible(bool visible);
 
     // ---- loop ----
     // One frame as described at the top of this file.
@@ -135,6 +143,9 @@ private:
     void forgetTouchesOfScene(); // the scene they began in is leaving: they are never delivered again
     void deliverToLayers(InputEvent::Kind kind, DeliveryBuffers& buffers);
     void deliverBack();
+    void deliverKey(const InputEvent& e);
+    // A modal layer ends a delivery: nothing behind it hears the input.
+    static bool blocksBehind(const Layer* layer);
     TouchRecord* findTouch(int id);
     Touch* beginTouch(int id, Vec2 window); // a spare touch made new, else a new one
     void letGo(Touch* touch);               // an ended touch: kept as a spare, or released

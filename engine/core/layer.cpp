@@ -133,8 +133,18 @@ void Layer::setBackKeyEnabled(bool on) {
     updateRegistration();
 }
 
+void Layer::setKeyboardEnabled(bool on) {
+    keyboardEnabled_ = on;
+    updateRegistration();
+}
+
+void Layer::setModal(bool on) {
+    modal_ = on;
+    updateRegistration();
+}
+
 void Layer::updateRegistration() {
-    const bool wanted = isRunning() && (touchEnabled_ || backKeyEnabled_);
+    const bool wanted = isRunning() && (touchEnabled_ || backKeyEnabled_ || keyboardEnabled_ || modal_);
     if (wanted == (registry_ != nullptr)) return;
     if (!wanted) {
         registry_->remove(this);

@@ -9,6 +9,7 @@
 // subclass that overrides onEnter or onExit calls Layer's.
 #pragma once
 
+#include "engine/core/keys.h"
 #include "engine/core/node.h"
 
 #include <vector>
@@ -90,6 +91,23 @@ public:
     bool isBackKeyEnabled() const { return backKeyEnabled_; }
     virtual void keyBackClicked() {}
 
+    // The other keys of a keyboard (keys.h), front to back like touches; a held key is pressed once.
+    // keyPressed answers true when it took the key: the layers behind it do not hear it. Every
+    // keyboard layer hears every release, as a layer that saw the press may be behind the one that
+    // takes the next key.
+    void setKeyboardEnabled(bool on);
+    bool isKeyboardEnabled() const { return keyboardEnabled_; }
+    virtual bool keyPressed(KeyCode key) {
+        (void)key;
+        return false;
+    }
+    virtual void keyReleased(KeyCode key) { (void)key; }
+
+    // A modal layer takes all input while it is in the running scene: the touches, keys and back key
+    // that reach it (and its own menus in front of it) reach no layer or menu behind it.
+    void setModal(bool on);
+    bool isModal() const { return modal_; }
+
 protected:
     Layer() = default;
 
@@ -99,6 +117,8 @@ private:
     void updateRegistration();
     bool touchEnabled_ = false;
     bool backKeyEnabled_ = false;
+    bool keyboardEnabled_ = false;
+    bool modal_ = false;
     InputRegistry* registry_ = nullptr; // the one that lists it, if any
 };
 

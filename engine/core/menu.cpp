@@ -4,6 +4,9 @@
 
 #include "engine/core/internal.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vk {
 
 // ---- MenuItemImage ----
@@ -129,6 +132,7 @@ void Menu::touchEnded(Touch* touch) {
     item->setSelected(false);
     if (acceptsTouches() && item->parent() == this && itemAt(touch->location()) == item.get())
         item->activate();
+    showKeyItem();
 }
 
 void Menu::touchCancelled(Touch* touch) {
@@ -136,6 +140,39 @@ void Menu::touchCancelled(Touch* touch) {
     if (tracked_) tracked_->setSelected(false);
     tracked_.reset();
     trackedTouch_ = -1;
+    showKeyItem();
+}
+
+void Menu::setKeyItem(MenuItemImage* item, bool shown) {
+    if (keyItem_ && keyItemShown_ && keyItem_.get() != tracked_.get()) keyItem_->setSelected(false);
+    keyItem_ = item;
+    keyItemShown_ = shown;
+    showKeyItem();
+}
+
+void Menu::showKeyItem() {
+    if (keyItem_ && keyItemShown_ && trackedTouch_ < 0) keyItem_->setSelected(true);
+}
+
+bool Menu::keyPressed(KeyCode key) {
+    if (!keyItem_ || !acceptsTouches() || keyItem_->parent() != this) return false;
+    if (keys::isEnter(key)) {
+        RefPtr<MenuItemImage> item = keyItem_;
+        if (!item->isEnabled() || !item->isVisible()) return false;
+        item->activate();
+        return true;
+    }
+    if (!keyItemShown_ || (key != keys::kLeft && key != keys::kRight)) return false;
+    // Along the items as they were added; the ends stop the highlight.
+    std::vector<MenuItemImage*> items;
+    for (Node* child : children())
+        if (auto* i = dynamic_cast<MenuItemImage*>(child); i && i->isEnabled() && i->isVisible())
+            items.push_back(i);
+    const auto at = std::find(items.begin(), items.end(), keyItem_.get());
+    if (at == items.end()) return false;
+    const ptrdiff_t next = (at - items.begin()) + (key == keys::kRight ? 1 : -1);
+    if (next >= 0 && next < ptrdiff_t(items.size())) setKeyItem(items[size_t(next)], true);
+    return true;
 }
 
 } // namespace vk

@@ -18,7 +18,8 @@ namespace vk {
 class MenuItemImage : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
-    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage, Callback fn);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 Callback fn);
     // From two sprites (for atlas frames); the item takes them as children.
     static MenuItemImage* createWithSprites(Sprite* normal, Sprite* selected, Callback fn);
 
@@ -26,7 +27,7 @@ public:
     bool isEnabled() const { return enabled_; }
     void setSelected(bool on); // shows the selected image
     bool isSelected() const { return selected_; }
-    void activate();           // calls the callback with this item (when enabled)
+    void activate(); // calls the callback with this item (when enabled)
     Sprite* normalImage() const { return normal_; }
     Sprite* selectedImage() const { return selected_image_; }
     // The item's rectangle in its parent's space, the area that takes touches.
@@ -52,6 +53,14 @@ public:
     void setEnabled(bool on) { setTouchEnabled(on); }
     bool isEnabled() const { return isTouchEnabled(); }
 
+    // The item Enter presses while the menu takes touches (null: none), through the same callback as a
+    // tap. A shown one wears its selected image as a highlight, and Left / Right move it along the
+    // menu's enabled, visible items (the first press shows it again if a tap hid it).
+    void setKeyItem(MenuItemImage* item, bool shown = false);
+    MenuItemImage* keyItem() const { return keyItem_.get(); }
+    // Key routing, called by the director: true when the menu took the key.
+    bool keyPressed(KeyCode key) override;
+
     // Touch routing, called by the director: true when the menu claims the touch.
     bool touchBegan(Touch* touch);
     void touchMoved(Touch* touch);
@@ -63,8 +72,12 @@ private:
     // Enabled, in the running scene, and neither it nor any ancestor hidden.
     bool acceptsTouches() const;
     MenuItemImage* itemAt(Vec2 world) const; // the front-most enabled, visible item there
-    RefPtr<MenuItemImage> tracked_;          // the item under the claimed touch, if any
-    int trackedTouch_ = -1;                  // the claimed touch; a menu follows one finger at a time
+    // The shown key item wears its highlight again once no finger is on the menu.
+    void showKeyItem();
+    RefPtr<MenuItemImage> tracked_; // the item under the claimed touch, if any
+    int trackedTouch_ = -1;         // the claimed touch; a menu follows one finger at a time
+    RefPtr<MenuItemImage> keyItem_;
+    bool keyItemShown_ = false;
 };
 
 } // namespace vk

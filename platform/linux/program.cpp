@@ -27,8 +27,8 @@
 #include <string_view>
 #include <system_error>
 
-#ifndef VK_RESOURCES_DIR
-#define VK_RESOURCES_DIR ""
+#ifndef VK_VERSION
+#define VK_VERSION "0"
 #endif
 
 namespace vk {
@@ -36,6 +36,8 @@ namespace {
 
 // The song select offers two records of ten songs, and the save record keeps the bests of those.
 constexpr int kPlayableSongs = 20;
+// The record of the song select: the game's own picture, and round as icons are.
+constexpr const char* kWindowIcon = "image/bg_lp_01.png";
 
 bool parseInt(std::string_view text, long& value) {
     long v = 0;
@@ -120,9 +122,10 @@ std::string usageText() {
            "Plays Vinyl Keys in a window, or headless (no window, no sound, virtual time) for tests.\n"
            "\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
-           "  --fullscreen      fill the screen; the game takes the screen's size\n"
+           "  --fullscreen      start in desktop fullscreen (F11 or Alt+Enter switch it)\n"
            "  --resources DIR   read images, sounds and charts from DIR\n"
-           "                    (default: the built resources folder, else resources/ beside the program)\n"
+           "                    (default: share/vinylkeys beside the program's folder, or the build's\n"
+           "                    resources/)\n"
            "  --data-dir DIR    keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)\n"
            "  --headless        run without window or sound; each frame advances the clock by 1/60 s\n"
            "  --frames N        stop after N frames\n"
@@ -133,10 +136,12 @@ std::string usageText() {
            "  --play NAME       play the song NAME (its folder name, e.g. fur_elise) right after the logo\n"
            "  --level 1|2|3     the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s\n"
            "  --auto            the game plays --play itself (a demonstration, no result screen)\n"
+           "  --version         print the version\n"
            "  --help            show this help\n"
            "\n"
            "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
-           "left) or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
+           "left), '<seconds> key down|up NAME' (SDL key names: D, Space, Left Shift, Return, Up)\n"
+           "or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
            "line is '" +
            std::string(kSongTimesHeader) +
            "' counts from the start of the --play song's music.\n"
@@ -184,6 +189,9 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         if (name == "--help" || name == "-h") {
             if (!flag()) return false;
             o.help = true;
+        } else if (name == "--version") {
+            if (!flag()) return false;
+            o.version = true;
         } else if (name == "--fullscreen") {
             if (!flag()) return false;
             o.fullscreen = true;
@@ -238,7 +246,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             return false;
         }
     }
-    if (o.help) {
+    if (o.help || o.version) {
         out = o;
         return true;
     }
@@ -283,10 +291,23 @@ bool findCatalogueSong(const std::string& name, int& song, std::string& error) {
 }
 
 std::string defaultResourcesDir() {
+    return resourcesBeside(executableDir());
+}
+
+std::string resourcesBeside(const std::string& programDir) {
+    namespace fs = std::filesystem;
+    const fs::path bin(programDir);
+    // Installed: <prefix>/bin and <prefix>/share/vinylkeys; a build folder: bin/ and resources/.
+    const fs::path candidates[] = {bin.parent_path() / "share" / "vinylkeys", bin.parent_path() / "resources",
+                                   bin / "resources"};
     std::error_code ec;
-    const std::string built = VK_RESOURCES_DIR;
-    if (!built.empty() && std::filesystem::is_directory(built, ec)) return built;
-    return (std::filesystem::path(executableDir()) / "resources").string();
+    for (const fs::path& dir : candidates)
+        if (fs::is_directory(dir / "image", ec)) return dir.string();
+    return candidates[0].string();
+}
+
+std::string versionText() {
+    return std::string("vinylkeys ") + VK_VERSION + "\n";
 }
 
 int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
@@ -305,6 +326,10 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     if (options.help) {
         out << usageText();
+        return 0;
+    }
+    if (options.version) {
+        out << versionText();
         return 0;
     }
 
@@ -382,6 +407,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     d.fullscreen = options.fullscreen || settings.fullscreen;
     d.shotTimesMicros = options.shotTimesMicros;
     d.shotsDir = options.shotsDir;
+    d.iconPath = Files::shared().fullPath(kWindowIcon);
     std::unique_ptr<DesktopBackend> backend = DesktopBackend::create(d, error);
     if (!backend) {
         err << "vinylkeys: cannot open a window (" << error << "); without a display run it headless, e.g.\n"
@@ -390,7 +416,17 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                         desktopServices(*backend));
-    return runOn(*backend, options, makeApp);
+    const int status = runOn(*backend, options, makeApp);
+    // What the player did to the window (F11, a resize) is where the next run starts.
+    const Size windowed = backend->windowedSize();
+    const bool resized = int(windowed.width) != d.width || int(windowed.height) != d.height;
+    if (backend->isFullscreen() != d.fullscreen || resized) {
+        settings.fullscreen = backend->isFullscreen();
+        if (resized && windowed.width >= kMinWindowWidth && windowed.height >= kMinWindowHeight)
+            settings.width = int(windowed.width), settings.height = int(windowed.height);
+        saveSettings(settingsPath, settings);
+    }
+    return status;
 }
 
 } // namespace vk

@@ -35,6 +35,7 @@ struct ProgramOptions {
     std::string shotsDir = ".";
     std::string audioLogFile;
     bool help = false;
+    bool version = false;
 
     // A song to play straight after the logo, without the song select: its folder name in the catalogue,
     // its level (1 to 3) and whether the game plays it itself. runProgram finds its song number.
@@ -52,8 +53,14 @@ inline constexpr const char* kSongTimesHeader = PlayRules::kSongTimesHeader;
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
 std::string usageText();
 
-// The built resources folder when it exists, else "resources" beside the running binary.
+// The resources of the program in programDir: share/vinylkeys beside that folder when installed, else the
+// build folder's resources/ (or resources/ inside programDir); the first that holds images. Nothing of
+// the build's own paths is compiled in, so an installed copy runs from wherever it was installed.
+std::string resourcesBeside(const std::string& programDir);
+// resourcesBeside the running program's folder.
 std::string defaultResourcesDir();
+// "vinylkeys <version>" and a line end.
+std::string versionText();
 
 // The song number of a catalogue folder name (the catalogue read from the resource root set in Files).
 // False with a message naming the songs there are, or saying there are none.

@@ -42,6 +42,9 @@ public:
     bool messageBox(const std::string& message, const std::string& title) override {
         return inner_.messageBox(message, title);
     }
+    void messageBoxShown(const std::string& message, const std::string& title) override {
+        inner_.messageBoxShown(message, title);
+    }
 
 private:
     void quit(std::vector<InputEvent>& out);

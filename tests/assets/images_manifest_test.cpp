@@ -201,6 +201,7 @@ std::vector<std::string> allImageNames() {
                                       "image/judgment_perfect.png",
                                       "image/judgment_pperfect.png",
                                       "image/pop_box.png",
+                                      "image/pop_box_plain.png",
                                       "image/ui_Jog_default.png",
                                       "image/ui_a_m_sel_bar.png",
                                       "image/ui_font_bad.png",

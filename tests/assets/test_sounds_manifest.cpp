@@ -174,9 +174,10 @@ TEST_F(SoundsManifest, BuiltInPianoHasEveryKeyImmediateAndEven) {
         EXPECT_GE(s.seconds(), 4.5);
         EXPECT_LE(s.seconds(), 5.2);
         expectLevelAndEdges(path, s);
+        const double peak = s.peak(); // once: the samples are seconds long
         auto reaches = [&](double fraction) {
             size_t frame = 0;
-            while (frame < s.frames() && s.edge(frame) < fraction * s.peak())
+            while (frame < s.frames() && s.edge(frame) < fraction * peak)
                 ++frame;
             return frame;
         };

@@ -102,7 +102,8 @@ TEST_F(TextureTest, AnImageStillInUseIsFoundAgainNotLoadedTwice) {
     Scene::create();
     TextureCache::shared().removeUnused(); // the sprite keeps it; the cache lets go
     frames(1);
-    RefPtr<Sprite> again(Sprite::create("image/big.png")); // outlives the frames below
+    Sprite* again = Sprite::create("image/big.png");
+    scene->addChild(again);
     EXPECT_EQ(again->texture(), shown->texture());
     EXPECT_EQ(engine.renderer().liveTextures(), 1u);
     scene->removeChild(shown);

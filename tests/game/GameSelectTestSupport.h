@@ -65,7 +65,7 @@ inline constexpr SelectImage kSelectImages[] = {
     {"image/info_jog.png", 340, 300},
     {"image/info_lp.png", 400, 150},
     {"image/info_speed.png", 330, 180},
-    {"image/info_spin.png", 360, 380},
+    {"image/info_spin.png", 400, 380},
     {"image/bt_close_off.png", 76, 76},
     {"image/bt_close_on.png", 76, 76},
 };
@@ -138,7 +138,7 @@ public:
         for (int level = 1; level <= 3; ++level)
             for (const char* lit : {"on", "off"})
                 world.engine.renderer().addImage(
-                    "image/ui_song_level_" + std::to_string(level) + "_" + lit + ".png", 100, 44);
+                    "image/ui_song_level_" + std::to_string(level) + "_" + lit + ".png", 100, 56);
         game = &world.start();
     }
     SelectWorld(const SelectWorld&) = delete;

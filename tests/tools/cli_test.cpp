@@ -136,6 +136,7 @@ protected:
         run({"build", fixture("golden.mid"), "--name", "golden", "-o", root + "/NeL_Data/golden/golden.nat"});
         run({"split", fixture("golden.mid"), "--name", "golden", "--accompaniment", work + "/golden.mid"});
         run({"music", work + "/golden.mid", "-o", root + "/NeL_Data/golden/golden.ogg"});
+        run({"music", work + "/golden.mid", "-o", work + "/quiet.ogg", "--loudness", "-30"});
         run({"catalogue", "--resources", root, "golden"});
         // One short note makes both the placeholder samples and a music file too short for the chart.
         tool_test::SongSketch note;
@@ -232,6 +233,11 @@ TEST_F(ResourcesTree, CheckFindsEachWayATreeCanBreak) {
              fs::copy_file(work("short.ogg"), r + music, fs::copy_options::overwrite_existing);
          },
          "after the music", 1},
+        {"music quieter than the other songs",
+         [&](const std::string& r) {
+             fs::copy_file(work("quiet.ogg"), r + music, fs::copy_options::overwrite_existing);
+         },
+         "NeL_Data/golden/golden.ogg: -30.0 LUFS integrated, 10.0 LU off the songs' -20.0 LUFS", 1},
         {"a missing record file", [&](const std::string& r) { fs::remove(r + record); },
          "cannot read the record file", 1},
         {"a record file cut short", [&](const std::string& r) { fs::resize_file(r + record, 200); },

@@ -102,6 +102,11 @@ bool HeadlessBackend::finish(std::string& error) {
     return false;
 }
 
+void HeadlessBackend::messageBoxShown(const std::string& message, const std::string& title) {
+    log("message box \"%s\": \"%s\" (drawn)", title.c_str(), message.c_str());
+    messageBoxes_.push_back(title.empty() ? message : title + ": " + message);
+}
+
 bool HeadlessBackend::messageBox(const std::string& message, const std::string& title) {
     log("message box \"%s\": \"%s\" (answered: stay)", title.c_str(), message.c_str());
     messageBoxes_.push_back(title.empty() ? message : title + ": " + message);

@@ -51,6 +51,8 @@ public:
     NativeCalls& nativeCalls() override { return host_; }
     // Logged and kept; always answered "stay".
     bool messageBox(const std::string& message, const std::string& title) override;
+    // A box the game drew: logged and kept like the others; the script answers it.
+    void messageBoxShown(const std::string& message, const std::string& title) override;
 
     HostCalls& host() { return host_; }
     SdlRenderer& sdlRenderer() { return *renderer_; }

@@ -2,6 +2,7 @@
 // refused, so a typo never turns into a touch at the wrong place or time.
 #include "engine/backend/headless/input_script.h"
 
+#include "engine/backend/sdl/key_names.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/core/log.h"
 
@@ -47,18 +48,35 @@ std::string quoted(std::string_view field) {
     return "'" + forLog(field) + "'";
 }
 
+// "<seconds> key down|up NAME": the name is the rest of the line, as some have spaces ("Left Shift").
+std::string parseKey(const std::vector<std::string_view>& f, ScriptEvent& ev) {
+    if (f.size() < 4) return "key needs down or up and a key name";
+    if (f[2] != "down" && f[2] != "up") return "expected down or up after key, found " + quoted(f[2]);
+    std::string name(f[3]);
+    for (size_t i = 4; i < f.size(); ++i)
+        name += " " + std::string(f[i]);
+    KeyCode key = 0;
+    if (!keyFromName(name, key))
+        return "unknown key " + quoted(std::string_view(name)) + " (SDL key names: D, Space, Left Shift ...)";
+    if (key == keys::kEscape) return "Escape is the back key: write '<seconds> back'";
+    ev.event.kind = f[2] == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    ev.event.key = key;
+    return {};
+}
+
 // Parses one line with content; an empty result means it is good.
 std::string parseLine(const std::vector<std::string_view>& f, ScriptEvent& ev) {
     if (!parseSeconds(f[0], ev.atMicros))
         return "bad time " + quoted(f[0]) + " (seconds, 0 to " + std::to_string(int64_t(kMaxRunSeconds)) +
                ")";
     if (f.size() < 2) return "missing event after the time";
+    if (f[1] == "key") return parseKey(f, ev);
     const KindName* kind = nullptr;
     for (const KindName& k : kKinds)
         if (f[1] == k.name) kind = &k;
     if (!kind)
         return "unknown event " + quoted(f[1]) +
-               " (expected down, move, up, cancel, back, suspend, resume or quit)";
+               " (expected down, move, up, cancel, back, key, suspend, resume or quit)";
     ev.event.kind = kind->kind;
     const size_t expected = kind->touch ? 5 : 2;
     if (f.size() < expected) return std::string(kind->name) + " needs <id> <x> <y>";

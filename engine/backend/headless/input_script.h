@@ -1,6 +1,7 @@
 // Timed input for headless runs, one event a line:
 //   <seconds> down|move|up|cancel <id> <x> <y>     a touch, in window coordinates (origin top left)
 //   <seconds> back|suspend|resume|quit             the back key, going away, coming back, closing
+//   <seconds> key down|up NAME                     a key by its SDL name (D, Space, Left Shift, Return)
 // '#' starts a comment; blank lines are skipped.
 #pragma once
 

@@ -1,14 +1,23 @@
 // The desktop window and its event loop. Input is translated in arrival order; minimising or losing
 // focus is one Suspend and coming back one Resume, however many window events the system sends.
 //
-// Cannot do: resize the window while running (the game lays out once for its size); high-DPI
-// drawing (one window point is one pixel); more than kMaxTouches touches at once (extra fingers are
-// ignored until one lifts); mouse buttons other than the left one.
+// The window is resizable: a scene keeps the size it was laid out for and is shown scaled to fit, with
+// black bars; touches and clicks map back through the same scaling. F11 and Alt+Enter toggle desktop
+// fullscreen. Keys other than Escape (the back key) arrive as key events, without repeats.
+//
+// Cannot do: high-DPI drawing (one window point is one pixel); more than kMaxTouches touches at once
+// (extra fingers are ignored until one lifts); mouse buttons other than the left one.
 #include "engine/backend/sdl/desktop_backend.h"
 
+#include "engine/backend/sdl/desktop_settings.h"
+#include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/sdl/x11_window.h"
+#include "engine/core/keys.h"
 #include "engine/core/log.h"
+#include "engine/core/message_box.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -107,13 +116,21 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
     // milliseconds: it runs while the window and its renderer are made, and is done before the backend
     // is handed over. SDL's video has started by now, so the two threads share no start-up of SDL's.
     AudioOpening audio(b->audio_);
-    const Uint32 flags = SDL_WINDOW_SHOWN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const int width = options.width, height = options.height;
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+                                  width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!b->window_) {
         error = SDL_GetError();
         return nullptr;
     }
+    // The player cannot make it smaller than the game can lay out in; a smaller size asked for on the
+    // command line (tests, previews) is its own minimum.
+    SDL_SetWindowMinimumSize(b->window_, std::min(width, kMinWindowWidth),
+                             std::min(height, kMinWindowHeight));
+    SDL_GetWindowPosition(b->window_, &b->windowed_.x, &b->windowed_.y);
+    b->windowed_.w = width, b->windowed_.h = height;
+    if (!options.iconPath.empty()) b->setIcon(options.iconPath);
+    if (options.fullscreen) b->setFullscreen(true);
     b->sdlRenderer_ =
         SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!b->sdlRenderer_) {
@@ -128,6 +145,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
     if (SDL_GetRendererInfo(b->sdlRenderer_, &info) == 0)
         b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
+    b->layout_ = b->realWindowSize();
     b->shots_ = ShotSchedule(options.shotTimesMicros, options.shotsDir);
     b->started_ = std::chrono::steady_clock::now();
     return b;
@@ -140,10 +158,78 @@ DesktopBackend::~DesktopBackend() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-Size DesktopBackend::windowSize() const {
+Size DesktopBackend::realWindowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return Size(float(w), float(h));
+}
+
+void DesktopBackend::adoptWindowSize() {
+    layout_ = realWindowSize();
+}
+
+void DesktopBackend::setIcon(const std::string& path) {
+    SDL_Surface* image = IMG_Load(path.c_str());
+    if (!image) {
+        log("no window icon: cannot read %s (%s)", path.c_str(), IMG_GetError());
+        return;
+    }
+    // Window managers show icons small; a large picture is scaled once here rather than by each of them.
+    constexpr int kIconSide = 128;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(image);
+    SDL_Surface* icon =
+        argb ? SDL_CreateRGBSurfaceWithFormat(0, kIconSide, kIconSide, 32, SDL_PIXELFORMAT_ARGB8888)
+             : nullptr;
+    if (icon && SDL_SoftStretchLinear(argb, nullptr, icon, nullptr) == 0) SDL_SetWindowIcon(window_, icon);
+    if (icon) SDL_FreeSurface(icon);
+    if (argb) SDL_FreeSurface(argb);
+}
+
+void DesktopBackend::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    fullscreen_ = on;
+    exposed_ = true;
+    if (on && !hasWindowManager(window_)) {
+        // Nobody would act on the request (a bare X server): cover the display with the window itself,
+        // so the window really has the size the game is told.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            SDL_RaiseWindow(window_);
+            coveringDisplay_ = true;
+            return;
+        }
+    }
+    if (!on && coveringDisplay_) {
+        coveringDisplay_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("cannot %s fullscreen: %s", on ? "go" : "leave", SDL_GetError());
+        fullscreen_ = !on;
+    }
+}
+
+void DesktopBackend::setPointerVisible(bool visible) {
+    if (visible == pointerVisible_) return;
+    pointerVisible_ = visible;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+Vec2 DesktopBackend::toPicture(Vec2 window) const {
+    const Size canvas = renderer_->canvasSize();
+    if (canvas.width <= 0 || canvas.height <= 0) return window;
+    return Letterbox::fit(realWindowSize(), canvas).toPicture(window);
 }
 
 int64_t DesktopBackend::nowMicros() const {
@@ -194,34 +280,40 @@ void DesktopBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out)
             resume(out);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            exposed_ = true;
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             exposed_ = true;
+            // The size the player gave the window is the one it comes back to.
+            if (!fullscreen_) windowed_.w = e.window.data1, windowed_.h = e.window.data2;
             break;
         default:
             break;
         }
         break;
     case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-            out.push_back({Kind::Back, 0, {}});
+    case SDL_KEYUP:
+        translateKey(e, out);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             const int id = touches_.claimMouse();
-            if (id >= 0) out.push_back({Kind::TouchDown, id, Vec2(float(e.button.x), float(e.button.y))});
+            if (id >= 0)
+                out.push_back({Kind::TouchDown, id, toPicture(Vec2(float(e.button.x), float(e.button.y)))});
         }
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) {
             const int id = touches_.find(true, 0, 0);
-            if (id >= 0) out.push_back({Kind::TouchMove, id, Vec2(float(e.motion.x), float(e.motion.y))});
+            if (id >= 0)
+                out.push_back({Kind::TouchMove, id, toPicture(Vec2(float(e.motion.x), float(e.motion.y)))});
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
             const int id = touches_.find(true, 0, 0);
             if (id >= 0) {
-                out.push_back({Kind::TouchUp, id, Vec2(float(e.button.x), float(e.button.y))});
+                out.push_back({Kind::TouchUp, id, toPicture(Vec2(float(e.button.x), float(e.button.y)))});
                 touches_.release(id);
             }
         }
@@ -229,8 +321,8 @@ void DesktopBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        const Size size = windowSize();
-        const Vec2 at(e.tfinger.x * size.width, e.tfinger.y * size.height);
+        const Size size = realWindowSize();
+        const Vec2 at = toPicture(Vec2(e.tfinger.x * size.width, e.tfinger.y * size.height));
         const int64_t device = e.tfinger.touchId, finger = e.tfinger.fingerId;
         if (e.type == SDL_FINGERDOWN) {
             const int id = touches_.claimFinger(device, finger);
@@ -246,6 +338,23 @@ void DesktopBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out)
     default:
         break;
     }
+}
+
+void DesktopBackend::translateKey(const SDL_Event& e, std::vector<InputEvent>& out) {
+    using Kind = InputEvent::Kind;
+    const SDL_Keycode key = e.key.keysym.sym;
+    const bool down = e.type == SDL_KEYDOWN;
+    if (e.key.repeat) return; // a held key is one press
+    if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+        if (down) setFullscreen(!fullscreen_);
+        return;
+    }
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        if (down) out.push_back({Kind::Back, 0, {}});
+        return;
+    }
+    if (key == SDLK_UNKNOWN) return;
+    out.push_back({down ? Kind::KeyDown : Kind::KeyUp, 0, {}, KeyCode(key)});
 }
 
 void DesktopBackend::pollInput(std::vector<InputEvent>& out) {
@@ -285,10 +394,7 @@ void DesktopBackend::waitNextFrame(double intervalSeconds) {
 // ---- message box ----
 
 bool DesktopBackend::messageBox(const std::string& message, const std::string& title) {
-    std::string lower(message);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    const bool quitQuestion = lower.find("quit") != std::string::npos;
+    const bool quitQuestion = isQuitQuestion(message);
     const std::string caption = title.empty() ? "Vinyl Keys" : title;
 
     const SDL_MessageBoxButtonData quitButtons[] = {

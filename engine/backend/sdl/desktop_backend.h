@@ -23,9 +23,10 @@ union SDL_Event;
 namespace vk {
 
 struct DesktopOptions {
-    int width = 1024, height = 768; // ignored in fullscreen, which takes the display's size
-    bool fullscreen = false;
+    int width = 1024, height = 768; // the window's size when not fullscreen (at least 480 × 320)
+    bool fullscreen = false;        // desktop fullscreen: the display's size
     std::string title = "Vinyl Keys";
+    std::string iconPath;                 // an image for the window's icon; empty or unreadable: the system's
     std::vector<int64_t> shotTimesMicros; // since the window opened
     std::string shotsDir = ".";
 };
@@ -73,7 +74,9 @@ public:
     static std::unique_ptr<DesktopBackend> create(const DesktopOptions& options, std::string& error);
     ~DesktopBackend() override;
 
-    Size windowSize() const override;
+    Size windowSize() const override { return layout_; } // the size the latest layout began with
+    void adoptWindowSize() override;
+    void setPointerVisible(bool visible) override;
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override { return true; }
@@ -91,6 +94,18 @@ public:
     SdlRenderer& sdlRenderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
     bool hasVsync() const { return vsync_; }
+    bool pointerVisible() const { return pointerVisible_; }
+
+    // The window's size now, which may differ from windowSize() until the next scene lays out.
+    Size realWindowSize() const;
+    // Desktop fullscreen on or off (F11 and Alt+Enter toggle it). Where no window manager would act on
+    // the request, the window covers its display itself, borderless.
+    void setFullscreen(bool on);
+    bool isFullscreen() const { return fullscreen_; }
+    // The size the window has, or comes back to, out of fullscreen.
+    Size windowedSize() const { return Size(float(windowed_.w), float(windowed_.h)); }
+    // A window point as a point of the picture shown (the running scene's pixels).
+    Vec2 toPicture(Vec2 window) const;
 
     // Turns one SDL event into engine input (pollInput does this for every queued event).
     void translate(const SDL_Event& event, std::vector<InputEvent>& out);
@@ -99,6 +114,8 @@ private:
     DesktopBackend() = default;
     void suspend(std::vector<InputEvent>& out);
     void resume(std::vector<InputEvent>& out);
+    void translateKey(const SDL_Event& event, std::vector<InputEvent>& out);
+    void setIcon(const std::string& path);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -114,6 +131,13 @@ private:
     bool suspended_ = false;
     bool quitSent_ = false;
     bool exposed_ = false; // the window must be painted again, changed or not
+    Size layout_;          // what windowSize() answers
+    bool fullscreen_ = false;
+    bool coveringDisplay_ = false; // fullscreen made by hand: borderless, over the display
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_; // the window's place out of fullscreen
+    bool pointerVisible_ = true;
     std::chrono::steady_clock::time_point started_;
     int64_t frameElapsed_ = 0; // of the frame being stepped, for its screenshots
 };

@@ -7,6 +7,8 @@
 // limit); per-texture filtering choices (all textures filter linearly where the renderer can).
 #include "engine/backend/sdl/sdl_renderer.h"
 
+#include "engine/backend/sdl/letterbox.h"
+
 #include "engine/core/log.h"
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace vk {
@@ -117,18 +120,57 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, entry] : textures_)
         SDL_DestroyTexture(entry.texture);
+    if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
+}
+
+void SdlRenderer::realOutputSize(int& w, int& h) const {
+    w = h = 0;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (target) SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (target) SDL_SetRenderTarget(renderer_, target);
 }
 
 int SdlRenderer::outputWidth() const {
+    if (canvasActive_) return canvasW_;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    realOutputSize(w, h);
     return w;
 }
 
 int SdlRenderer::outputHeight() const {
+    if (canvasActive_) return canvasH_;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    realOutputSize(w, h);
     return h;
+}
+
+void SdlRenderer::setCanvasSize(Size size) {
+    canvasW_ = std::max(0, int(std::lround(size.width)));
+    canvasH_ = std::max(0, int(std::lround(size.height)));
+}
+
+bool SdlRenderer::prepareCanvas() {
+    int w = 0, h = 0;
+    realOutputSize(w, h);
+    const bool wanted = canvasW_ > 0 && canvasH_ > 0 && (canvasW_ != w || canvasH_ != h);
+    if (!wanted) {
+        if (canvasTexture_) SDL_DestroyTexture(std::exchange(canvasTexture_, nullptr));
+        return false;
+    }
+    if (!canvasTexture_ || canvasTextureW_ != canvasW_ || canvasTextureH_ != canvasH_) {
+        if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
+        canvasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           canvasW_, canvasH_);
+        if (!canvasTexture_) {
+            log("cannot make a %dx%d canvas (%s); drawing unscaled", canvasW_, canvasH_, SDL_GetError());
+            canvasW_ = canvasH_ = 0; // asked again by the next scene's size
+            return false;
+        }
+        canvasTextureW_ = canvasW_, canvasTextureH_ = canvasH_;
+        SDL_SetTextureScaleMode(canvasTexture_, SDL_ScaleModeLinear);
+    }
+    return SDL_SetRenderTarget(renderer_, canvasTexture_) == 0;
 }
 
 TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height, bool opaque) {
@@ -187,6 +229,7 @@ bool SdlRenderer::isOpaque(TextureId id) const {
 }
 
 void SdlRenderer::clearFrame(Color4 clear) {
+    canvasActive_ = prepareCanvas();
     frameHeight_ = outputHeight();
     geometryCalls_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -264,6 +307,19 @@ void SdlRenderer::presentFrame() {
             log("cannot read the frame back: %s", SDL_GetError());
             lastWidth_ = lastHeight_ = 0;
         }
+    }
+    if (canvasActive_) {
+        // The picture is captured as drawn; the window shows it scaled to fit, with black bars.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const Rect d =
+            Letterbox::fit(Size(float(w), float(h)), Size(float(canvasW_), float(canvasH_))).destination();
+        const SDL_FRect dst{d.minX(), d.minY(), d.size.width, d.size.height};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopyF(renderer_, canvasTexture_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
 }

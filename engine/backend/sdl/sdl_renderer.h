@@ -34,15 +34,22 @@ public:
     bool isOpaque(TextureId id) const override;
 
     bool saveFrame(const std::string& pngPath) override;
+    // A canvas of another size than the output is drawn into a texture of its own and shown letterboxed;
+    // one of the output's size (or 0 × 0) is drawn straight to the output.
+    void setCanvasSize(Size size) override;
+    // The canvas asked for, 0 × 0 for none.
+    Size canvasSize() const { return Size(float(canvasW_), float(canvasH_)); }
 
     // Whether endFrame copies the finished frame back for saveFrame. A GPU read-back stalls the
     // pipeline, so the desktop turns it on only for frames it captures; headless keeps it on.
     void setReadBack(bool on) { readBack_ = on; }
     bool readBack() const { return readBack_; }
 
-    // The pixel size frames are drawn at.
+    // The pixel size frames are drawn at: the canvas's, else the output's.
     int outputWidth() const;
     int outputHeight() const;
+    // Whether the last frame went through a canvas texture, shown scaled.
+    bool scaledCanvas() const { return canvasTexture_ != nullptr && canvasActive_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     size_t textureCount() const { return textures_.size(); }
     // SDL_RenderGeometry calls of the frame being drawn, or of the last one once it has ended.
@@ -67,8 +74,17 @@ private:
     // renderer's blitter would overflow.
     void appendQuad(const SDL_Vertex v[4], const Entry& e, int splits);
 
+    // The output's own size, whatever the canvas.
+    void realOutputSize(int& w, int& h) const;
+    // Makes or drops the canvas texture for this frame; true when the frame draws into it.
+    bool prepareCanvas();
+
     SDL_Renderer* renderer_;
     FontCache fonts_;
+    int canvasW_ = 0, canvasH_ = 0; // 0: none asked for
+    SDL_Texture* canvasTexture_ = nullptr;
+    int canvasTextureW_ = 0, canvasTextureH_ = 0;
+    bool canvasActive_ = false; // the frame being drawn goes to the canvas texture
     std::unordered_map<TextureId, Entry> textures_;
     TextureId nextId_ = 1;
     int maxTextureSide_ = 0; // 0: the renderer sets no limit

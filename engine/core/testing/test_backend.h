@@ -119,6 +119,10 @@ public:
     AudioBackend& audio() override { return audio_; }
     NativeCalls& nativeCalls() override { return *nativeCalls_; }
     bool messageBox(const std::string& message, const std::string& title) override;
+    // A drawn box is recorded with the shown ones.
+    void messageBoxShown(const std::string& message, const std::string& title) override {
+        boxes_.push_back({message, title});
+    }
 
     TestRenderer& testRenderer() { return renderer_; }
     RecordingAudio& recordingAudio() { return audio_; }

@@ -144,8 +144,8 @@ TEST_F(Desktop, EscapeAndTheAndroidBackKeyAreBack) {
     key(SDLK_ESCAPE);
     key(SDLK_ESCAPE, 1); // a held key repeats: still one press
     key(SDLK_AC_BACK);
-    key(SDLK_SPACE);
-    expectEvents(poll(), {{Kind::Back}, {Kind::Back}});
+    key(SDLK_SPACE); // any other key is a key, not the back key
+    expectEvents(poll(), {{Kind::Back}, {Kind::Back}, {Kind::KeyDown}});
 }
 
 TEST_F(Desktop, GoingAwayIsOneSuspendAndComingBackOneResume) {

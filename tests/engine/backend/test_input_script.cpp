@@ -1,6 +1,7 @@
 // The input-script parser: every kind of line it accepts, and every kind it refuses with a message
 // that names the line.
 #include "engine/backend/headless/input_script.h"
+#include "engine/core/keys.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,27 @@ TEST(InputScript, ReadsEveryKindOfLine) {
     }
 }
 
+TEST(InputScript, ReadsKeysBySdlName) {
+    const char* text = "0.5 key down D\n"
+                       "0.5 key down left shift   # names are matched without case\n"
+                       "0.6 key up Left Shift\n"
+                       "0.7 key down Space\n"
+                       "0.8 key down Return\n"
+                       "0.9 key up Up\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseInputScript(text, "s.txt", events, error)) << error;
+    const std::pair<Kind, KeyCode> want[] = {
+        {Kind::KeyDown, 'd'},          {Kind::KeyDown, keys::kLeftShift}, {Kind::KeyUp, keys::kLeftShift},
+        {Kind::KeyDown, keys::kSpace}, {Kind::KeyDown, keys::kReturn},    {Kind::KeyUp, keys::kUp},
+    };
+    ASSERT_EQ(events.size(), std::size(want));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].event.kind, want[i].first) << i;
+        EXPECT_EQ(events[i].event.key, want[i].second) << i;
+    }
+}
+
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
     for (const char* text : {"", "\n\n", "# nothing\n   # at all\n"}) {
         std::vector<ScriptEvent> events;
@@ -87,6 +109,12 @@ TEST(InputScript, RefusesBadLinesNamingThem) {
         {"1 up 0 1 inf", "bad y 'inf'"},
         {"1 up 0 1 2px", "bad y '2px'"},
         {"1 up 0 1e400 2", "bad x '1e400'"},
+        {"1 key", "key needs down or up and a key name"},
+        {"1 key down", "key needs down or up and a key name"},
+        {"1 key press D", "expected down or up after key, found 'press'"},
+        {"1 key down Dee", "unknown key 'Dee'"},
+        {"1 key up Left  Shiftt", "unknown key 'Left Shiftt'"},
+        {"1 key down Escape", "Escape is the back key"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptEvent> events{ScriptEvent{}};

@@ -88,11 +88,47 @@ TEST(Options, DefaultsAndEveryOption) {
 TEST(Options, HelpListsEveryOptionAndExitsZero) {
     const ProgramRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--size", "--fullscreen", "--resources", "--data-dir", "--headless",
-                               "--frames", "--input", "--shot", "--shots", "--audio-log", "--help"})
+    for (const char* option :
+         {"--size", "--fullscreen", "--resources", "--data-dir", "--headless", "--frames", "--input",
+          "--shot", "--shots", "--audio-log", "--version", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_TRUE(r.err.empty());
     EXPECT_TRUE(r.events.empty()) << "no application runs for --help";
+}
+
+TEST(Options, VersionPrintsOneLineAndExitsZero) {
+    const ProgramRun r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("vinylkeys ", 0), 0u) << r.out;
+    EXPECT_EQ(lineCount(r.out), 1u);
+    EXPECT_TRUE(r.events.empty()) << "no application runs for --version";
+    EXPECT_EQ(run({"--version=1"}).status, kExitUsage);
+}
+
+// Installed, the program is <prefix>/bin and its resources <prefix>/share/vinylkeys; in a build folder
+// they are bin/ and resources/. Whichever holds images is taken, from wherever the folder was put.
+TEST(Program, ResourcesAreFoundBesideTheProgram) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::vector<const char*> folders; // made under the scratch folder, each with an image/ inside
+        const char* expected;
+    } cases[] = {
+        {"installed", {"share/vinylkeys"}, "share/vinylkeys"},
+        {"build folder", {"resources"}, "resources"},
+        {"inside the program's folder", {"bin/resources"}, "bin/resources"},
+        {"both: the installed copy wins", {"share/vinylkeys", "resources"}, "share/vinylkeys"},
+        {"an empty share folder does not count", {"resources"}, "resources"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir("beside");
+        fs::create_directories(dir.path() / "bin");
+        fs::create_directories(dir.path() / "share/vinylkeys"); // without images
+        for (const char* folder : c.folders)
+            fs::create_directories(dir.path() / folder / "image");
+        EXPECT_EQ(fs::path(resourcesBeside((dir.path() / "bin").string())), dir.path() / c.expected);
+    }
 }
 
 TEST(Options, ABadOptionGivesOneLineNamingItAndStatusTwo) {

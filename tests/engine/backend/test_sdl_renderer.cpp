@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -341,22 +342,12 @@ TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
     SDL_FreeSurface(surface);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa keeps allocations of its own until the process ends and unloads its driver first, so the leak
-// checker could not even name them: what is allocated while a GL renderer lives is not checked.
-inline void glAllocationsUnchecked(bool on) {
-    on ? __lsan_disable() : __lsan_enable();
-}
-#else
-inline void glAllocationsUnchecked(bool) {}
-#endif
-
 // The software renderer and SDL's GL renderer, the latter on the offscreen video driver (Mesa gives GL
 // without a display), each with a 64 × 64 frame it reads back.
 class BothRenderers : public ::testing::Test {
 protected:
     void SetUp() override {
+        unchecked_.emplace();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
         ASSERT_NE(surface_, nullptr);
         software_ = SDL_CreateSoftwareRenderer(surface_);
@@ -369,8 +360,6 @@ protected:
             GTEST_SKIP() << "video already runs on " << driver
                          << "; the GL renderer needs the offscreen driver";
         }
-        glAllocationsUnchecked(true);
-        glUnchecked_ = true;
         window_ = SDL_CreateWindow("blend", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         if (window_) gl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!gl_) GTEST_SKIP() << "no GL renderer on this machine: " << SDL_GetError();
@@ -387,7 +376,7 @@ protected:
         if (ownsVideo_) SDL_VideoQuit();
         if (software_) SDL_DestroyRenderer(software_);
         if (surface_) SDL_FreeSurface(surface_);
-        if (glUnchecked_) glAllocationsUnchecked(false);
+        unchecked_.reset();
     }
     // Draws one frame on renderer i and returns it as saved to a PNG.
     template <class F> Picture frame(int i, F draw) {
@@ -407,8 +396,8 @@ protected:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* gl_ = nullptr;
     bool ownsVideo_ = false;
-    bool glUnchecked_ = false;
     std::unique_ptr<SdlRenderer> renderers_[2];
+    std::optional<test::GlDriverAllocationsUnchecked> unchecked_;
 };
 
 TEST_F(BothRenderers, BlendTheSamePixelsOverAKnownColour) {

@@ -1,0 +1,78 @@
+// The play on a keyboard. A lane key is a finger on its lane's target point for as long as the key is
+// held, so the touch judgment, holds and drag catches apply unchanged, and several keys are several
+// fingers; a fever key taps the fever button; the back key (Escape) presses the pause button. Keys go
+// through the play's own touch handlers, never around them.
+#include "GamePlay.h"
+
+#include "GameMain.h"
+
+#include "engine/core/director.h"
+#include "engine/core/keys.h"
+#include "engine/core/menu.h"
+
+namespace {
+// Touch ids of the keys, apart from the fingers' (0 to 9): lane k is kKeyTouchBase + k.
+constexpr int kKeyTouchBase = 100;
+constexpr int kFeverTouchId = kKeyTouchBase + vk::kMaxKeyLanes;
+} // namespace
+
+void CGamePlay::onEnter() {
+    vk::Layer::onEnter();
+    setKeyboardEnabled(true);
+    setBackKeyEnabled(true);
+    // Enter on the pause menu plays again, the first of its choices; the arrows move between them.
+    if (auto* menu =
+            dynamic_cast<vk::Menu*>(m_pPauseLayer ? m_pPauseLayer->childByTag(kPauseMenuTag) : nullptr))
+        menu->setKeyItem(dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseRetryTag)), true);
+}
+
+void CGamePlay::onExit() {
+    for (vk::RefPtr<vk::Touch>& held : m_keyTouches)
+        held.reset();
+    showPointer(true);
+    vk::Layer::onExit();
+}
+
+void CGamePlay::showPointer(bool visible) {
+    vk::Director::shared().setPointerVisible(visible);
+}
+
+void CGamePlay::keyTouch(int slot, vk::Vec2 gl, bool down) {
+    vk::RefPtr<vk::Touch>& held = m_keyTouches[size_t(slot)];
+    if (down == bool(held)) return; // a press of a held key, or a release of one never pressed here
+    if (down) held = vk::Touch::create(kKeyTouchBase + slot, vk::Vec2(gl.x, win().height - gl.y));
+    const vk::TouchSet set{held.get()};
+    if (down) {
+        ccTouchesBegan(set, nullptr);
+    } else {
+        vk::RefPtr<vk::Touch> keep = std::move(held);
+        ccTouchesEnded(set, nullptr);
+    }
+}
+
+bool CGamePlay::keyPressed(vk::KeyCode key) {
+    const vk::KeyBindings& bindings = vk::keyBindings();
+    if (const int lane = bindings.laneOf(key, m_nLine); lane >= 0 && m_bPlayable) {
+        keyTouch(lane, m_lanes.Target(lane), true);
+        return true;
+    }
+    if (bindings.isFever(key)) {
+        if (vk::Node* button = m_pUiLayer ? m_pUiLayer->childByTag(m_nTagFeverBtn) : nullptr)
+            keyTouch(kFeverTouchId - kKeyTouchBase, button->position(), true);
+        return true;
+    }
+    return false;
+}
+
+void CGamePlay::keyReleased(vk::KeyCode key) {
+    const vk::KeyBindings& bindings = vk::keyBindings();
+    if (const int lane = bindings.laneOf(key, m_nLine); lane >= 0) keyTouch(lane, {}, false);
+    if (bindings.isFever(key)) keyTouch(kFeverTouchId - kKeyTouchBase, {}, false);
+}
+
+void CGamePlay::keyBackClicked() {
+    if (m_nPlayState != kPlayStatePlaying || m_bPaused) return;
+    auto* menu = m_pUiLayer ? dynamic_cast<vk::Menu*>(m_pUiLayer->childByTag(kPauseButtonMenuTag)) : nullptr;
+    if (auto* button = menu ? dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseButtonTag)) : nullptr)
+        button->activate();
+}

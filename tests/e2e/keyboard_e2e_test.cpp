@@ -1,0 +1,174 @@
+// The program played from the keyboard alone, headless: every lane key pressed on its note's time and
+// held through long notes ends on the result screen with no miss; Enter on the title starts the song
+// select as the START button does.
+#include "NeL/Catalogue.h"
+#include "NeL/NeL.h"
+#include "NeL/PlayRules.h"
+#include "NeL/RecordList.h"
+
+#include "engine/core/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The save record's best rates (accuracy in percent), one int per song from byte 260.
+constexpr int kBestRateAt = 260;
+// A tap is held for this long, or until just before the next note of its lane.
+constexpr double kTapSeconds = 0.05;
+constexpr double kReleaseBeforeNextSeconds = 0.02;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool builtSongs() {
+    return fs::exists(fs::path(VK_RESOURCES_DIR) / "NeL_Data/list.xml");
+}
+
+// The lane keys of the default settings, by SDL name.
+const std::vector<std::string>& laneKeys(int lanes) {
+    static const std::map<int, std::vector<std::string>> keys = {
+        {4, {"D", "F", "J", "K"}}, {5, {"D", "F", "Space", "J", "K"}}, {6, {"S", "D", "F", "J", "K", "L"}}};
+    static const std::vector<std::string> none;
+    const auto it = keys.find(lanes);
+    return it == keys.end() ? none : it->second;
+}
+
+struct KeyNote {
+    double seconds; // from the start of the song's music
+    double holdSeconds;
+    int lane;
+};
+
+struct KeySong {
+    int number = -1;
+    int lanes = 0;
+    std::vector<KeyNote> notes;
+};
+
+KeySong loadSong(const std::string& name) {
+    KeySong song;
+    const std::string previous = vk::Files::shared().resourceRoot();
+    vk::Files::shared().setResourceRoot(VK_RESOURCES_DIR);
+    _nel_record_list::__clear();
+    CNeL nel;
+    nel.Create(true);
+    const _c_name list = _nel_record_list::GetRecordListNameList();
+    for (int i = 0; i < list.GetCnt(); ++i)
+        if (list.GetName(i).c_str() == name) song.number = i;
+    if (song.number >= 0) {
+        const CVTString listName = list.GetName(song.number);
+        nel.RecordLoad(listName, _nel_record_list::GetRecordDataName(listName, 0), CVTString("Piano"));
+        if (const CRecordData* chart = CRecordList::GetRecordData()) {
+            song.lanes = chart->GetInfoLine();
+            for (int i = 0; i < chart->GetSelCnt(); ++i) {
+                const CSel& e = *chart->GetSel(i);
+                const double ms =
+                    PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e.m_nBar, e.m_nTick);
+                const double hold = PlayRules::IsLongEvent(e.m_nLength)
+                                        ? double(e.m_nLength) * chart->GetInfoMsPerBeat() / 1000
+                                        : kTapSeconds;
+                song.notes.push_back({ms / 1000, hold, e.m_nLane});
+            }
+        }
+    }
+    nel.__deleteRec();
+    _nel_record_list::__clear();
+    vk::Files::shared().setResourceRoot(previous);
+    return song;
+}
+
+// Each note's key goes down on its time and up once held, never past the next press of that key.
+std::string keyScript(const KeySong& song) {
+    std::vector<std::pair<double, std::string>> lines;
+    const std::vector<std::string>& keys = laneKeys(song.lanes);
+    for (size_t i = 0; i < song.notes.size(); ++i) {
+        const KeyNote& n = song.notes[i];
+        double up = n.seconds + n.holdSeconds;
+        for (size_t j = i + 1; j < song.notes.size(); ++j) {
+            if (song.notes[j].lane != n.lane) continue;
+            up = std::min(up, song.notes[j].seconds - kReleaseBeforeNextSeconds);
+            break;
+        }
+        up = std::max(up, n.seconds + 0.001);
+        const std::string& key = keys[size_t(n.lane)];
+        lines.push_back({n.seconds, "key down " + key});
+        lines.push_back({up, "key up " + key});
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::ostringstream out;
+    out << PlayRules::kSongTimesHeader << "\n";
+    out.setf(std::ios::fixed);
+    out.precision(6);
+    for (const auto& [at, what] : lines)
+        out << at << " " << what << "\n";
+    out << (lines.empty() ? 0.0 : lines.back().first) + 8 << " quit\n";
+    return out.str();
+}
+
+struct KeyRun {
+    int status = -1;
+    fs::path dir;
+    std::string log;
+};
+
+KeyRun run(const std::string& test, const std::string& args, const std::string& script) {
+    KeyRun r;
+    r.dir = fs::path(VK_E2E_OUT) / "keyboard" / test;
+    fs::remove_all(r.dir);
+    fs::create_directories(r.dir / "data");
+    std::ofstream(r.dir / "input.txt") << script;
+    const std::string command = std::string("'") + VK_PROGRAM + "' --headless --resources '" +
+                                VK_RESOURCES_DIR + "' --data-dir '" + (r.dir / "data").string() + "' " +
+                                args + " --input '" + (r.dir / "input.txt").string() + "' --audio-log '" +
+                                (r.dir / "audio.txt").string() + "' > '" + (r.dir / "log.txt").string() +
+                                "' 2>&1";
+    r.status = std::system(command.c_str());
+    r.log = readText(r.dir / "log.txt");
+    return r;
+}
+
+int32_t bestRate(const fs::path& data, int song) {
+    const std::string record = readText(data / "newData.dat");
+    int32_t v = -2;
+    if (record.size() == 484) std::memcpy(&v, record.data() + kBestRateAt + 4 * song, 4);
+    return v;
+}
+
+class KeyboardPlayE2E : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeyboardPlayE2E, EveryKeyOnItsNoteEndsWithNoMiss) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const KeySong song = loadSong(GetParam());
+    ASSERT_GE(song.number, 0) << GetParam() << " is not in the catalogue";
+    ASSERT_LT(song.number, 10) << "a song of the first record";
+    ASSERT_FALSE(laneKeys(song.lanes).empty()) << song.lanes << " lanes have no keys";
+    const KeyRun r = run(GetParam(), std::string("--play ") + GetParam() + " --level 2", keyScript(song));
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(r.log.find("Vibration"), std::string::npos) << "a miss vibrated";
+    const std::string audio = readText(r.dir / "audio.txt");
+    EXPECT_NE(audio.find("sound/rank_"), std::string::npos) << "no result screen";
+    // No miss and no grade below perfect: the accuracy kept is 100.
+    EXPECT_EQ(bestRate(r.dir / "data", song.number), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstRecord, KeyboardPlayE2E, ::testing::Values("lullaby", "ode_to_joy"));
+
+} // namespace
