@@ -619,6 +619,33 @@ TEST(Composition, ResultScreenRowsJacketAndScoresDoNotOverlap) {
     expectApart(pieces);
 }
 
+// The result places the jacket by the width scale and its card by the height scale, so on wider screens
+// the jacket grows against the card: it must stay on the card, clear of its top edge, from 4:3 to 16:9.
+TEST(Composition, TheJacketStaysOnTheResultCard) {
+    const Image& card = image("image/ui_result_info.png");
+    const Image& jacket = image("image/NO01.png");
+    ASSERT_TRUE(card.loaded() && jacket.loaded());
+    const Box cardInk = card.ink(), jacketInk = jacket.ink();
+    const struct {
+        double w, h;
+    } windows[] = {{1024, 768}, {800, 480}, {1280, 800}, {1280, 720}, {1920, 1080}};
+    for (const auto& win : windows) {
+        const double ws = win.w / 1024, hs = win.h / 768;
+        // Top-left origin, as the boxes are.
+        const auto place = [&](const Image& img, const Box& ink, double cx, double cy, double sx, double sy) {
+            const double left = cx - img.width() * sx / 2, top = (win.h - cy) - img.height() * sy / 2;
+            return Box{left + ink.x * sx, top + ink.y * sy, ink.w * sx, ink.h * sy};
+        };
+        const Box onCard = place(card, cardInk, win.w * 0.29, win.h * 0.50, ws, hs);
+        const Box cover = place(jacket, jacketInk, win.w * 0.29, win.h * 0.65, ws, ws);
+        // Clear of the card's lit rim too, not only inside its outline.
+        EXPECT_GE(cover.y, onCard.y + 6 * hs)
+            << win.w << " x " << win.h << ": the jacket covers the card's top edge";
+        EXPECT_GE(cover.x, onCard.x) << win.w << " x " << win.h;
+        EXPECT_LE(cover.x + cover.w, onCard.x + onCard.w) << win.w << " x " << win.h;
+    }
+}
+
 TEST(Composition, OptionsAndPauseButtonsSitApart) {
     const double W = 1024, H = 768;
     expectApart({{"reset", placed("image/btn_reset_on.png", W * 0.10, H * 0.92)},
