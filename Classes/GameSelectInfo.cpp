@@ -143,6 +143,7 @@ void CGameSelect::ShowInfoNHelp() {
     close->setPosition(w.width * kCloseX, w.height * (w.width == 480 ? kCloseY480 : kCloseY));
     game.setMainScale(close, false);
     vk::Menu* menu = vk::Menu::create({close});
+    menu->setKeyItem(close); // Enter closes
     menu->setPosition(0, 0);
     m_pLayerHelp->addChild(menu, 0, kHelpMenuTag);
     m_pLayerHelp->setVisible(true);
@@ -187,6 +188,7 @@ void CGameSelect::ShowJogInfo() {
     close->setPosition(w.width * kCloseX, w.height * kGuideCloseY);
     close->setScale(scale);
     vk::Menu* menu = vk::Menu::create({close});
+    menu->setKeyItem(close); // Enter closes
     menu->setPosition(0, 0);
     m_pLayerHelp->addChild(menu, 0, kHelpMenuTag);
     m_pLayerHelp->setVisible(true);
