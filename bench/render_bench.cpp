@@ -284,6 +284,7 @@ void fingerInput(long frame, std::vector<vk::InputEvent>& out) {
 struct RecordedRun {
     vk::TextureId texture;
     SDL_BlendMode blend;
+    SDL_Texture* sdl = nullptr; // the plain loop's own texture of the same image
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 };
@@ -341,9 +342,11 @@ private:
                         blending == vk::Blending::Opaque     ? SDL_BLENDMODE_NONE
                         : blending == vk::Blending::Additive ? SDL_BLENDMODE_ADD
                                                              : SDL_BLENDMODE_BLEND,
+                        nullptr,
                         {},
                         {}};
         for (size_t i = 0; i < count; ++i) {
+            if (q[i].colour.a == 0) continue; // the renderer leaves these out too
             const SDL_Color c{q[i].colour.r, q[i].colour.g, q[i].colour.b, q[i].colour.a};
             const float u0 = q[i].src.minX() / w, u1 = q[i].src.maxX() / w;
             const float v0 = q[i].src.minY() / h, v1 = q[i].src.maxY() / h;
@@ -355,7 +358,7 @@ private:
             for (int k : {0, 1, 3, 1, 2, 3})
                 run.indices.push_back(base + k);
         }
-        recording->push_back(std::move(run));
+        if (!run.indices.empty()) recording->push_back(std::move(run));
     }
 };
 
@@ -461,14 +464,22 @@ void plainLoop(benchmark::State& state, const std::string& kind) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         textures[id] = t;
     }
+    for (RecordedFrame& f : frames)
+        for (RecordedRun& run : f)
+            run.sdl = textures[run.texture];
+    // As a program of its own would: a texture's blend mode is set when it changes.
+    std::map<SDL_Texture*, SDL_BlendMode> blends;
     size_t n = 0;
     for (auto _ : state) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         for (const RecordedRun& run : frames[n++ % frames.size()]) {
-            SDL_Texture* t = textures[run.texture];
-            SDL_SetTextureBlendMode(t, run.blend);
+            SDL_Texture* t = run.sdl;
+            if (auto b = blends.find(t); b == blends.end() || b->second != run.blend) {
+                SDL_SetTextureBlendMode(t, run.blend);
+                blends[t] = run.blend;
+            }
             SDL_RenderGeometry(r, t, run.vertices.data(), int(run.vertices.size()), run.indices.data(),
                                int(run.indices.size()));
         }

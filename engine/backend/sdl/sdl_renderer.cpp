@@ -4,7 +4,8 @@
 // quads are kept within.
 //
 // Cannot do: textures larger than the renderer's limit (the image fails to load; text is cut at the
-// limit); per-texture filtering choices (all textures filter linearly where the renderer can).
+// limit); per-texture filtering choices (textures filter linearly where the renderer can, except
+// in runs that show one texel a pixel, where filtering would change nothing).
 #include "engine/backend/sdl/sdl_renderer.h"
 
 #include "engine/backend/sdl/letterbox.h"
