@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/host_services.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
+#include "engine/core/audio_offset.h"
 #include "engine/core/files.h"
 #include "engine/core/keys.h"
 #include "engine/core/log.h"
@@ -359,6 +360,8 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     DesktopSettings settings;
     const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
     setKeyBindings(settings.keys);
+    // Headless there is no device to be late: only an offset the settings give applies.
+    setAudioOffsetMs(settings.offsetMs.value_or(0));
     if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
@@ -416,6 +419,9 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                         desktopServices(*backend));
+    // "auto": what the device says of its latency, where it can tell.
+    setAudioOffsetMs(settings.offsetMs ? *settings.offsetMs
+                                       : std::max(0, backend->measuredOutputLatencyMs()));
     const int status = runOn(*backend, options, makeApp);
     // What the player did to the window (F11, a resize) is where the next run starts.
     const Size windowed = backend->windowedSize();

@@ -1,6 +1,6 @@
 // The program played from the keyboard alone, headless: every lane key pressed on its note's time and
-// held through long notes ends on the result screen with no miss; Enter on the title starts the song
-// select as the START button does.
+// held through long notes ends on the result screen with no miss; and the audio offset of settings.ini
+// makes keys pressed that much late grade as on-time ones.
 #include "NeL/Catalogue.h"
 #include "NeL/NeL.h"
 #include "NeL/PlayRules.h"
@@ -26,7 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The save record's best rates (accuracy in percent), one int per song from byte 260.
+// The save record's best scores from byte 0 and best rates (accuracy in percent) from byte 260, one int
+// per song.
+constexpr int kBestScoreAt = 0;
 constexpr int kBestRateAt = 260;
 // A tap is held for this long, or until just before the next note of its lane.
 constexpr double kTapSeconds = 0.05;
@@ -94,8 +96,9 @@ KeySong loadSong(const std::string& name) {
     return song;
 }
 
-// Each note's key goes down on its time and up once held, never past the next press of that key.
-std::string keyScript(const KeySong& song) {
+// Each note's key goes down on its time (plus `late`) and up once held, never past the next press of that
+// key.
+std::string keyScript(const KeySong& song, double late = 0) {
     std::vector<std::pair<double, std::string>> lines;
     const std::vector<std::string>& keys = laneKeys(song.lanes);
     for (size_t i = 0; i < song.notes.size(); ++i) {
@@ -108,8 +111,8 @@ std::string keyScript(const KeySong& song) {
         }
         up = std::max(up, n.seconds + 0.001);
         const std::string& key = keys[size_t(n.lane)];
-        lines.push_back({n.seconds, "key down " + key});
-        lines.push_back({up, "key up " + key});
+        lines.push_back({n.seconds + late, "key down " + key});
+        lines.push_back({up + late, "key up " + key});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -129,11 +132,13 @@ struct KeyRun {
     std::string log;
 };
 
-KeyRun run(const std::string& test, const std::string& args, const std::string& script) {
+KeyRun run(const std::string& test, const std::string& args, const std::string& script,
+           const std::string& settings = "") {
     KeyRun r;
     r.dir = fs::path(VK_E2E_OUT) / "keyboard" / test;
     fs::remove_all(r.dir);
     fs::create_directories(r.dir / "data");
+    if (!settings.empty()) std::ofstream(r.dir / "data" / "settings.ini") << settings;
     std::ofstream(r.dir / "input.txt") << script;
     const std::string command = std::string("'") + VK_PROGRAM + "' --headless --resources '" +
                                 VK_RESOURCES_DIR + "' --data-dir '" + (r.dir / "data").string() + "' " +
@@ -145,11 +150,19 @@ KeyRun run(const std::string& test, const std::string& args, const std::string& 
     return r;
 }
 
-int32_t bestRate(const fs::path& data, int song) {
+int32_t recordInt(const fs::path& data, int offset) {
     const std::string record = readText(data / "newData.dat");
     int32_t v = -2;
-    if (record.size() == 484) std::memcpy(&v, record.data() + kBestRateAt + 4 * song, 4);
+    if (record.size() == 484) std::memcpy(&v, record.data() + offset, 4);
     return v;
+}
+
+int32_t bestRate(const fs::path& data, int song) {
+    return recordInt(data, kBestRateAt + 4 * song);
+}
+
+int32_t bestScore(const fs::path& data, int song) {
+    return recordInt(data, kBestScoreAt + 4 * song);
 }
 
 class KeyboardPlayE2E : public ::testing::TestWithParam<const char*> {};
@@ -170,5 +183,35 @@ TEST_P(KeyboardPlayE2E, EveryKeyOnItsNoteEndsWithNoMiss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstRecord, KeyboardPlayE2E, ::testing::Values("lullaby", "ode_to_joy"));
+
+// settings.ini says how late the sound is heard: keys pressed that much after each note's time then grade
+// as on-time keys do without an offset, where the same late keys without it lose grades. At level 3 a
+// note flies 0.8 s: 40 ms late still grades perfect, 100 ms late no longer does.
+TEST(AudioOffsetE2E, LateKeysUnderTheOffsetPlayAsOnTimeOnesWithout) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const char* name = "ode_to_joy";
+    const KeySong song = loadSong(name);
+    ASSERT_GE(song.number, 0);
+    const std::string args = std::string("--play ") + name + " --level 3";
+    const KeyRun onTime = run("offset-on-time", args, keyScript(song));
+    ASSERT_EQ(onTime.status, 0) << onTime.log;
+    const int32_t reference = bestScore(onTime.dir / "data", song.number);
+    EXPECT_EQ(bestRate(onTime.dir / "data", song.number), 100);
+    for (const int ms : {40, 100}) {
+        SCOPED_TRACE(std::to_string(ms) + " ms late");
+        const std::string tag = "offset-" + std::to_string(ms);
+        const KeyRun offset = run(tag + "-with", args, keyScript(song, ms / 1000.0),
+                                  "[audio]\noffset_ms = " + std::to_string(ms) + "\n");
+        const KeyRun plain = run(tag + "-without", args, keyScript(song, ms / 1000.0));
+        ASSERT_EQ(offset.status, 0) << offset.log;
+        ASSERT_EQ(plain.status, 0) << plain.log;
+        EXPECT_EQ(bestRate(offset.dir / "data", song.number), 100) << "a perfect play";
+        EXPECT_EQ(offset.log.find("Vibration"), std::string::npos) << "a miss vibrated";
+        EXPECT_EQ(bestScore(offset.dir / "data", song.number), reference) << "graded as the on-time keys";
+        if (ms == 100) {
+            EXPECT_LT(bestRate(plain.dir / "data", song.number), 100) << "without the offset";
+        }
+    }
+}
 
 } // namespace
