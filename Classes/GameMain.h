@@ -80,7 +80,9 @@ public:
     static constexpr int kStatePlay = 3;
 
     static constexpr int kTouchPoints = 10; // the scenes keep at most this many touches of one event
-    static constexpr int kLpSlots = 2;      // LPs on the turntable with a remembered view
+    // Records on the turntable with a remembered view: the two shipped ones and up to three of the
+    // player's own songs, one for each row of the save record's score tables.
+    static constexpr int kLpSlots = GameRecord::kLps;
 
     // Digit sprites of setDrawNumber are tagged kNumberTag + i; callers remove that range before a redraw.
     static constexpr int kNumberTag = 1900;
@@ -154,9 +156,9 @@ public:
     // ---- song-select memory ----
     uint8_t m_bSelectRestore = 0;
     int m_nSelectSlot = 0;
-    float m_fLpSaved[kLpSlots] = {1.6f, 1.6f};
+    float m_fLpSaved[kLpSlots] = {1.6f, 1.6f, 1.6f, 1.6f, 1.6f};
     int m_nSelectSaved = 0;
-    int m_nLpSlot[kLpSlots] = {0, 0};
+    int m_nLpSlot[kLpSlots] = {};
     int m_nLastLp = 0;
     int m_nLpCount = 2;
 

@@ -49,15 +49,13 @@ public:
     // Touch-began points wait here for the frame, which judges one per frame. Ten is more than fingers
     // can make between two frames; when it is full a new touch is dropped, never one still waiting.
     static constexpr int kTouchQueueSize = 10;
-    static constexpr int kHolds = 3;            // long notes held at once; a fourth takes the oldest entry
-    static constexpr float kHoldFingerBox = 60; // side of the box that followed a finger by position
+    static constexpr int kHolds = 3; // long notes held at once; a fourth takes the oldest entry
 
     // ---- judgment ----
     enum Grade { kPPerfect = 0, kPerfect, kGreat, kGood, kBad, kMiss, kGrades };
-    // The percent below which a touch is a miss; a forced percent above this replaces the timing.
-    static constexpr float kBadPercent = 75;
-    static constexpr float kForcedPercentFloor = 74;
-    static constexpr float kLongPiecePercent = 95; // every long-note piece grades perfect
+    static constexpr float kBadPercent = 75;         // below it a judgment is a miss
+    static constexpr float kForcedPercentFloor = 74; // a forced percent above it replaces the timing
+    static constexpr float kLongPiecePercent = 95;   // every long-note piece grades perfect
     // judgmentNote's forced percent for an unhit tap or drag note leaving the screen: always a miss.
     static constexpr float kForceMiss = -1;
 
@@ -96,7 +94,6 @@ public:
 
     // ---- fever ----
     static constexpr float kFeverMax = 500;
-    static constexpr float kFeverStage = 100; // the meter's five stages are 100 wide
     static constexpr float kGaugeStart = 600;
     static constexpr float kGaugeMax = 1000;
     static constexpr int kFeverBars = 9; // side bars per edge

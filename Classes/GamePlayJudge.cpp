@@ -252,7 +252,9 @@ void CGamePlay::showHitEffect(const CNote* note) {
         vk::CallNode::create(remove),
     }));
 
+    // The flash is light spreading from the hit: it adds to what lies under it.
     vk::Sprite* flash = effectSprite(look.flashFrame);
+    flash->setBlendMode(vk::BlendMode::Additive);
     place(flash);
     flash->runAction(vk::Sequence::create({
         vk::EaseIn::create(vk::Spawn::create({vk::ScaleBy::create(kFlashSeconds, kFlashGrowth),

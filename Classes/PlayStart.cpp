@@ -23,9 +23,17 @@ Asked& request() {
     return r;
 }
 
-constexpr int kSongsPerLp = 10;
-
 } // namespace
+
+void StoreSong(CGameMain& game, int song) {
+    game.m_nPlaySong = song;
+    game.m_nCurLp = LpOf(song);
+    game.m_nCurSlot = SlotOf(song);
+    char jacket[40];
+    std::snprintf(jacket, sizeof jacket, "image/NO0%d.png", song + 1);
+    game.m_pszJacketPath = jacket;
+    game.setPlaySongInfo(song);
+}
 
 void Request(int song, int level, bool autoPlay) {
     request() = {true, song, level, autoPlay};
@@ -44,14 +52,8 @@ bool Apply(CGameMain& game) {
     const Asked r = request();
     request().pending = false;
 
-    game.m_nPlaySong = r.song;
-    game.m_nCurLp = r.song / kSongsPerLp;
-    game.m_nCurSlot = r.song % kSongsPerLp;
+    StoreSong(game, r.song);
     game.m_nLastLp = game.m_nCurLp;
-    char jacket[40];
-    std::snprintf(jacket, sizeof jacket, "image/NO0%d.png", r.song + 1);
-    game.m_pszJacketPath = jacket;
-    game.setPlaySongInfo(r.song);
     game.m_nLevel = r.level;
     game.m_fNoteTravelTime = PlayRules::TravelSeconds(r.level);
     game.m_bAutoPlay = r.autoPlay ? 1 : 0;

@@ -6,6 +6,20 @@ class CGameMain;
 
 namespace PlayStart {
 
+// Every song's place on the records: song number = 10 × LP + slot, for the two shipped records and for
+// the player's own songs on the records after them. The bests of a song are kept in that LP's row.
+inline constexpr int kSongsPerLp = 10;
+inline int LpOf(int song) {
+    return song / kSongsPerLp;
+}
+inline int SlotOf(int song) {
+    return song % kSongsPerLp;
+}
+
+// What a play of the song needs, as the select and --play both store it before changeState(3): the song
+// number, the LP and slot its bests are kept under, its jacket image and its list and chart names.
+void StoreSong(CGameMain& game, int song);
+
 // Asks for song (0..19, 10 × LP + slot) at level 0..2 to be played once the logo is done.
 void Request(int song, int level, bool autoPlay);
 bool Pending();

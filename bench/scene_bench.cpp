@@ -5,12 +5,11 @@
 // Renderers: "software" (SDL's software renderer on an offscreen surface, as headless runs draw)
 // and "opengl" (a hidden window on SDL's offscreen video driver, where Mesa gives GL). After the
 // Google Benchmark output, a plain report puts the two side by side with their ratio.
-#include "engine/backend/sdl/sdl_renderer.h"
+#include "bench_support.h"
+
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
-#include "engine/core/native_call.h"
-#include "engine/core/recording_audio.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
 
@@ -29,9 +28,11 @@
 
 namespace {
 
+using bench::kFrame;
+using bench::kHeight;
+using bench::kWidth;
+
 constexpr int kSprites = 500;
-constexpr int kWidth = 1024, kHeight = 768;
-constexpr double kFrame = 1.0 / 60.0;
 constexpr float kTargetRatio = 1.3f;
 // Medians of several runs: a single run on a shared machine can be off by half.
 constexpr int kRepetitions = 7;
@@ -53,66 +54,9 @@ SpritePlan plan(int i) {
             0.5f + float(i % 3) * 0.25f};
 }
 
-// Waits until the renderer has really drawn the frame: GL queues its work, and a frame that is
-// only queued would make the cheaper loop look cheaper still. Reading one pixel back waits for all.
-void finish(SDL_Renderer* r) {
-    Uint32 pixel = 0;
-    const SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-}
-
-// An SDL renderer of the kind asked for, with what it draws on.
-struct Target {
-    SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::string error;
-
-    explicit Target(const std::string& kind) {
-        if (kind == "software") {
-            surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-            if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-        } else {
-            window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-            if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-            SDL_RendererInfo info;
-            if (renderer &&
-                (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name) != "opengl")) {
-                SDL_DestroyRenderer(renderer);
-                renderer = nullptr;
-            }
-        }
-        if (!renderer) error = std::string("no ") + kind + " renderer: " + SDL_GetError();
-    }
-    ~Target() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
-
-// The engine's view of a benchmark target: a virtual clock and every frame drawn.
-class BenchBackend : public vk::Backend {
-public:
-    explicit BenchBackend(SDL_Renderer* r) : renderer_(r) {}
-    vk::Size windowSize() const override { return {float(kWidth), float(kHeight)}; }
-    int64_t nowMicros() const override {
-        return 1'700'000'000'000'000 + std::llround(double(frames_) * kFrame * 1e6);
-    }
-    void pollInput(std::vector<vk::InputEvent>&) override {}
-    bool wantsDraw() const override { return true; }
-    void waitNextFrame(double) override { ++frames_; }
-    vk::RenderBackend& renderer() override { return renderer_; }
-    vk::AudioBackend& audio() override { return audio_; }
-    vk::NativeCalls& nativeCalls() override { return vk::noNativeCalls(); }
-    bool messageBox(const std::string&, const std::string&) override { return false; }
-
-private:
-    vk::SdlRenderer renderer_;
-    vk::RecordingAudio audio_;
-    long frames_ = 0;
-};
+using bench::BenchBackend;
+using bench::finish;
+using bench::Target;
 
 class SpinLayer : public vk::Layer {
 public:
@@ -130,7 +74,7 @@ void engineScene(benchmark::State& state, const std::string& kind) {
         state.SkipWithError(target.error.c_str());
         return;
     }
-    BenchBackend backend(target.renderer);
+    BenchBackend backend(std::make_unique<vk::SdlRenderer>(target.renderer));
     vk::Director& director = vk::Director::shared();
     director.setBackend(&backend);
     {
@@ -216,19 +160,6 @@ void plainSdl(benchmark::State& state, const std::string& kind) {
     SDL_DestroyTexture(texture);
 }
 
-// Keeps Google Benchmark's console output and remembers each benchmark's median milliseconds per frame.
-class Collecting : public benchmark::ConsoleReporter {
-public:
-    Collecting() : ConsoleReporter(OO_Tabular) {} // no colour codes: the output goes into reports
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                ms[run.run_name.function_name] = run.GetAdjustedRealTime(); // already in milliseconds
-    }
-    std::map<std::string, double> ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -252,7 +183,7 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    Collecting reporter;
+    bench::Collecting reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%d sprites, %dx%d, per frame (update + draw + present)\n", kSprites, kWidth, kHeight);

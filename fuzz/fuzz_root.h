@@ -1,5 +1,6 @@
-// A private resource root for a fuzzer: inputs are written there as data files and loaded by path,
-// so the fuzzers drive the same code the game runs. The log is silenced, as every damaged input logs a line.
+// A private resource root and writable folder for a fuzzer: inputs are written there as data files (or the
+// player's files) and loaded by path, so the fuzzers drive the same code the game runs. The log is
+// silenced, as every damaged input logs a line.
 #pragma once
 
 #include "engine/core/files.h"
@@ -21,6 +22,7 @@ public:
         if (!mkdtemp(pattern.data())) std::abort();
         dir_ = pattern;
         vk::Files::shared().setResourceRoot(dir_.string());
+        vk::Files::shared().setWritableDir((dir_ / "data").string());
         vk::setLogSink([](const std::string&) {});
     }
     ~FuzzRoot() {
@@ -31,14 +33,26 @@ public:
     FuzzRoot& operator=(const FuzzRoot&) = delete;
 
     void write(const std::string& relative, const std::uint8_t* data, std::size_t size) const {
-        const std::filesystem::path path = dir_ / relative;
+        writeFile(dir_ / relative, data, size);
+    }
+    // The player's writable folder: emptied, then given files one by one.
+    void clearData() const {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_ / "data", ec);
+        std::filesystem::create_directories(dir_ / "data", ec);
+    }
+    void writeData(const std::string& name, const std::uint8_t* data, std::size_t size) const {
+        writeFile(dir_ / "data" / name, data, size);
+    }
+
+private:
+    static void writeFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
 
-private:
     std::filesystem::path dir_;
 };
 

@@ -9,6 +9,8 @@ cmake --preset fuzz > build-fuzz-configure.log 2>&1 || { cat build-fuzz-configur
 rm -f build-fuzz-configure.log
 # Only the fuzzers: the fuzz build needs nothing else of the tree.
 cmake --build --preset fuzz -j "$(nproc)" --target vk_fuzzers
+# The loaders read and write their inputs as files: a memory file system keeps that from being the cost.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 status=0

@@ -29,7 +29,7 @@ public:
     // Decodes the whole file now and keeps it, so that playing it later costs no decoding; cached by
     // path, a second load is free.
     virtual bool loadEffect(const std::string& fullPath) = 0;
-    // An id for this one play (never 0, never given again), or -1 when nothing plays.
+    // An id for this one play (above 0, not given again for 2^31 − 1 plays), or -1 when nothing plays.
     virtual int playEffect(const std::string& fullPath, bool loop) = 0;
     // Stops the play with this id if it still sounds; an id whose sound has ended, whose voice has
     // gone to a newer sound, or that was never given does nothing.

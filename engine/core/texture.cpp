@@ -180,13 +180,11 @@ void SpriteFrameCache::forget(const SpriteFrame* frame) {
 void SpriteFrameCache::removeAll() {
     auto frames = std::move(frames_);
     frames_.clear();
-    for (auto& [name, e] : frames) {
-        if (e.held) {
-            e.frame->release();
-        } else {
-            --e.frame->weakNames_;
-        }
-    }
+    // Unlisted first: a frame held under one name and listed under another may go with its release.
+    for (auto& [name, e] : frames)
+        if (!e.held) --e.frame->weakNames_;
+    for (auto& [name, e] : frames)
+        if (e.held) e.frame->release();
 }
 
 } // namespace vk

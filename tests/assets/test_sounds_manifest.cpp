@@ -170,12 +170,14 @@ TEST_F(SoundsManifest, BuiltInPianoHasEveryKeyImmediateAndEven) {
         SCOPED_TRACE(path);
         Sound s = load(path);
         if (s.frames() == 0) continue;
-        EXPECT_GE(s.seconds(), 1.8);
-        EXPECT_LE(s.seconds(), 2.2);
+        // Held for the longest hold a chart has (4 s) and a little more, then released.
+        EXPECT_GE(s.seconds(), 4.5);
+        EXPECT_LE(s.seconds(), 5.2);
         expectLevelAndEdges(path, s);
+        const double peak = s.peak(); // once: the samples are seconds long
         auto reaches = [&](double fraction) {
             size_t frame = 0;
-            while (frame < s.frames() && s.edge(frame) < fraction * s.peak())
+            while (frame < s.frames() && s.edge(frame) < fraction * peak)
                 ++frame;
             return frame;
         };

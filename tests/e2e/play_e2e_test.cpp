@@ -250,12 +250,12 @@ TEST(AutoPlayE2E, EverySampleSoundsOneToThreeFramesAfterItsTimeInTheMusic) {
                               << song.events[i].sample << ") did not sound within its window";
         }
         EXPECT_EQ(outside, 0);
-        // No result screen in a demonstration: no rank sound, and the game moves on to the title.
+        // No result screen in a demonstration: no rank sound, and the game moves on to the song select.
         EXPECT_EQ(countCalls(audio, "playEffect", "sound/rank_s_a.ogg") +
                       countCalls(audio, "playEffect", "sound/rank_b_c.ogg") +
                       countCalls(audio, "playEffect", "sound/rank_d_f.ogg"),
                   0u);
-        EXPECT_GE(countCalls(audio, "playMusic", "sound/Title.ogg"), 1u);
+        EXPECT_GE(countCalls(audio, "playMusic", "sound/selectbgm.ogg"), 1u);
     }
 }
 

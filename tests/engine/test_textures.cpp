@@ -102,7 +102,8 @@ TEST_F(TextureTest, AnImageStillInUseIsFoundAgainNotLoadedTwice) {
     Scene::create();
     TextureCache::shared().removeUnused(); // the sprite keeps it; the cache lets go
     frames(1);
-    RefPtr<Sprite> again(Sprite::create("image/big.png")); // outlives the frames below
+    Sprite* again = Sprite::create("image/big.png");
+    scene->addChild(again);
     EXPECT_EQ(again->texture(), shown->texture());
     EXPECT_EQ(engine.renderer().liveTextures(), 1u);
     scene->removeChild(shown);
@@ -122,6 +123,20 @@ TEST_F(TextureTest, AFrameUnderTwoNamesStaysListedWhileItIsHeld) {
     EXPECT_EQ(frames.size(), 2u);
     EXPECT_EQ(engine.renderer().liveTextures(), 1u);
     frame.reset(); // the animation that showed it is gone
+    this->frames(1);
+    EXPECT_EQ(frames.size(), 0u);
+    EXPECT_EQ(engine.renderer().liveTextures(), 0u);
+
+    // Held again under one name, only listed under the other: emptying the cache frees it once.
+    SpriteFrame* again = SpriteFrame::create(TextureCache::shared().add("image/box.png"), {0, 0, 5, 5});
+    frames.add("a", again);
+    frames.add("b", again);
+    Scene::create();
+    frames.removeUnused();
+    EXPECT_EQ(frames.find("a"), again);
+    this->frames(1); // now the cache's hold under "a" is its only one
+    frames.removeAll();
+    TextureCache::shared().removeAll();
     this->frames(1);
     EXPECT_EQ(frames.size(), 0u);
     EXPECT_EQ(engine.renderer().liveTextures(), 0u);

@@ -97,6 +97,7 @@ public:
         vk::installHostHandlers(calls, ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                                 std::move(services));
         vk::setNativeCalls(&calls);
+        EXPECT_EQ(m_pGameMain, nullptr) << "one world at a time: the game state is global";
         game = &world.start();
     }
     ~PlayWorld() { vk::setNativeCalls(nullptr); }
@@ -191,6 +192,21 @@ public:
     }
     // The same on the frame the flight ends, where a tap grades pperfect.
     int hit(int index, int id = 0) { return hitAt(index, flightFrames(), id); }
+
+    // Judges a tap note made up for the purpose at a forced timing (CGamePlay::kForceMiss for a miss), as
+    // a touch with that timing would; `type` 10 makes it a drag note. Answers the points it scored.
+    int judge(float percent, int type = 1) {
+        vk::RefPtr<CNote> note(new CNote());
+        note->release();
+        note->m_nType = note->m_nType2 = note->m_nEventType = type;
+        note->m_dTravel = 1;
+        note->m_dSpawnMs = double(CGamePlay::nowMs());
+        const int before = gamePlay->m_nScore;
+        gamePlay->judgmentNote(note.get(), percent);
+        return gamePlay->m_nScore - before;
+    }
+    // The UI layer's child with the tag, as a sprite (null when there is none or it is no sprite).
+    vk::Sprite* ui(int tag) const { return dynamic_cast<vk::Sprite*>(gamePlay->m_pUiLayer->childByTag(tag)); }
 
     // Effects played whose path ends in `tail`.
     size_t effects(const std::string& tail) {

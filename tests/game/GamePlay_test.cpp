@@ -200,7 +200,7 @@ TEST(PlayUnplayable, AChartThatCannotBePlayedLeavesWithOneLine) {
         EXPECT_TRUE(vk::Director::shared().isInTransition()) << "the unplayable play did not leave";
         w.frames(30);
         EXPECT_NE(vk::Director::shared().runningScene(), scene);
-        EXPECT_EQ(w.game->m_nState, CGameMain::kStateTitle);
+        EXPECT_EQ(w.game->m_nState, CGameMain::kStateSelect);
     }
 }
 
@@ -224,7 +224,7 @@ TEST(PlayAuto, AnAutoPlayReturnsWithoutAResultAndCleansUp) {
     EXPECT_EQ(vk::TextureCache::shared().find("image/bg_note.png"), nullptr);
     EXPECT_EQ(effectTails(w), (std::vector<std::string>{"Piano_060_C5.ogg", "Piano_062_D5.ogg",
                                                         "Piano_064_E5.ogg", "Piano_065_F5.ogg"}));
-    EXPECT_EQ(w.game->m_nState, CGameMain::kStateTitle);
+    EXPECT_EQ(w.game->m_nState, CGameMain::kStateSelect);
     EXPECT_TRUE(vk::Director::shared().isInTransition());
 }
 

@@ -197,15 +197,21 @@ TEST(ChartCompilerHeader, NumbersThePlaySceneReads) {
     EXPECT_EQ(h.meterPerBeat / h.beat, 2);
 }
 
+// Higher keys to the right, lower to the left, a repeated key in its lane; only a run too long for the
+// field may jump back across it to sweep on.
 TEST(ChartCompilerLanes, FollowTheMelodysContour) {
-    const std::vector<std::vector<int>> melodies = {
-        {64, 64, 65, 67, 67, 65, 64, 62, 60, 60, 62, 64, 64, 62, 62}, // ode to joy
-        {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84,
-         83, 81, 79, 77, 76, 74, 72, 71, 69, 67, 65, 64, 62, 60}, // two octaves up and down
-        {60, 67, 60, 67, 72, 60, 55, 72, 48},                     // leaps
-        {60, 60, 60, 61, 61, 60, 59, 59, 59},                     // nearly flat
+    const struct {
+        std::vector<int> keys;
+        bool sweeps;
+    } melodies[] = {
+        {{64, 64, 65, 67, 67, 65, 64, 62, 60, 60, 62, 64, 64, 62, 62}, false}, // ode to joy
+        {{60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84,
+          83, 81, 79, 77, 76, 74, 72, 71, 69, 67, 65, 64, 62, 60},
+         true},                                        // two octaves up and down
+        {{60, 67, 60, 67, 72, 60, 55, 72, 48}, false}, // leaps
+        {{60, 60, 60, 61, 61, 60, 59, 59, 59}, false}, // nearly flat
     };
-    for (const auto& keys : melodies) {
+    for (const auto& [keys, sweeps] : melodies) {
         for (int lanes : {4, 5, 6}) {
             SCOPED_TRACE(testing::Message() << keys.size() << " notes, " << lanes << " lanes");
             const Compiled c = compile(melody(keys, 1), lanes);
@@ -214,15 +220,41 @@ TEST(ChartCompilerLanes, FollowTheMelodysContour) {
             for (std::size_t i = 1; i < keys.size(); ++i) {
                 EXPECT_GE(got[i], 0);
                 EXPECT_LT(got[i], lanes);
-                if (keys[i] == keys[i - 1]) {
-                    EXPECT_EQ(got[i], got[i - 1]) << "repeated key " << i;
-                } else if (keys[i] > keys[i - 1]) {
-                    EXPECT_GE(got[i], got[i - 1]) << "higher key " << i;
-                } else {
-                    EXPECT_LE(got[i], got[i - 1]) << "lower key " << i;
+                const int moved = got[i] - got[i - 1], pitch = keys[i] - keys[i - 1];
+                if (pitch == 0) {
+                    EXPECT_EQ(moved, 0) << "repeated key " << i;
+                } else if (moved * pitch < 0) {
+                    EXPECT_TRUE(sweeps) << "against the pitch at " << i;
+                    EXPECT_GE(std::abs(moved), lanes - 2) << "a sweep jumps back across the field at " << i;
                 }
             }
         }
+    }
+}
+
+// A chromatic climb of two octaves in eighths would stack its steps in a few lanes; it sweeps across the
+// field instead, again and again, as does a falling run whose repeated keys stay in their lanes.
+TEST(ChartCompilerLanes, ALongRunSweepsTheFieldInsteadOfStackingInOneLane) {
+    std::vector<int> climb(25), fall;
+    std::iota(climb.begin(), climb.end(), 60);
+    for (int k = 88; k > 64; k -= 2)
+        fall.insert(fall.end(), {k, k});
+    for (const auto* keys : {&climb, &fall}) {
+        SCOPED_TRACE(keys == &climb ? "climb" : "fall");
+        const std::vector<int> got = lanesOf(compile(melody(*keys, 0.5), 5));
+        int stalls = 0, sweeps = 0;
+        for (std::size_t i = 1; i < got.size(); ++i) {
+            const int moved = got[i] - got[i - 1], pitch = (*keys)[i] - (*keys)[i - 1];
+            stalls += pitch != 0 && moved == 0;
+            if (moved * pitch < 0) {
+                ++sweeps;
+                EXPECT_GE(std::abs(moved), 3) << i;
+            }
+        }
+        EXPECT_LE(stalls, 2);
+        EXPECT_GE(sweeps, 2);
+        EXPECT_EQ(*std::min_element(got.begin(), got.end()), 0);
+        EXPECT_EQ(*std::max_element(got.begin(), got.end()), 4);
     }
 }
 
@@ -289,7 +321,7 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
         {"half note in 4/4", 4, 4, 2, 8}, {"quarter in 4/4", 4, 4, 1, 4},
         {"eighth in 4/4", 4, 4, 0.5, 0},  {"dotted quarter in 6/8", 6, 8, 1.5, 6},
         {"quarter in 6/8", 6, 8, 1, 0},   {"half note in 2/2", 2, 2, 2, 8},
-        {"quarter in 2/2", 2, 2, 1, 0},   {"70 quarters", 4, 4, 70, vkchart::kMaxLengthTicks},
+        {"quarter in 2/2", 2, 2, 1, 0},   {"70 quarters, held for the longest hold", 4, 4, 70, 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,6 +338,32 @@ TEST(ChartCompilerHolds, NotesOfABeatOrMoreAmongShorterOnesAreHeld) {
         const Compiled compiled = compile(sketch);
         EXPECT_EQ(compiled.events()[6].length, c.length);
         EXPECT_EQ(compiled.events()[5].length, 0);
+    }
+}
+
+// However long a note rings, its hold lasts the longest hold at most, and never more ticks than a record
+// holds.
+TEST(ChartCompilerHolds, NoHoldOutlastsTheLongestHold) {
+    const struct {
+        int usPerQuarter;
+        double quarters;
+        int length; // ticks of a sixteenth
+    } cases[] = {
+        {500000, 70, 32}, // 125 ms ticks: 4 s
+        {1500000, 3, 10}, // 375 ms ticks: 3.75 s, the last whole tick before 4 s
+        {1500000, 2, 8},  // 3 s: as written
+        {60000, 70, 255}, // 15 ms ticks: 4 s would be 266, a record holds 255
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.usPerQuarter << " us a quarter, " << c.quarters << " quarters");
+        SongSketch sketch;
+        sketch.usPerQuarter = c.usPerQuarter;
+        sketch.tracks = {{{60, 8, c.quarters}, {64, 8 + c.quarters, 1}, {67, 9 + c.quarters, 1}}};
+        const Compiled compiled = compile(sketch);
+        EXPECT_EQ(compiled.events().front().length, c.length);
+        EXPECT_LE(c.length * vkchart::gameMsPerTick(compiled.header().bpm, compiled.header().meter,
+                                                    compiled.header().beat),
+                  vkchart::kMaxHoldSeconds * 1000);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tool_test_support.h"
 
 #include "NeL/NoteName.h"
+#include "NeL/PlayRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -135,6 +136,7 @@ protected:
         run({"build", fixture("golden.mid"), "--name", "golden", "-o", root + "/NeL_Data/golden/golden.nat"});
         run({"split", fixture("golden.mid"), "--name", "golden", "--accompaniment", work + "/golden.mid"});
         run({"music", work + "/golden.mid", "-o", root + "/NeL_Data/golden/golden.ogg"});
+        run({"music", work + "/golden.mid", "-o", work + "/quiet.ogg", "--loudness", "-30"});
         run({"catalogue", "--resources", root, "golden"});
         // One short note makes both the placeholder samples and a music file too short for the chart.
         tool_test::SongSketch note;
@@ -231,6 +233,11 @@ TEST_F(ResourcesTree, CheckFindsEachWayATreeCanBreak) {
              fs::copy_file(work("short.ogg"), r + music, fs::copy_options::overwrite_existing);
          },
          "after the music", 1},
+        {"music quieter than the other songs",
+         [&](const std::string& r) {
+             fs::copy_file(work("quiet.ogg"), r + music, fs::copy_options::overwrite_existing);
+         },
+         "NeL_Data/golden/golden.ogg: -30.0 LUFS integrated, 10.0 LU off the songs' -20.0 LUFS", 1},
         {"a missing record file", [&](const std::string& r) { fs::remove(r + record); },
          "cannot read the record file", 1},
         {"a record file cut short", [&](const std::string& r) { fs::resize_file(r + record, 200); },
@@ -320,6 +327,50 @@ TEST_F(ResourcesTree, ImportAddsAPlayersSongThatChecksClean) {
     for (const auto& entry : fs::directory_iterator(root + "/NeL_Data"))
         EXPECT_NE(entry.path().filename().string().rfind(".import", 0), 0u)
             << "a staging folder was left behind";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ResourcesTree, PerfectWritesAScriptTimedFromTheSong) {
+    const vkchart::TemporaryFolder out;
+    const RunResult run = runVkchart({"perfect", "golden", "--level", "3", "--size", "800x480", "--resources",
+                                      tree(), "-o", out.file("golden.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "the planner expects a note to be lost";
+    const std::string script = tool_test::readText(out.file("golden.txt"));
+    EXPECT_EQ(script.rfind(std::string(PlayRules::kSongTimesHeader) + "\n", 0), 0u);
+    EXPECT_THAT(script, HasSubstr("golden, level 3, 800x480: 42 events"));
+    EXPECT_THAT(script, HasSubstr(" quit\n"));
+    // Without -o the script goes to the standard output, the same bytes.
+    const RunResult printed =
+        runVkchart({"perfect", "golden", "--level", "3", "--size", "800x480", "--resources", tree()});
+    EXPECT_EQ(printed.out, script);
+}
+
+TEST_F(ResourcesTree, PerfectRefusesWhatItCannotPlay) {
+    const struct {
+        std::vector<std::string> line;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"perfect", "gold", "--resources", tree()}, 1, "gold: no such song in"},
+        {{"perfect", "gold", "--resources", tree()}, 1, "(songs: golden)"},
+        {{"perfect", "golden", "--level", "4", "--resources", tree()},
+         2,
+         "--level takes a whole number from 1 to 3"},
+        {{"perfect", "golden", "--size", "800", "--resources", tree()}, 2, "--size takes WxH"},
+        {{"perfect", "--resources", tree()}, 2, "expected one song"},
+        {{"perfect", "golden", "--resources", fixture("")}, 1, "it lists none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        const RunResult run = runVkchart(c.line);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 } // namespace

@@ -9,14 +9,18 @@
 #include "tool_test_support.h"
 
 #include "NeL/NeL.h"
+#include "NeL/NoteName.h"
 #include "NeL/PlayRules.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ebur128.h>
+#include <vorbis/vorbisfile.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -99,6 +103,12 @@ TEST(Songs, TheCatalogueListsTheSongsInOrder) {
     _nel_record_list::__clear();
 }
 
+// When the game plays event i of a loaded chart, in ms from the start of the music.
+double eventMsOf(const CRecordData* chart, int i) {
+    const CSel* e = chart->GetSel(i);
+    return PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
+}
+
 // The game plays an event at (bar x beat + tick) x ms per tick after the music starts; the melody file
 // holds the charted notes at their place in the music. Both sorted, they must pair within 1 ms.
 TEST(Songs, EveryEventPlaysWithinAMillisecondOfItsNoteInTheMusic) {
@@ -110,11 +120,8 @@ TEST(Songs, EveryEventPlaysWithinAMillisecondOfItsNoteInTheMusic) {
         const CRecordData* chart = CRecordList::GetRecordData();
         ASSERT_NE(chart, nullptr);
         std::vector<double> eventMs;
-        for (int i = 0; i < chart->GetSelCnt(); ++i) {
-            const CSel* e = chart->GetSel(i);
-            eventMs.push_back(
-                PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick));
-        }
+        for (int i = 0; i < chart->GetSelCnt(); ++i)
+            eventMs.push_back(eventMsOf(chart, i));
         const vkchart::MidiSong melody = vkchart::loadMidi(melodyPath);
         std::vector<double> noteMs;
         for (const auto& t : melody.tracks)
@@ -222,11 +229,7 @@ double notesPerSecond(const Song& s) {
     vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
     const CRecordData* chart = CRecordList::GetRecordData();
     if (!chart || chart->GetSelCnt() < 2) return 0;
-    auto ms = [&](int i) {
-        const CSel* e = chart->GetSel(i);
-        return PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e->m_nBar, e->m_nTick);
-    };
-    return chart->GetSelCnt() / ((ms(chart->GetSelCnt() - 1) - ms(0)) / 1000.0);
+    return chart->GetSelCnt() / ((eventMsOf(chart, chart->GetSelCnt() - 1) - eventMsOf(chart, 0)) / 1000.0);
 }
 
 // The first record is the gentle one: each of its charts is calmer than any of the second's, which ask for
@@ -243,6 +246,158 @@ TEST(Songs, TheFirstRecordIsGentlerAndTheSecondStaysPlayable) {
         }
     }
     EXPECT_LT(busiestFirst, calmestSecond);
+}
+
+// A decoded Ogg Vorbis file: interleaved samples.
+struct Pcm {
+    long rate = 44100;
+    int channels = 2;
+    std::vector<float> samples;
+    std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
+};
+
+Pcm decodeOgg(const std::string& relative) {
+    Pcm pcm;
+    OggVorbis_File file;
+    if (ov_fopen(resource(relative).c_str(), &file) != 0) {
+        ADD_FAILURE() << relative << " does not decode";
+        return pcm;
+    }
+    pcm.rate = ov_info(&file, -1)->rate;
+    pcm.channels = ov_info(&file, -1)->channels;
+    float** channels = nullptr;
+    int section = 0;
+    for (long n; (n = ov_read_float(&file, &channels, 4096, &section)) > 0;)
+        for (long i = 0; i < n; ++i)
+            for (int c = 0; c < pcm.channels; ++c)
+                pcm.samples.push_back(channels[c][i]);
+    ov_clear(&file);
+    return pcm;
+}
+
+// A built-in piano key as the game plays it, and its level as a player hears it: the RMS of 50 ms windows,
+// the attack being the loudest of them in the first 300 ms.
+class PianoKey {
+public:
+    explicit PianoKey(int key) {
+        char name[64];
+        std::snprintf(name, sizeof name, "NeL_Data/built_in/Piano/Piano_%03d_%s.ogg", key,
+                      _nel_note_name::GetName(key).c_str());
+        pcm_ = decodeOgg(name);
+        for (double t = 0; t <= kAttackSeconds; t += kHopSeconds)
+            attackDb_ = std::max(attackDb_, levelDb(t + kWindowSeconds));
+    }
+    const Pcm& pcm() const { return pcm_; }
+    double attackDb() const { return attackDb_; }
+    // The level of the window that ends `seconds` after the key was hit.
+    double levelDb(double seconds) const {
+        const auto end = static_cast<std::size_t>(seconds * pcm_.rate),
+                   frames = static_cast<std::size_t>(kWindowSeconds * pcm_.rate);
+        if (end > pcm_.frames() || end < frames) return -INFINITY;
+        double sum = 0;
+        for (std::size_t i = (end - frames) * 2; i < end * 2; ++i)
+            sum += double(pcm_.samples[i]) * pcm_.samples[i];
+        return 10 * std::log10(sum / double(frames * 2) + 1e-30);
+    }
+
+private:
+    static constexpr double kWindowSeconds = 0.05, kHopSeconds = 0.01, kAttackSeconds = 0.3;
+    Pcm pcm_;
+    double attackDb_ = -INFINITY;
+};
+
+const PianoKey& pianoKey(int key) {
+    static std::map<int, std::unique_ptr<PianoKey>> keys;
+    auto& k = keys[key];
+    if (!k) k = std::make_unique<PianoKey>(key);
+    return *k;
+}
+
+// A held key still sounds when its long note ends: within 30 dB of its attack, at the end of every hold of
+// every chart.
+constexpr double kHeldWithinDb = 30;
+
+TEST(Songs, EveryHeldKeySoundsToTheEndOfItsHold) {
+    for (const Song& s : songList()) {
+        SCOPED_TRACE(s.name);
+        vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+        const CRecordData* chart = CRecordList::GetRecordData();
+        ASSERT_NE(chart, nullptr);
+        for (int i = 0; i < chart->GetSelCnt(); ++i) {
+            const CSel* e = chart->GetSel(i);
+            if (e->m_nLength <= 1) continue;
+            const int key = vkchart::keyForSoundCode(e->m_nSound);
+            const double seconds = e->m_nLength * chart->GetInfoMsPerBeat() / 1000.0;
+            const PianoKey& k = pianoKey(key);
+            EXPECT_GE(k.levelDb(seconds), k.attackDb() - kHeldWithinDb)
+                << "event " << i << ", key " << key << " held " << seconds << " s";
+        }
+    }
+}
+
+// An imported song may hold any key for as long as a chart allows; every key lasts that long.
+TEST(Songs, EveryKeySoundsThroughTheLongestHold) {
+    for (int key = 0; key < _nel_note_name::GetCnt(); ++key) {
+        const PianoKey& k = pianoKey(key);
+        EXPECT_GE(k.levelDb(vkchart::kMaxHoldSeconds), k.attackDb() - kHeldWithinDb) << "key " << key;
+    }
+}
+
+double integratedLufs(const std::vector<float>& stereo) {
+    ebur128_state* meter = ebur128_init(2, 44100, EBUR128_MODE_I);
+    ebur128_add_frames_float(meter, stereo.data(), stereo.size() / 2);
+    double lufs = -INFINITY;
+    ebur128_loudness_global(meter, &lufs);
+    ebur128_destroy(&meter);
+    return lufs;
+}
+
+// The music files, decoded once for the tests that listen to them.
+const Pcm& musicFile(const std::string& relative) {
+    static std::map<std::string, Pcm> decoded;
+    auto it = decoded.find(relative);
+    if (it == decoded.end()) it = decoded.emplace(relative, decodeOgg(relative)).first;
+    return it->second;
+}
+
+// Every song's music and both menu loops play at one loudness, so no song needs the volume touched.
+TEST(Songs, EverySongAndMenuLoopPlaysAtOneLoudness) {
+    std::vector<std::string> music = {"sound/Title.ogg", "sound/selectbgm.ogg"};
+    for (const Song& s : songList())
+        music.push_back("NeL_Data/" + s.name + "/" + s.name + ".ogg");
+    for (const std::string& m : music)
+        EXPECT_NEAR(integratedLufs(musicFile(m).samples), vkchart::kMusicLoudnessLufs,
+                    vkchart::kMusicLoudnessToleranceLu)
+            << m;
+}
+
+// Played along its chart, every song's keys sit close to its music, at most 4 LU under or over it (a melody
+// as loud as the arrangement has it, or a little louder), and music and keys together never clip.
+TEST(Songs, APlayedChartSitsOverItsMusicWithoutClipping) {
+    for (const Song& s : songList()) {
+        SCOPED_TRACE(s.name);
+        const Pcm& music = musicFile("NeL_Data/" + s.name + "/" + s.name + ".ogg");
+        vkchart::loadRecordFile(resource("NeL_Data/" + s.name + "/" + s.name + ".nat"), s.name);
+        const CRecordData* chart = CRecordList::GetRecordData();
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(music.channels, 2);
+        std::vector<float> keys(music.samples.size(), 0.0f);
+        for (int i = 0; i < chart->GetSelCnt(); ++i) {
+            const CSel* e = chart->GetSel(i);
+            const double ms = eventMsOf(chart, i);
+            const Pcm& key = pianoKey(vkchart::keyForSoundCode(e->m_nSound)).pcm();
+            const auto at = static_cast<std::size_t>(ms * music.rate / 1000.0) * 2;
+            for (std::size_t k = 0; k < key.samples.size() && at + k < keys.size(); ++k)
+                keys[at + k] += key.samples[k];
+        }
+        const double over = integratedLufs(keys) - integratedLufs(music.samples);
+        EXPECT_GE(over, -4.0);
+        EXPECT_LE(over, 4.0);
+        float peak = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            peak = std::max(peak, std::fabs(keys[i] + music.samples[i]));
+        EXPECT_LT(peak, 1.0f);
+    }
 }
 
 } // namespace

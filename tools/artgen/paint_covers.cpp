@@ -1,5 +1,5 @@
-// The twenty song covers: a record sleeve card with the song's colours, its pattern, a record peeking out,
-// the title and the composer read from the song catalogue, and its place on the LPs (LP 1 · A1).
+// The twenty song covers, the tabs of the select's turntable: a sleeve card with the song's colours and
+// pattern, the title and the composer read from the song catalogue.
 #include "painters.h"
 #include "widgets.h"
 
@@ -161,84 +161,104 @@ void motif(cairo_t* cr, const std::string& name, double w, double h, const Rgba&
     }
 }
 
-void paintCover(Canvas& canvas, const Song& song, const Params& style) {
+// The composer as the tab has room for: the name without its dates or notes in brackets, and only the
+// last word of a name too long to stay readable.
+std::string composerLine(const std::string& composer, const TextStyle& style, double width) {
+    std::string name = composer.substr(0, composer.find(" ("));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (ShapedText(name, style).ink().width <= width) return name;
+    const size_t space = name.rfind(' ');
+    return space == std::string::npos ? name : name.substr(space + 1);
+}
+
+// A tab: the sleeve card in the song's colours and pattern, its title in two lines at most and the
+// composer. The card starts `card-left` pixels into the image: on the turntable the cover's centre lies
+// a little outside the record's label, and the empty part keeps the selected tab off the label. The
+// smallest text is 20 pixels, so that at the smallest scale the covers are drawn at (0.8 of the height
+// scale of an 800 x 480 window, 0.5) it is still 10 pixels high.
+void paintCover(Canvas& canvas, const Song& song, const Params& style, double cardLeft) {
     cairo_t* cr = canvas.cr();
-    const double m = 8, w = canvas.width() - 2 * m, h = canvas.height() - 2 * m;
+    const double m = 6, x0 = cardLeft, w = canvas.width() - m - x0, h = canvas.height() - 2 * m;
     const double hue = style.number("hue");
     const Rgba accent = style.colour("accent");
     const Rgba deep = hsv(hue, 0.75, 0.42), dark = hsv(hue + 25, 0.8, 0.16);
-    const auto card = [&](cairo_t* c) { roundedRect(c, m, m, w, h, 10); };
+    const auto card = [&](cairo_t* c) { roundedRect(c, x0, m, w, h, 10); };
     dropShadow(canvas, card, 3, 4, 0.8);
     cairo_new_path(cr);
     card(cr);
-    fillLinear(cr, m, 0, m + w, 0, {{0, deep}, {1, dark}});
+    fillLinear(cr, x0, 0, x0 + w, 0, {{0, deep}, {1, dark}});
     cairo_new_path(cr);
+    // The song's pattern, fading in towards the outer end so the text keeps a calm ground.
     cairo_save(cr);
     card(cr);
     cairo_clip(cr);
     cairo_new_path(cr);
-    // A record slipping out of the sleeve on the left, label in the song's accent.
-    const double disc = h * 0.46;
-    vinylDisc(canvas, m + h * 0.5, m + h / 2, disc, Vinyl{accent, accent.shade(-0.4), 0.4, true, true});
-    cairo_rectangle(cr, m + h * 0.5 + disc * 0.2, m, w, h);
-    sourceLinear(cr, m + h * 0.5, 0, m + w, 0,
-                 {{0, deep.withAlpha(0)}, {0.12, deep.withAlpha(0.96)}, {1, dark}});
-    cairo_fill(cr);
-    // The song's pattern on the sleeve, fading in from the record's edge.
     cairo_push_group(cr);
-    cairo_translate(cr, m, m);
+    cairo_translate(cr, x0, m);
     motif(cr, style.text("motif"), w, h, accent, static_cast<unsigned>(song.number) + 5, style);
     cairo_pop_group_to_source(cr);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(m + h * 0.8, 0, m + w, 0);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(fade, 0.3, 0, 0, 0, 0.22);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0.3);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(x0, 0, x0 + w, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0.12);
+    cairo_pattern_add_color_stop_rgba(fade, 0.6, 0, 0, 0, 0.22);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0.38);
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
     cairo_restore(cr);
-    // Side and track on the record label: slots 0-4 are side A, 5-9 side B.
-    const int lp = song.number / 10 + 1, slot = song.number % 10;
-    const std::string track = std::string(slot < 5 ? "A" : "B") + std::to_string(slot % 5 + 1);
-    drawText(cr, track, {Face::Display, 14, 0.5}, m + h * 0.5, m + h / 2, Align::Center, hex(0x1a0c08));
-    // Title (up to two lines in the script face), a neon rule, the composer.
-    const double tx = m + h * 1.02, tw = m + w - 12 - tx;
-    TextStyle titleStyle{Face::Script, 25, 0};
-    std::vector<std::string> lines = wrapText(song.title, titleStyle, tw);
-    while ((lines.size() > 2 || ShapedText(lines[0], titleStyle).advance() > tw) && titleStyle.size > 12) {
-        titleStyle.size *= 0.94;
+    // A band of the accent colour along the inner end, the sleeve's spine.
+    cairo_save(cr);
+    card(cr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, x0, m, 7, h);
+    setSource(cr, accent.withAlpha(0.85));
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    // Title: one line when it fits at a readable size, else two, in the display face.
+    const double tx = x0 + 16, tw = w - 26;
+    const double kMinTitle = 22, kMaxTitle = 34;
+    TextStyle titleStyle{Face::Display, kMaxTitle, 0.6};
+    std::vector<std::string> lines{song.title};
+    while (ShapedText(song.title, titleStyle).advance() > tw && titleStyle.size > 28)
+        titleStyle.size -= 1;
+    if (ShapedText(song.title, titleStyle).advance() > tw) {
+        titleStyle.size = 28;
         lines = wrapText(song.title, titleStyle, tw);
+        while ((lines.size() > 2 || ShapedText(lines[0], titleStyle).advance() > tw ||
+                (lines.size() > 1 && ShapedText(lines[1], titleStyle).advance() > tw)) &&
+               titleStyle.size > kMinTitle) {
+            titleStyle.size -= 1;
+            lines = wrapText(song.title, titleStyle, tw);
+        }
     }
-    const double lineH = titleStyle.size * 1.05;
-    // The composer line leaves room at its right for the LP and track tag.
-    const TextStyle composerStyle = fitStyle(song.composer, {Face::BodyItalic, 12, 0.2}, tw - 46, 14);
-    const double textTop = m + (lines.size() == 1 ? 22 : 8);
-    double y = textTop;
+    const TextStyle composerStyle{Face::BodyItalic, 20, 0};
+    const std::string composer = composerLine(song.composer, composerStyle, tw);
+    const double lineH = titleStyle.size * 0.98, gap = 4, composerH = 20;
+    const double block = lineH * double(lines.size()) + gap + composerH;
+    double y = m + (h - block) / 2;
     for (const std::string& line : lines) {
         const ShapedText shaped(line, titleStyle);
         cairo_new_path(cr);
-        shaped.addPath(cr, tx, y + titleStyle.size * 0.85);
-        setSource(cr, hex(0x120808, 0.8));
-        cairo_set_line_width(cr, 3);
+        shaped.addPath(cr, tx, y + titleStyle.size * 0.86);
+        setSource(cr, hex(0x0c0606, 0.9));
+        cairo_set_line_width(cr, 4);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
         setSource(cr, palette::cream);
         cairo_fill(cr);
         y += lineH;
     }
-    const double ruleY = y + 5;
-    neon(
-        canvas,
-        [&](cairo_t* c) {
-            cairo_move_to(c, tx, ruleY);
-            cairo_line_to(c, tx + tw * 0.55, ruleY);
-        },
-        Neon{accent, 1.5, 2, 0.8, false});
-    drawText(cr, song.composer, composerStyle, tx, ruleY + 11, Align::Left, palette::cream.withAlpha(0.85));
-    drawText(cr, "LP" + std::to_string(lp) + " · " + track, {Face::Display, 12, 1}, m + w - 10, ruleY + 11,
-             Align::Right, accent.shade(0.4));
+    const ShapedText composerText(composer, composerStyle);
+    cairo_new_path(cr);
+    composerText.addPath(cr, tx, y + gap + composerH * 0.78);
+    setSource(cr, hex(0x0c0606, 0.85));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    setSource(cr, accent.shade(0.55));
+    cairo_fill(cr);
     cairo_new_path(cr);
     card(cr);
-    stroke(cr, accent.withAlpha(0.55), 1.5);
+    stroke(cr, accent.withAlpha(0.6), 1.5);
 }
 
 } // namespace
@@ -257,7 +277,7 @@ void paintCovers(const Item& item, Outputs& out) {
         auto style = styles.find(number);
         if (style == styles.end()) item.params.fail("no '+ song=" + std::to_string(number) + "' row");
         Canvas canvas = canvasFor(item);
-        paintCover(canvas, song->second, *style->second);
+        paintCover(canvas, song->second, *style->second, item.params.number("card-left", 0));
         out.save(k, canvas);
     }
 }

@@ -48,28 +48,27 @@ void drawNote(Canvas& canvas, NoteKind kind, double cx, double cy, double size, 
     const double r = size * 0.38;
     const Rgba colour = phaseColour(kind, phase);
     if (kind == NoteKind::Drag) {
-        // A rounded diamond: a different outline from the round notes, recognisable while small.
-        const auto gem = [&](cairo_t* c) {
-            cairo_save(c);
-            cairo_translate(c, cx, cy);
-            cairo_rotate(c, kPi / 4);
-            roundedRect(c, -r * 0.74, -r * 0.74, r * 1.48, r * 1.48, r * 0.3);
-            cairo_restore(c);
-        };
-        neon(canvas, gem, Neon{colour, size * 0.06, size * 0.035, 1, false});
+        // As wide as a tap and centred the same way, so a chain reads as notes in their lanes; told apart
+        // by colour and the double chevron of a slide.
+        const auto disc = [&](cairo_t* c) { circlePath(c, cx, cy, r); };
+        neon(canvas, disc, Neon{colour, size * 0.05, size * 0.035, 1, false});
         cairo_new_path(cr);
-        gem(cr);
+        disc(cr);
         fillLinear(cr, cx, cy - r, cx, cy + r,
-                   {{0, colour.shade(0.55)}, {0.5, colour}, {1, colour.shade(-0.45)}});
+                   {{0, colour.shade(0.45)}, {0.55, colour.shade(-0.1)}, {1, colour.shade(-0.5)}});
         cairo_new_path(cr);
-        cairo_move_to(cr, cx - r * 0.45, cy);
-        cairo_line_to(cr, cx, cy - r * 0.45);
-        cairo_line_to(cr, cx + r * 0.45, cy);
-        setSource(cr, Rgba{1, 1, 1, 0.8});
-        cairo_set_line_width(cr, size * 0.07);
+        for (double dy : {0.18, -0.22}) {
+            cairo_move_to(cr, cx - r * 0.5, cy + r * (dy + 0.22));
+            cairo_line_to(cr, cx, cy + r * (dy - 0.22));
+            cairo_line_to(cr, cx + r * 0.5, cy + r * (dy + 0.22));
+        }
+        setSource(cr, Rgba{1, 1, 1, 0.9});
+        cairo_set_line_width(cr, size * 0.075);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
+        circlePath(cr, cx, cy, r);
+        stroke(cr, colour.shade(0.5), size * 0.05);
     } else {
         // Tap and long notes are little records; the long note's label is ringed twice.
         neon(
@@ -224,7 +223,11 @@ void cellGauge(Canvas& c, const Params& p) {
     else
         p.fail("look= is normal, low or low-dark");
     cairo_t* cr = c.cr();
-    const double w = c.width(), h = c.height();
+    // The frame hangs from 1 % below the top of the screen; the bar itself starts `inset` rows lower,
+    // so it keeps clear of the screen's edge.
+    const double top = p.number("inset", 0), w = c.width(), h = c.height() - top;
+    cairo_save(cr);
+    cairo_translate(cr, 0, top);
     roundedRect(cr, 0, 1, w, h - 2, (h - 2) / 2);
     fillLinear(cr, 0, 0, w, 0, stops);
     cairo_new_path(cr);
@@ -237,6 +240,7 @@ void cellGauge(Canvas& c, const Params& p) {
         cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
         cairo_fill(cr);
     }
+    cairo_restore(cr);
 }
 
 void cellEmblemFrame(Canvas& c, const Params&) {
@@ -480,7 +484,9 @@ void drawGaugeWell(cairo_t* cr, double x, double y, double w, double h) {
 void drawPauseButton(Canvas& canvas, double cx, double cy, double r, bool pressed) {
     cairo_t* cr = canvas.cr();
     if (pressed) cy += 1;
-    const auto disc = [&](cairo_t* k) { circlePath(k, cx, cy, r); };
+    // A rounded square: the play scene stretches it with the screen's shape, and a square stretched
+    // reads as a wider badge where a circle would read as squashed.
+    const auto disc = [&](cairo_t* k) { roundedRect(k, cx - r, cy - r, 2 * r, 2 * r, r * 0.42); };
     if (pressed) {
         neon(canvas, disc, Neon{palette::amber, 2, 4, 1.2, true});
     } else {
@@ -576,7 +582,6 @@ void paintPlayBackground(const Item& item, Outputs& out) {
     cairo_rectangle(cr, 0, 0, w, h);
     sourceLinear(cr, 0, 0, 0, h, {{0, hex(0x120a16)}, {0.5, hex(0x1a0e12)}, {1, hex(0x0a0606)}});
     cairo_fill(cr);
-    bokeh(canvas, 0, 0, w, h * 0.6, 22, {palette::pink, palette::cyan, palette::amber}, 61, w * 0.03);
     // The field: a record's surface seen in perspective, widening towards the player.
     const std::vector<double> top = p.numbers("field-top", 2), bottom = p.numbers("field-bottom", 2);
     const double lineY = p.number("line-y");
@@ -587,6 +592,17 @@ void paintPlayBackground(const Item& item, Outputs& out) {
         cairo_line_to(c, bottom[0], h);
         cairo_close_path(c);
     };
+    // The room's lights glow beside the field, never through it: notes need a calm ground.
+    {
+        Canvas lights(canvas.width(), canvas.height());
+        bokeh(lights, 0, 0, w, h * 0.6, 22, {palette::pink, palette::cyan, palette::amber}, 61, w * 0.03);
+        cairo_t* l = lights.cr();
+        cairo_set_operator(l, CAIRO_OPERATOR_CLEAR);
+        field(l);
+        cairo_fill(l);
+        cairo_set_source_surface(cr, lights.surface(), 0, 0);
+        cairo_paint(cr);
+    }
     paintBlurred(
         canvas,
         [&](cairo_t* c) {
@@ -596,8 +612,7 @@ void paintPlayBackground(const Item& item, Outputs& out) {
         4);
     cairo_new_path(cr);
     field(cr);
-    fillLinear(cr, 0, 0, 0, h,
-               {{0, hex(0x0a080c, 0.4)}, {0.5, hex(0x0c0a0e, 0.9)}, {1, hex(0x100c10, 0.95)}});
+    fillLinear(cr, 0, 0, 0, h, {{0, hex(0x08060a)}, {0.5, hex(0x0c0a0e)}, {1, hex(0x100c10)}});
     cairo_save(cr);
     cairo_clip(cr);
     cairo_new_path(cr);
@@ -635,20 +650,30 @@ void paintJudgmentLine(const Item& item, Outputs& out) {
     const double w = canvas.width(), h = canvas.height();
     const bool fever = p.integer("fever", 0) == 1;
     const Rgba colour = p.colour("colour");
+    // The line spans the field (the background's, at the line's row) and no further: its ends sit on the
+    // field's edges.
+    const std::vector<double> top = p.numbers("field-top", 2), bottom = p.numbers("field-bottom", 2);
+    const double along = p.number("line-y") / p.number("field-height");
+    const double left = top[0] + (bottom[0] - top[0]) * along, right = top[1] + (bottom[1] - top[1]) * along;
     cairo_t* cr = canvas.cr();
-    lightPool(cr, w / 2, h / 2, w * 0.5, colour.withAlpha(fever ? 0.35 : 0.2), h / w * 0.8);
+    lightPool(cr, w / 2, h / 2, (right - left) * 0.5, colour.withAlpha(fever ? 0.35 : 0.2), h / w * 0.8);
     neon(
         canvas,
         [&](cairo_t* c) {
-            cairo_move_to(c, 4, h / 2);
-            cairo_line_to(c, w - 4, h / 2);
+            cairo_move_to(c, left + 2, h / 2);
+            cairo_line_to(c, right - 2, h / 2);
         },
         Neon{colour, fever ? 3.5 : 2.5, fever ? 5 : 3.5, 1.1, false});
+    for (double x : {left, right}) {
+        circlePath(cr, x, h / 2, fever ? 3.5 : 2.5);
+        setSource(cr, colour.shade(0.6));
+        cairo_fill(cr);
+    }
     if (fever) {
         Random rnd(71);
         for (int i = 0; i < 26; ++i) {
-            sparklePath(cr, rnd.range(8, w - 8), h / 2 + rnd.range(-h * 0.3, h * 0.3), rnd.range(1.5, 4),
-                        0.25);
+            sparklePath(cr, rnd.range(left + 6, right - 6), h / 2 + rnd.range(-h * 0.3, h * 0.3),
+                        rnd.range(1.5, 4), 0.25);
             setSource(cr, (i % 2 ? palette::cyan : palette::cream).withAlpha(0.9));
             cairo_fill(cr);
         }

@@ -428,15 +428,24 @@ void paintPanelImage(const Item& item, Outputs& out) {
     look.fill = p.colour("fill", look.fill);
     look.accent = p.colour("accent", look.accent);
     look.radius = p.number("radius", look.radius);
-    paintPanel(canvas, margin, top, canvas.width() - 2 * margin, canvas.height() - top - margin, look);
+    // panel=x,y,w,h places the panel inside a larger image, and dim= shades the rest of it: a panel that
+    // also darkens the screen behind it.
+    std::vector<double> box = {margin, top, canvas.width() - 2 * margin, canvas.height() - top - margin};
+    if (p.has("panel")) box = p.numbers("panel", 4);
+    if (p.has("dim")) {
+        cairo_rectangle(canvas.cr(), 0, 0, canvas.width(), canvas.height());
+        setSource(canvas.cr(), p.colour("dim"));
+        cairo_fill(canvas.cr());
+    }
+    paintPanel(canvas, box[0], box[1], box[2], box[3], look);
     for (const Params& row : item.rows) {
         const std::string kind = row.positionalAt(0);
         if (kind != "text") row.fail("panel rows are '+ text \"...\" y=... size=...'");
         const TextStyle style{parseFace(row.text("font", "body")), row.number("size", 20),
                               row.number("tracking", 0)};
-        drawParagraph(canvas.cr(), row.positionalAt(1), style, margin + 24, row.number("y"),
-                      canvas.width() - 2 * margin - 48, row.number("line", style.size * 1.3),
-                      row.colour("colour", palette::cream), Align::Center);
+        drawParagraph(canvas.cr(), row.positionalAt(1), style, box[0] + 24, row.number("y"), box[2] - 48,
+                      row.number("line", style.size * 1.3), row.colour("colour", palette::cream),
+                      Align::Center);
     }
     out.save(0, canvas);
 }

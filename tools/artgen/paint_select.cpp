@@ -31,15 +31,17 @@ void paintRecord(const Item& item, Outputs& out) {
     cairo_t* cr = canvas.cr();
     dropShadow(
         canvas, [&](cairo_t* c) { circlePath(c, w / 2, h / 2, r); }, 5, 6, 0.8);
-    const double labelRatio = 0.33;
+    // The label is small enough that the selected cover, whose centre lies a little outside it, leaves it
+    // free; its words are sized for the smallest window (0.78 of the art at 800 x 480) to show 10 pixels.
+    const double labelRatio = p.number("label-ratio", 0.33);
     vinylDisc(
         canvas, w / 2, h / 2, r,
         Vinyl{p.colour("label", palette::amber), p.colour("label2", palette::pink), labelRatio, true, true});
     const double lr = r * labelRatio;
-    drawText(cr, p.text("title"), {Face::Script, lr * 0.36, 0}, w / 2, h / 2 - lr * 0.45, Align::Center,
-             hex(0x2a1008));
-    drawText(cr, p.text("subtitle"), {Face::Display, lr * 0.2, 2}, w / 2, h / 2 + lr * 0.45, Align::Center,
-             hex(0x2a1008));
+    const TextStyle title = fitStyle(p.text("title"), {Face::Script, 22, 0}, lr * 1.7, lr * 0.6);
+    drawText(cr, p.text("title"), title, w / 2, h / 2 - lr * 0.42, Align::Center, hex(0x2a1008));
+    const TextStyle subtitle = fitStyle(p.text("subtitle"), {Face::Display, 15, 1.5}, lr * 1.5, lr * 0.4);
+    drawText(cr, p.text("subtitle"), subtitle, w / 2, h / 2 + lr * 0.5, Align::Center, hex(0x2a1008));
     out.save(0, canvas);
 }
 
@@ -206,14 +208,16 @@ void paintArrowPair(const Item& item, Outputs& out) {
         if (lit) {
             neon(canvas, chevron, Neon{palette::pink, 6, 6, 1.2, false});
         } else {
+            // Unlit, but plainly there on the dark plate: a cream chevron with a faint glow.
+            neon(canvas, chevron, Neon{palette::cream.mix(palette::pink, 0.35), 5, 3, 0.45, false});
             cairo_t* cr = canvas.cr();
             chevron(cr);
-            setSource(cr, hex(0x5a4650));
-            cairo_set_line_width(cr, 7);
+            setSource(cr, hex(0x2a2024));
+            cairo_set_line_width(cr, 8);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             cairo_stroke_preserve(cr);
-            stroke(cr, hex(0xb08a98, 0.7), 2);
+            stroke(cr, palette::cream.withAlpha(0.85), 3.5);
         }
         out.save(lit, canvas);
     }
@@ -295,7 +299,8 @@ void paintKnob(const Item& item, Outputs& out) {
     out.save(0, canvas);
 }
 
-// Outputs: unlit, lit. A big level number with its speed word beside it.
+// Outputs: unlit, lit. The level number with its speed word under it, both centred on the image's middle,
+// which the game puts over the slider's stop. The word is 17 pixels high: 10 at 800 x 480.
 void paintLevelLabelPair(const Item& item, Outputs& out) {
     out.expect(2);
     const Params& p = item.params;
@@ -304,19 +309,19 @@ void paintLevelLabelPair(const Item& item, Outputs& out) {
     for (int lit = 0; lit < 2; ++lit) {
         Canvas canvas = canvasFor(item);
         const double w = canvas.width(), h = canvas.height();
-        const ShapedText big(number, {Face::Display, h * 0.78, 0});
-        const TextStyle small = fitStyle(word, {Face::Display, h * 0.34, 1.5}, w * 0.58, h * 0.4);
+        const ShapedText big(number, {Face::Display, h * 0.56, 0});
+        const TextStyle small = fitStyle(word, {Face::Display, 17, 1.2}, w - 8, h * 0.34);
         const ShapedText label(word, small);
-        const double gap = h * 0.1;
-        const double left = (w - big.ink().width - gap - label.ink().width) / 2;
+        const double gap = h * 0.06;
+        const double top = (h - big.ink().height - gap - label.ink().height) / 2;
         paintSign(
             canvas,
             [&](cairo_t* c) {
-                addTextPathCentered(c, big, left, h / 2, Align::Left);
-                addTextPathCentered(c, label, left + big.ink().width + gap, h / 2 + big.ink().height * 0.22,
-                                    Align::Left);
+                addTextPathCentered(c, big, w / 2, top + big.ink().height / 2, Align::Center);
+                addTextPathCentered(c, label, w / 2, top + big.ink().height + gap + label.ink().height / 2,
+                                    Align::Center);
             },
-            colour, h * 0.6, lit == 1);
+            colour, h * 0.45, lit == 1);
         out.save(lit, canvas);
     }
 }

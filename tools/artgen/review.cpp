@@ -212,7 +212,8 @@ void mockSelect(Mock& m, bool overlay) {
         if (x <= 0) continue;
         const double s = std::max(0.8, 1.1 - std::abs(y - H / 2) / (H / 2));
         const double a = std::atan((y - H / 2) / x);
-        Sprite cover = at("image/NO0" + std::to_string(i + 1) + ".png", x, y, 0.7 * s * m.hs());
+        // The circle sets each cover's scale afresh (its creation scale of 0.7 does not last).
+        Sprite cover = at("image/NO0" + std::to_string(i + 1) + ".png", x, y, s * m.hs());
         cover.rotation = -a * 180 / kPi;
         m.draw(cover);
     }
@@ -248,12 +249,14 @@ void mockSelect(Mock& m, bool overlay) {
     m.draw(at("image/btn_home_off.png", W * 0.99, H * 0.985, m.hs(), 1, 1));
     m.draw(at("image/btn_play_off.png", W * 0.99, H * 0.02, m.hs(), 1, 0));
     if (!overlay) return;
+    // The guide's callouts fit the window by its narrower scale.
+    const double fit = std::min(m.ws(), m.hs());
     m.draw(at("image/bg_black.png", W / 2, H / 2, m.ws()));
-    m.draw(at("image/info_jog.png", W * 0.83, H * 0.72, m.ws()));
-    m.draw(at("image/info_lp.png", W * 0.60, H * 0.17, m.ws(), 1, 0.5));
-    m.draw(at("image/info_speed.png", W * 0.805, H * 0.245, m.ws(), 0.5, 1));
-    m.draw(at("image/info_spin.png", W * 0.38, H / 2, m.ws()));
-    m.draw(at("image/bt_close_off.png", W * 0.92, H * 0.90, m.ws()));
+    m.draw(at("image/info_jog.png", W * 0.83, H * 0.72, fit));
+    m.draw(at("image/info_lp.png", W * 0.60, H * 0.17, fit, 1, 0.5));
+    m.draw(at("image/info_speed.png", W * 0.805, H * 0.245, fit, 0.5, 1));
+    m.draw(at("image/info_spin.png", W * 0.38, H / 2, fit));
+    m.draw(at("image/bt_close_off.png", W * 0.92, H * 0.90, fit));
 }
 
 // ---- play scene ----

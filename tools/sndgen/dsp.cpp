@@ -1,8 +1,10 @@
 // Level, loudness and edit operations shared by every step: effects, piano keys and music loops.
-// The K-weighting filter coefficients follow BS.1770 re-derived for any sample rate, as libebur128 does.
+// Loudness is measured by libebur128 (BS.1770's K-weighting and EBU R128's gating).
 #include "dsp.h"
 
 #include "error.h"
+
+#include <ebur128.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,36 +15,7 @@ namespace sndgen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kMomentarySeconds = 0.4;
 constexpr double kMomentaryHopSeconds = 0.01;
-
-struct Biquad {
-    double b0, b1, b2, a1, a2;
-    double z1 = 0, z2 = 0;
-    double run(double x) {
-        double y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
-};
-
-// The two stages of the K-weighting: a +4 dB shelf above about 1.7 kHz (the head's effect) and a
-// high-pass at 38 Hz (the ear's low sensitivity to bass).
-std::vector<Biquad> kWeighting(int rate) {
-    double k = std::tan(kPi * 1681.974450955533 / rate);
-    double q = 0.7071752369554196;
-    double vh = std::pow(10.0, 3.999843853973347 / 20.0);
-    double vb = std::pow(vh, 0.4996667741545416);
-    double a0 = 1.0 + k / q + k * k;
-    Biquad shelf{(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-                 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
-    k = std::tan(kPi * 38.13547087602444 / rate);
-    q = 0.5003270373238773;
-    a0 = 1.0 + k / q + k * k;
-    Biquad highPass{1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
-    return {shelf, highPass};
-}
 
 double besselI0(double x) {
     double sum = 1.0, term = 1.0;
@@ -80,38 +53,65 @@ double peak(const Audio& audio) {
     return p;
 }
 
+// libebur128's meter over the sound, fed whole or in steps.
+class Meter {
+public:
+    Meter(const Audio& audio, int mode)
+        : state_(ebur128_init(unsigned(audio.channels), unsigned(audio.rate), mode)), audio_(audio) {
+        if (!state_) fail("cannot start a loudness measurement");
+    }
+    ~Meter() { ebur128_destroy(&state_); }
+    Meter(const Meter&) = delete;
+    Meter& operator=(const Meter&) = delete;
+    // Adds frames [from, to) of the sound.
+    void add(size_t from, size_t to) {
+        if (to > from &&
+            ebur128_add_frames_float(state_, audio_.samples.data() + from * size_t(audio_.channels),
+                                     to - from) != EBUR128_SUCCESS)
+            fail("cannot measure the loudness");
+    }
+    double momentary() {
+        double lufs = -INFINITY;
+        ebur128_loudness_momentary(state_, &lufs);
+        return lufs;
+    }
+    double integrated() {
+        double lufs = -INFINITY;
+        ebur128_loudness_global(state_, &lufs);
+        return lufs;
+    }
+
+private:
+    ebur128_state* state_;
+    const Audio& audio_;
+};
+
 double loudness(const Audio& audio) {
-    size_t n = audio.frames();
-    // Running sum of the K-weighted power summed over channels (left and right weigh 1 in BS.1770).
-    std::vector<double> power(n + 1, 0.0);
-    for (int c = 0; c < audio.channels; ++c) {
-        std::vector<Biquad> filter = kWeighting(audio.rate);
-        for (size_t i = 0; i < n; ++i) {
-            double y = audio.at(i, c);
-            for (Biquad& stage : filter)
-                y = stage.run(y);
-            power[i + 1] += y * y;
-        }
+    // The momentary loudness is that of the last 400 ms, silence before the start: read at every hop, its
+    // loudest value is the loudest window of the sound.
+    Meter meter(audio, EBUR128_MODE_M);
+    const size_t hop = secondsToFrames(kMomentaryHopSeconds, audio.rate), n = audio.frames();
+    double loudest = -INFINITY;
+    for (size_t from = 0; from < n; from += hop) {
+        meter.add(from, std::min(n, from + hop));
+        loudest = std::max(loudest, meter.momentary());
     }
-    for (size_t i = 0; i < n; ++i)
-        power[i + 1] += power[i];
-    size_t window = secondsToFrames(kMomentarySeconds, audio.rate);
-    size_t hop = secondsToFrames(kMomentaryHopSeconds, audio.rate);
-    double loudest = 0;
-    for (size_t start = 0;; start += hop) {
-        size_t end = std::min(n, start + window);
-        loudest = std::max(loudest, (power[end] - power[start]) / double(window));
-        if (end == n) break;
-    }
-    return loudest > 0 ? -0.691 + 10.0 * std::log10(loudest) : -INFINITY;
+    return loudest;
 }
 
-double levelGain(const Audio& audio, std::optional<double> loudnessLufs, double peakDbfs) {
+double integratedLoudness(const Audio& audio) {
+    Meter meter(audio, EBUR128_MODE_I);
+    meter.add(0, audio.frames());
+    return meter.integrated();
+}
+
+double levelGain(const Audio& audio, std::optional<double> loudnessLufs, double peakDbfs, Loudness measure) {
     double p = peak(audio);
     if (p <= 0) fail("cannot level a silent sound");
     double byPeak = dbToGain(peakDbfs) / p;
     if (!loudnessLufs) return byPeak;
-    return std::min(byPeak, dbToGain(*loudnessLufs - loudness(audio)));
+    const double now = measure == Loudness::integrated ? integratedLoudness(audio) : loudness(audio);
+    return std::min(byPeak, dbToGain(*loudnessLufs - now));
 }
 
 void applyGain(Audio& audio, double gain) {

@@ -1,5 +1,6 @@
 // Level, loudness and edit operations shared by every step: effects, piano keys and music loops.
-// Loudness is BS.1770's K-weighted loudness of 400 ms windows, the loudest window of the sound.
+// Loudness is BS.1770's K-weighted loudness: of a short sound the loudest 400 ms window, of music the
+// integrated loudness of EBU R128.
 #pragma once
 
 #include "wav.h"
@@ -16,10 +17,15 @@ double gainToDb(double gain);
 double peak(const Audio& audio);
 // Loudest 400 ms window in LUFS; a sound shorter than a window counts as padded with silence.
 double loudness(const Audio& audio);
+// EBU R128's integrated loudness in LUFS: the gated mean over the whole sound.
+double integratedLoudness(const Audio& audio);
 
-// Gain that brings the sound to the loudness target, lowered when its peak would pass the cap;
-// without a target the sound is brought to the cap itself.
-double levelGain(const Audio& audio, std::optional<double> loudnessLufs, double peakDbfs);
+enum class Loudness { loudestWindow, integrated };
+
+// Gain that brings the sound to the loudness target, as measured, lowered when its peak would pass the
+// cap; without a target the sound is brought to the cap itself.
+double levelGain(const Audio& audio, std::optional<double> loudnessLufs, double peakDbfs,
+                 Loudness measure = Loudness::loudestWindow);
 void applyGain(Audio& audio, double gain);
 
 // Raised-cosine fades over the first or last `frames` frames, down to exactly zero at the edge.

@@ -30,7 +30,8 @@ const char* const kUsage =
     "       vk_sndgen piano-split RECIPE KEYS RENDER.wav OUTDIR\n"
     "                                                OUTDIR/key_000.wav ...: one levelled sample per key\n"
     "       vk_sndgen measure FILE.wav...            length, peak, loudness, edges and loop seam\n"
-    "LEVEL: --peak DBFS (default -1) and --loudness LUFS (loudest 400 ms; default: up to the peak)\n";
+    "LEVEL: --peak DBFS (default -1) and --loudness LUFS (loudest 400 ms) or --integrated LUFS (EBU R128;\n"
+    "       music); default: up to the peak\n";
 
 // Finished sounds stop where they have fallen 60 dB below their peak, the usual limit of hearing a
 // decay under any other sound, and fade out over their last tenth of a second.
@@ -42,6 +43,7 @@ constexpr double kFinishPrerollSeconds = 0.001;
 struct Level {
     double peak = -1;
     std::optional<double> loudness;
+    Loudness measure = Loudness::loudestWindow;
 };
 
 double parseNumber(const std::string& text) {
@@ -60,7 +62,10 @@ std::vector<std::string> takeOptions(std::vector<std::string> args, Level& level
             level.peak = parseNumber(args[++i]);
         else if (args[i] == "--loudness" && hasValue)
             level.loudness = parseNumber(args[++i]);
-        else if (under && args[i] == "--under" && hasValue)
+        else if (args[i] == "--integrated" && hasValue) {
+            level.loudness = parseNumber(args[++i]);
+            level.measure = Loudness::integrated;
+        } else if (under && args[i] == "--under" && hasValue)
             *under = args[++i];
         else if (args[i].rfind("--", 0) == 0)
             fail("unknown option " + args[i]);
@@ -100,14 +105,14 @@ void loop(const std::vector<std::string>& args) {
     LoopSpan span = findLoop(readMidi(files[0]), files[0], render.rate);
     Audio music = cutLoop(render, span);
     if (peak(music) <= 0) fail(files[1] + ": the second pass is silent");
-    applyGain(music, levelGain(music, level.loudness, level.peak));
+    applyGain(music, levelGain(music, level.loudness, level.peak, level.measure));
     if (!under.empty()) {
         Audio bed = synthesize(Recipe::load(under), span.frames);
         for (size_t i = 0; i < music.frames(); ++i)
             for (int c = 0; c < music.channels; ++c)
                 music.at(i, c) += bed.at(i, 0);
-        // The bed may lift a peak past the limit; the limit wins over the loudness.
-        applyGain(music, std::min(1.0, dbToGain(level.peak) / peak(music)));
+        // The bed adds to the loudness and may lift a peak: the mix is levelled again, the limit winning.
+        applyGain(music, levelGain(music, level.loudness, level.peak, level.measure));
     }
     writeWav(files[2], music);
 }

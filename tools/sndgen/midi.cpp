@@ -67,7 +67,8 @@ uint32_t big(const std::string& bytes, size_t pos, int n) {
 } // namespace
 
 void writeMidi(const std::string& path, int division, int microsPerQuarter, int program,
-               const std::vector<MidiNote>& notes, int64_t endTick) {
+               const std::vector<MidiControl>& controls, const std::vector<MidiNote>& notes,
+               int64_t endTick) {
     struct Event {
         int64_t tick;
         int order; // note-offs before note-ons at the same tick
@@ -86,6 +87,11 @@ void writeMidi(const std::string& path, int division, int microsPerQuarter, int 
     putBig(track, uint32_t(microsPerQuarter), 3);
     track += std::string("\x00\xC0", 2);
     track.push_back(char(program));
+    for (const MidiControl& c : controls) {
+        track += std::string("\x00\xB0", 2);
+        track.push_back(char(c.controller & 0x7F));
+        track.push_back(char(c.value & 0x7F));
+    }
     int64_t now = 0;
     for (const Event& e : events) {
         putVlq(track, uint64_t(e.tick - now));

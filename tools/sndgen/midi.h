@@ -13,9 +13,14 @@ struct MidiNote {
     int key = 60, velocity = 100;
 };
 
+// A controller change sent at the start, after the program: (controller number, value).
+struct MidiControl {
+    int controller = 0, value = 0;
+};
+
 // Format 0, one channel with one program, constant tempo; the track lasts at least to `endTick`.
 void writeMidi(const std::string& path, int division, int microsPerQuarter, int program,
-               const std::vector<MidiNote>& notes, int64_t endTick);
+               const std::vector<MidiControl>& controls, const std::vector<MidiNote>& notes, int64_t endTick);
 
 struct MidiNoteOn {
     int64_t tick = 0;

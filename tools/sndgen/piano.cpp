@@ -6,6 +6,7 @@
 #include "error.h"
 #include "midi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -27,6 +28,54 @@ constexpr double kAttackPrerollSeconds = 0.0005;
 // the note-on means the render does not belong to this plan.
 constexpr double kLatestAttackSeconds = 0.02;
 constexpr int kGeneralMidiGrandPiano = 0;
+// The SoundFont 2.01 NRPN that offsets a generator of the channel's voices: parameter number 120, then the
+// generator (37, the volume envelope's sustain level, in centibels of attenuation), then a 14-bit value
+// around 8192 (no offset), low byte first so the synthesiser sees both when the high byte arrives.
+constexpr int kNrpnMsb = 99, kNrpnLsb = 98, kDataEntryMsb = 6, kDataEntryLsb = 38;
+constexpr int kSoundFontNrpn = 120, kSustainVolumeGenerator = 37, kNrpnZero = 8192;
+// A key's level is read as the RMS of 50 ms windows every 10 ms; its attack is its loudest window in the
+// first 300 ms.
+constexpr double kLevelWindowSeconds = 0.05;
+constexpr double kLevelHopSeconds = 0.01;
+constexpr double kAttackSeconds = 0.3;
+
+// While a key is held its level may not fall more than `floorDb` below its attack: a gain that only ever
+// rises makes up what it loses below that line. From the release on the gain stays as it is, so the key
+// ends with the soundfont's own release.
+void holdUpToFloor(Audio& sample, size_t heldFrames, double floorDb) {
+    const size_t window = secondsToFrames(kLevelWindowSeconds, sample.rate);
+    const size_t hop = secondsToFrames(kLevelHopSeconds, sample.rate);
+    if (sample.frames() < window) return;
+    std::vector<double> power(sample.frames() + 1, 0.0);
+    for (size_t i = 0; i < sample.frames(); ++i) {
+        double p = 0;
+        for (int c = 0; c < sample.channels; ++c)
+            p += double(sample.at(i, c)) * sample.at(i, c);
+        power[i + 1] = power[i] + p / sample.channels;
+    }
+    auto levelDb = [&](size_t start) {
+        return 10.0 * std::log10((power[start + window] - power[start]) / double(window) + 1e-30);
+    };
+    double attack = -INFINITY;
+    for (size_t start = 0;
+         start + window <= sample.frames() && start < secondsToFrames(kAttackSeconds, sample.rate);
+         start += hop)
+        attack = std::max(attack, levelDb(start));
+    std::vector<double> gainDb;
+    for (size_t start = 0; start + window <= sample.frames(); start += hop) {
+        double g = gainDb.empty() ? 0.0 : gainDb.back();
+        if (start + window <= heldFrames) g = std::max(g, attack + floorDb - levelDb(start));
+        gainDb.push_back(g);
+    }
+    for (size_t i = 0; i < sample.frames(); ++i) {
+        const double at = (double(i) - double(window) / 2) / double(hop);
+        const double x = std::clamp(at, 0.0, double(gainDb.size() - 1));
+        const size_t j = std::min(size_t(x), gainDb.size() - 1), k = std::min(j + 1, gainDb.size() - 1);
+        const double gain = dbToGain(gainDb[j] + (gainDb[k] - gainDb[j]) * (x - double(j)));
+        for (int c = 0; c < sample.channels; ++c)
+            sample.at(i, c) = float(sample.at(i, c) * gain);
+    }
+}
 
 } // namespace
 
@@ -35,17 +84,22 @@ PianoPlan planPiano(const Recipe& recipe, int keyCount) {
     for (const RecipeLine& line : recipe.lines())
         if (!v.emplace(line.keyword, recipe.onlyNumber(line)).second)
             recipe.fail(line, line.keyword + " given twice");
-    for (const char* key : {"velocity", "hold", "length", "fade", "spacing", "loudness", "peak", "highest"})
+    for (const char* key :
+         {"velocity", "hold", "length", "fade", "spacing", "loudness", "peak", "highest", "lift", "floor"})
         if (!v.count(key)) fail(recipe.path() + ": no " + key);
-    if (v.size() != 8)
+    if (v.size() != 10)
         fail(recipe.path() + ": unknown setting (expected velocity, hold, length, fade, spacing, loudness, "
-                             "peak, highest)");
+                             "peak, highest, lift, floor)");
+    if (v["lift"] < 0 || v["lift"] > 1440) fail(recipe.path() + ": lift goes from 0 to 1440 centibels");
+    if (v["floor"] >= 0) fail(recipe.path() + ": floor is a level below the attack, in negative dB");
     if (v["hold"] >= v["length"] || v["length"] >= v["spacing"])
         fail(recipe.path() + ": need hold < length < spacing, so each key is released inside its sample "
                              "and has died away before the next");
     if (v["velocity"] < 1 || v["velocity"] > 127) fail(recipe.path() + ": velocity goes from 1 to 127");
     PianoPlan plan;
     plan.velocity = int(v["velocity"]);
+    plan.lift = int(v["lift"]);
+    plan.floor = v["floor"];
     plan.length = v["length"];
     plan.fade = v["fade"];
     plan.loudness = v["loudness"];
@@ -76,7 +130,12 @@ void writePianoMidi(const PianoPlan& plan, const std::string& path) {
         notes.push_back({std::llround(k.on * kTicksPerSecond), std::llround(k.off * kTicksPerSecond), k.note,
                          plan.velocity});
     int64_t end = plan.keys.empty() ? 0 : std::llround(plan.keys.back().slotEnd * kTicksPerSecond);
-    writeMidi(path, kDivision, kMicrosPerQuarter, kGeneralMidiGrandPiano, notes, end);
+    const int value = kNrpnZero - plan.lift;
+    const std::vector<MidiControl> raiseSustain = {{kNrpnMsb, kSoundFontNrpn},
+                                                   {kNrpnLsb, kSustainVolumeGenerator},
+                                                   {kDataEntryLsb, value & 0x7F},
+                                                   {kDataEntryMsb, value >> 7}};
+    writeMidi(path, kDivision, kMicrosPerQuarter, kGeneralMidiGrandPiano, raiseSustain, notes, end);
 }
 
 void splitPiano(const PianoPlan& plan, const Audio& render, const std::string& outDir) {
@@ -91,6 +150,10 @@ void splitPiano(const PianoPlan& plan, const Audio& render, const std::string& o
             fromAttack(note, kAttackBelowPeakDb, secondsToFrames(kAttackPrerollSeconds, note.rate));
         if (double(note.frames() - sample.frames()) / note.rate > kLatestAttackSeconds)
             fail("key " + std::to_string(k.key) + " starts late in the piano render");
+        const double stretch = k.octaveUp ? 2.0 : 1.0;
+        const size_t skipped = note.frames() - sample.frames();
+        const size_t held = secondsToFrames((k.off - k.on) / stretch, sample.rate);
+        holdUpToFloor(sample, held > skipped ? held - skipped : 0, plan.floor);
         sample = slice(sample, 0, secondsToFrames(plan.length, sample.rate));
         fadeOut(sample, secondsToFrames(plan.fade, sample.rate));
         applyGain(sample, levelGain(sample, plan.loudness, plan.peak));

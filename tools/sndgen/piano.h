@@ -19,6 +19,8 @@ struct PianoKey {
 
 struct PianoPlan {
     int velocity = 100;
+    int lift = 0;     // centibels the soundfont's sustain level is raised by while a key is held
+    double floor = 0; // dB below its attack under which a held key is not let fall
     double length = 2.0, fade = 0.03, loudness = -16, peak = -1;
     std::vector<PianoKey> keys;
 };

@@ -301,8 +301,8 @@ int meterPerBeatFor(int beat, float msPerTick) {
 
 // A note is held where the melody holds: it lasts a felt beat or more, and either outlasts the melody's
 // typical note or rings long enough to be held whatever the notes around it do. A tune of quarter notes thus
-// keeps its quarters as taps and holds its long notes. A hold that would leave a player without a free finger
-// for the next onset ends there.
+// keeps its quarters as taps and holds its long notes, each for kMaxHoldSeconds at most. A hold that would
+// leave a player without a free finger for the next onset ends there.
 void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartStats& stats) {
     std::vector<int> durations;
     for (const Group& g : groups)
@@ -320,6 +320,7 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
     };
     std::vector<Hold> active;
     int longCount = 0;
+    const int longestHold = static_cast<int>(kMaxHoldSeconds * 1000.0 / t.ms(grid));
     for (Group& g : groups) {
         std::erase_if(active, [&](const Hold& h) { return h.start + h.note->length <= g.tick; });
         while (!active.empty() && active.size() + g.notes.size() > static_cast<std::size_t>(kMaxFingers)) {
@@ -333,7 +334,7 @@ void assignHolds(std::vector<Group>& groups, const Timing& t, int grid, ChartSta
         }
         for (Placed& n : g.notes) {
             const int duration = n.off - n.on;
-            const int ticks = std::min(kMaxLengthTicks, (duration + grid / 2) / grid);
+            const int ticks = std::min({kMaxLengthTicks, (duration + grid / 2) / grid, longestHold});
             if (!held(duration) || ticks < 2 || longCount >= kMaxLongNotes) continue;
             n.length = ticks;
             ++longCount;
@@ -382,8 +383,9 @@ void assignChains(std::vector<Group>& groups, const Timing& t, ChartStats& stats
 // greedy choice walks into an edge and then has to pile notes up there, where looking ahead would have
 // left room. What each choice costs says what a player should see:
 
-// Never: a repeated key in another lane, a higher key left of the one before it (or a lower one right),
-// a chord's lower note off the field, a slide of more than one lane inside a chain.
+// Never: a repeated key in another lane, a higher key left of the one before it (or a lower one right) but
+// where a long run starts again (below), a chord's lower note off the field, a slide of more than one lane
+// inside a chain.
 constexpr int kCostForbidden = 1000000;
 // A different key in the same lane hides a step of the melody; each further one in a row costs this much
 // more again, so where the field is too narrow for a long scale the stalls spread over it.
@@ -392,6 +394,11 @@ constexpr int kStallRunsCounted = 3;
 // Inside a chain a finger that stops has nothing to slide over; turning back is the lesser evil there.
 constexpr int kCostChainStall = 60;
 constexpr int kCostChainTurn = 40;
+// A run too long for the field (this many steps a lane or more, all one way and none of them a leap) may
+// start again from the other side, at this cost: a jump back at least all but two lanes wide, which the eye
+// reads as the run sweeping on, where stalls would stack its steps in one lane.
+constexpr int kLongRunStepsPerLane = 2;
+constexpr int kCostRunReset = 45;
 // Each lane a move is longer or shorter than the interval (one lane a step, two a leap).
 constexpr int kCostStepMismatch = 10;
 // Each lane away from where the key lies in the melody's local range: keeps the chart spread over the field.
@@ -423,6 +430,27 @@ std::vector<int> rangeTargets(const std::vector<Group>& groups, const Timing& t,
     return targets;
 }
 
+// Which steps (onset i-1 to onset i) belong to a long run; a repeated key, which keeps its lane, does not
+// break one.
+std::vector<bool> longRunSteps(const std::vector<Group>& groups, int lanes) {
+    auto step = [&](std::size_t i) { return groups[i].notes.front().key - groups[i - 1].notes.front().key; };
+    std::vector<bool> inLongRun(groups.size(), false);
+    for (std::size_t i = 1; i < groups.size();) {
+        const int direction = sign(step(i));
+        std::size_t end = i, steps = 0;
+        for (; direction != 0 && end < groups.size(); ++end) {
+            if (step(end) == 0) continue;
+            if (sign(step(end)) != direction || std::abs(step(end)) >= kLeapSemitones) break;
+            ++steps;
+        }
+        if (steps >= static_cast<std::size_t>(kLongRunStepsPerLane * lanes))
+            std::fill(inLongRun.begin() + static_cast<long>(i), inLongRun.begin() + static_cast<long>(end),
+                      true);
+        i = std::max(end, i + 1);
+    }
+    return inLongRun;
+}
+
 // The cost of putting onset i in lane after onset i-1 went into lane before, and whether that stalls:
 // a different key in the same lane.
 struct Move {
@@ -430,14 +458,18 @@ struct Move {
     bool stall;
 };
 
-Move moveCost(const std::vector<Group>& groups, std::size_t i, int before, int lane) {
+Move moveCost(const std::vector<Group>& groups, std::size_t i, int before, int lane, bool longRun,
+              int lanes) {
     const int previousKey = groups[i - 1].notes.front().key, key = groups[i].notes.front().key;
     const int direction = sign(key - previousKey), moved = lane - before;
     const bool inChain = groups[i].chain >= 0 && groups[i].chainPos > 0;
     if (direction == 0) return {moved == 0 ? 0 : kCostForbidden, false};
     if (inChain && std::abs(moved) > 1) return {kCostForbidden, false};
     if (moved == 0) return {inChain ? kCostChainStall : kCostStall, true};
-    if (sign(moved) != direction) return {inChain ? kCostChainTurn : kCostForbidden, false};
+    if (sign(moved) != direction) {
+        if (inChain) return {kCostChainTurn, false};
+        return {longRun && std::abs(moved) >= lanes - 2 ? kCostRunReset : kCostForbidden, false};
+    }
     const int wanted = inChain ? 1 : std::abs(key - previousKey) >= kLeapSemitones ? 2 : 1;
     return {kCostStepMismatch * std::abs(std::abs(moved) - wanted), false};
 }
@@ -450,6 +482,7 @@ int placeCost(const Group& g, int target, int lane) {
 // The cheapest lanes, found over states (lane, stalls in a row up to kStallRunsCounted).
 std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t, int lanes) {
     const std::vector<int> targets = rangeTargets(groups, t, lanes);
+    const std::vector<bool> longRun = longRunSteps(groups, lanes);
     const std::size_t n = groups.size();
     const int runs = kStallRunsCounted + 1;
     const std::size_t states = static_cast<std::size_t>(lanes * runs);
@@ -465,7 +498,7 @@ std::vector<int> cheapestLanes(const std::vector<Group>& groups, const Timing& t
                 const long here = cost[i - 1][state(p, run)];
                 if (here == kUnreached) continue;
                 for (int l = 0; l < lanes; ++l) {
-                    const Move m = moveCost(groups, i, p, l);
+                    const Move m = moveCost(groups, i, p, l, longRun[i], lanes);
                     const int nextRun = m.stall ? std::min(run + 1, kStallRunsCounted) : 0;
                     const long c = here + static_cast<long>(m.cost) * (m.stall ? nextRun : 1) +
                                    placeCost(groups[i], targets[i], l);

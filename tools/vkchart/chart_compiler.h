@@ -13,6 +13,10 @@ namespace vkchart {
 // The game keeps one "hold broken" flag per long note for the whole play, in a table of this size.
 constexpr int kMaxLongNotes = 200;
 
+// The longest a long note lasts, in charts built and imported alike: the built-in piano's keys are made to
+// sound at least this long when held.
+constexpr double kMaxHoldSeconds = 4.0;
+
 // abc2midi writes every note-on one pulse after its written time (the note-offs are on time).
 constexpr int kAbc2midiOnsetDelay = 1;
 

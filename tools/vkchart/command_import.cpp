@@ -1,7 +1,8 @@
-// import: a player's own constant-tempo MIDI file made into a song: record file, music and catalogue
-// entries. Everything is made in a staging folder first, and the catalogue is rewritten last.
+// import: a player's own constant-tempo MIDI file made into a song: record file, music, its cover card
+// and catalogue entries. Everything is made in a staging folder first, and the catalogue is rewritten last.
 #include "args.h"
 #include "catalogue.h"
+#include "cover_card.h"
 #include "commands.h"
 #include "failure.h"
 #include "music_render.h"
@@ -23,6 +24,9 @@ namespace vkchart {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The song select shows five records of ten songs, and the save record keeps the bests of no more.
+constexpr std::size_t kMostSongs = 50;
 
 // The songs already in the catalogue, with each chart's music file: bgm.xml's entry, or the record
 // file's own music name where bgm.xml has none.
@@ -92,7 +96,7 @@ private:
 
 int runImport(const Words& words) {
     std::set<std::string> known = kCompileOptions;
-    known.insert({"resources", "soundfont"});
+    known.insert({"resources", "soundfont", "title"});
     const Args args(words, known);
     args.requirePositional(1, "one MIDI file");
     if (!args.has("track")) throw UsageError("choose the melody's track with --track N");
@@ -104,6 +108,10 @@ int runImport(const Words& words) {
     for (const CatalogueSong& s : songs)
         if (s.listName == options.listName)
             fail("a song named %s is already in the catalogue", s.listName.c_str());
+    if (songs.size() >= kMostSongs)
+        fail("the catalogue lists %zu songs, all the song select's five records hold; no room for %s",
+             songs.size(), options.listName.c_str());
+    const std::string title = args.text("title", titleFromName(options.listName));
     const std::string destination = songFolder(resources, options.listName);
     std::error_code ignored;
     if (fs::exists(destination, ignored)) fail("%s: already exists", destination.c_str());
@@ -119,6 +127,9 @@ int runImport(const Words& words) {
     music.soundfont = args.text("soundfont", kDefaultSoundfont);
     renderMusic(work.file("accompaniment.mid"), staging.path() + "/" + chart.music, music);
     writeFileAtomically(staging.path() + "/" + options.listName + ".nat", recordFileBytes(compiled.record));
+    // The song's cover goes where the select looks for its number (its place in the catalogue), before
+    // the song is put in place: a cover without a song is never shown, and the next import replaces it.
+    writeFileAtomically(coverPath(resources, int(songs.size())), coverCardPng(title));
     staging.moveTo(destination);
 
     songs.push_back({options.listName, {{chart.name, chart.music}}});

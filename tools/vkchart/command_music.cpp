@@ -7,11 +7,12 @@
 namespace vkchart {
 
 int runMusic(const Words& words) {
-    const Args args(words, {"output", "soundfont", "serial"});
+    const Args args(words, {"output", "soundfont", "serial", "loudness"});
     args.requirePositional(1, "one MIDI file");
     MusicOptions options;
     options.soundfont = args.text("soundfont", kDefaultSoundfont);
     options.serial = args.integer("serial", kDefaultOggSerial, 0, 0x7fffffff);
+    options.loudnessLufs = args.integer("loudness", static_cast<int>(kMusicLoudnessLufs), -70, 0);
     renderMusic(args.positional()[0], args.required("output"), options);
     return 0;
 }

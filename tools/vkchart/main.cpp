@@ -24,8 +24,8 @@ const Command kCommands[] = {
      "split SONG.mid --name NAME [--accompaniment OUT.mid] [--melody OUT.mid] [build's options]\n"
      "      write the music without the charted notes, and the charted notes alone on the piano"},
     {"music", vkchart::runMusic,
-     "music ACCOMPANIMENT.mid -o MUSIC.ogg [--soundfont FILE.sf2] [--serial N]\n"
-     "      render the music with fluidsynth, trim it and encode it with oggenc"},
+     "music ACCOMPANIMENT.mid -o MUSIC.ogg [--soundfont FILE.sf2] [--serial N] [--loudness LUFS]\n"
+     "      render the music with fluidsynth, trim it, level it (-20 LUFS unless told) and encode it"},
     {"catalogue", vkchart::runCatalogue,
      "catalogue --resources DIR NAME...\n      write NeL_Data/list.xml, instrument.xml and bgm.xml for these "
      "songs"},
@@ -34,10 +34,10 @@ const Command kCommands[] = {
      "options]\n"
      "      draw a chart (a record file's, or the one build would make): lanes across, time down"},
     {"import", vkchart::runImport,
-     "import SONG.mid --name NAME --track N --resources DIR [--channel N] [--lanes 4..6] [--onset-delay "
-     "PULSES] [--soundfont "
-     "FILE.sf2]\n"
-     "      add a song of your own: record file, music and catalogue entries"},
+     "import SONG.mid --name NAME --track N --resources DIR [--title TEXT] [--channel N] [--lanes 4..6] "
+     "[--onset-delay PULSES] [--soundfont FILE.sf2]\n"
+     "      add a song of your own: record file, music, cover card (with TEXT, else the name) and catalogue "
+     "entries"},
     {"dump", vkchart::runDump,
      "dump RECORD.nat [--chart NAME]\n      print a record file as the game loads it, marking the chart "
      "named"},

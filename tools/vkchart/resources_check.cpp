@@ -10,6 +10,8 @@
 
 #include "NeL/NeL.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -187,12 +189,24 @@ private:
                 problem(label + ": event " + std::to_string(lastEndEvent) + " ends at " +
                         std::to_string(static_cast<int>(lastEndMs)) + " ms, after the music (" +
                         std::to_string(static_cast<int>(lengthMs)) + " ms)");
+            if (measured_.insert(music).second) checkLoudness(music);
         } catch (const Failure&) {
             problem(music + ": not an Ogg Vorbis file");
         }
     }
 
+    // A song louder or quieter than the others makes the player reach for the volume between songs.
+    void checkLoudness(const std::string& music) {
+        const double lufs = oggLoudness(root_ + "/" + music);
+        if (std::fabs(lufs - kMusicLoudnessLufs) <= kMusicLoudnessToleranceLu) return;
+        char line[160];
+        std::snprintf(line, sizeof line, ": %.1f LUFS integrated, %.1f LU off the songs' %.1f LUFS", lufs,
+                      std::fabs(lufs - kMusicLoudnessLufs), kMusicLoudnessLufs);
+        problem(music + line);
+    }
+
     const std::string root_;
+    std::set<std::string> measured_; // music files whose loudness was checked
     CheckReport& report_;
     NeLSession session_;
     CNeL nel_;

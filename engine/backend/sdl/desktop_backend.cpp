@@ -66,6 +66,36 @@ std::vector<int> TouchIds::held() const {
 
 // ---- window ----
 
+namespace {
+// The audio device opening on a thread of its own; joined (and its trouble logged, on this thread)
+// when this goes, whichever way the window's making ends. An SDL thread, so SDL frees what it keeps
+// for the thread (its error text) when the thread ends.
+class AudioOpening {
+public:
+    explicit AudioOpening(MixerAudio& audio) : audio_(audio) {
+        thread_ = SDL_CreateThread(&AudioOpening::run, "vk-audio-open", this);
+        if (!thread_) run(this); // no thread to be had: open it here and now
+    }
+    ~AudioOpening() {
+        if (thread_) SDL_WaitThread(thread_, nullptr);
+        if (!problem_.empty()) log("%s", problem_.c_str());
+    }
+    AudioOpening(const AudioOpening&) = delete;
+    AudioOpening& operator=(const AudioOpening&) = delete;
+
+private:
+    static int SDLCALL run(void* self) {
+        auto* opening = static_cast<AudioOpening*>(self);
+        opening->problem_ = opening->audio_.open();
+        return 0;
+    }
+
+    MixerAudio& audio_;
+    std::string problem_;
+    SDL_Thread* thread_ = nullptr;
+};
+} // namespace
+
 std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& options, std::string& error) {
     // Fingers come as finger events only; the mouse events SDL would copy from them are dropped.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -84,6 +114,10 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
         error = "no display found";
         return nullptr;
     }
+    // Opening the sound device probes the system's sound servers and devices, which can take tens of
+    // milliseconds: it runs while the window and its renderer are made, and is done before the backend
+    // is handed over. SDL's video has started by now, so the two threads share no start-up of SDL's.
+    AudioOpening audio(b->audio_);
     const int width = options.width, height = options.height;
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
@@ -115,7 +149,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
     b->layout_ = b->realWindowSize();
     b->shots_ = ShotSchedule(options.shotTimesMicros, options.shotsDir);
-    b->started_ = b->lastFrame_ = b->nextFrame_ = std::chrono::steady_clock::now();
+    b->started_ = std::chrono::steady_clock::now();
     return b;
 }
 
@@ -362,23 +396,18 @@ void DesktopBackend::frameDrawn() {
 
 // ---- pacing ----
 
+FramePacer::Clock::time_point FramePacer::next(Clock::time_point now, Clock::duration interval) {
+    start_ = started_ ? std::max(now, start_ + interval) : now;
+    started_ = true;
+    return start_;
+}
+
 void DesktopBackend::waitNextFrame(double intervalSeconds) {
     audio_.service();
     using namespace std::chrono;
     const auto interval =
         duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));
-    const auto now = steady_clock::now();
-    if (vsync_) {
-        // The present waited for the display; sleeping as well would miss the next refresh. Only a
-        // present that did not wait (some virtual displays) leaves the pacing to us.
-        if (now - lastFrame_ < interval / 2) std::this_thread::sleep_until(lastFrame_ + interval);
-    } else {
-        nextFrame_ += interval;
-        // After a long stall (a message box, a slow load) start afresh instead of racing to catch up.
-        if (now > nextFrame_ + interval) nextFrame_ = now;
-        if (now < nextFrame_) std::this_thread::sleep_until(nextFrame_);
-    }
-    lastFrame_ = steady_clock::now();
+    std::this_thread::sleep_until(pacer_.next(steady_clock::now(), interval));
 }
 
 // ---- message box ----

@@ -50,10 +50,27 @@ private:
     std::array<Slot, kMaxTouches> slots_{};
 };
 
+// When the next frame starts. The present may wait for the display (vsync), may return at once (some
+// drivers and virtual displays do, whatever they report), and a frame may present nothing new; in
+// every case a frame starts one interval after the one before, or at once when this one ran past
+// that. Starts are steps of the interval from one another, so the rate does not drift; a frame that
+// ran late starts the next interval from where it is, so a slow stretch is never made up in a burst.
+// A present that waits lands each frame just past a refresh, and the next start with it.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The start of the next frame, for a frame whose work ended at `now`.
+    Clock::time_point next(Clock::time_point now, Clock::duration interval);
+
+private:
+    bool started_ = false;
+    Clock::time_point start_; // of the frame that is ending
+};
+
 class DesktopBackend : public Backend {
 public:
-    // Opens the window and its renderer, and the audio device (silent without one). Null, with the
-    // reason in error, when there is no display to open a window on.
+    // Opens the window and its renderer, and meanwhile the audio device (silent without one). Null,
+    // with the reason in error, when there is no display to open a window on.
     static std::unique_ptr<DesktopBackend> create(const DesktopOptions& options, std::string& error);
     ~DesktopBackend() override;
 
@@ -106,11 +123,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
-    MixerAudio audio_;
+    MixerAudio audio_{false}; // opened while the window is made
     Vibrator vibrator_;
     HostCalls host_;
     ShotSchedule shots_;
     TouchIds touches_;
+    FramePacer pacer_;
     bool vsync_ = false;
     bool videoStarted_ = false;
     bool suspended_ = false;
@@ -123,7 +141,7 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
     } windowed_; // the window's place out of fullscreen
     bool pointerVisible_ = true;
-    std::chrono::steady_clock::time_point started_, lastFrame_, nextFrame_;
+    std::chrono::steady_clock::time_point started_;
     int64_t frameElapsed_ = 0; // of the frame being stepped, for its screenshots
 };
 

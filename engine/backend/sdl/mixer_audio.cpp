@@ -76,22 +76,27 @@ MixerAudio::MixerAudio(bool openNow) {
 }
 
 MixerAudio::~MixerAudio() {
-    if (!open_) return;
-    releaseAll();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (open_) {
+        releaseAll();
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::string MixerAudio::open() {
     if (open_) return {};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("no audio: ") + SDL_GetError();
+    if (!audioStarted_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("no audio: ") + SDL_GetError();
+        audioStarted_ = true;
+    }
     Mix_Init(MIX_INIT_OGG);
     std::string why = openMixer(kMixerBufferSamples);
     if (!why.empty()) why = openMixer(kMixerFallbackBufferSamples);
     if (!why.empty()) {
+        // SDL's audio stays started until this goes: stopping it waits for SDL's device-watching
+        // thread (up to a tenth of a second with ALSA), which start-up has no need to wait for.
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return "no audio device, sound is off: " + why;
     }
     open_ = true;
@@ -183,7 +188,6 @@ bool MixerAudio::fallBack() {
         effects_.clear();
         open_ = false;
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_QuerySpec(&rate, &format, &channels);

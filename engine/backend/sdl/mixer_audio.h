@@ -110,6 +110,7 @@ private:
     void releaseAll();
 
     bool open_ = false;
+    bool audioStarted_ = false; // SDL's audio subsystem, ours to stop
     std::map<std::string, Mix_Chunk*> effects_;
     std::map<std::string, Mix_Music*> music_;
     // Files that failed, logged once: a missing sample is asked for at every note that uses it.

@@ -264,7 +264,7 @@ void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quad
     indices_.clear();
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
-        if (q.src.empty()) continue;
+        if (q.src.empty() || q.colour.a == 0) continue; // shows nothing in any blending
         const float u0 = q.src.minX() / float(e.width), u1 = q.src.maxX() / float(e.width);
         const float v0 = q.src.minY() / float(e.height), v1 = q.src.maxY() / float(e.height);
         const SDL_Color c = toSdl(q.colour);

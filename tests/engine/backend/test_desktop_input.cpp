@@ -93,6 +93,13 @@ TEST_F(Desktop, WindowHasTheAskedSizeAndARenderer) {
     EXPECT_EQ(backend_->sdlRenderer().outputWidth(), 400);
 }
 
+TEST_F(Desktop, TheSoundDeviceIsOpenOnceTheWindowIs) {
+    // It was opened on a thread of its own while the window was made.
+    auto& mixer = dynamic_cast<MixerAudio&>(backend_->audio());
+    EXPECT_TRUE(mixer.isOpen());
+    EXPECT_GT(mixer.playEffect(test::fixture("beep.wav"), false), 0);
+}
+
 TEST_F(Desktop, MouseIsTouchZeroWhileTheLeftButtonIsDown) {
     mouse(SDL_MOUSEMOTION, 5, 5); // hovering is no touch
     mouse(SDL_MOUSEBUTTONDOWN, 10, 20);

@@ -138,9 +138,7 @@ TEST(InputScript, EchoedFieldsAreShortAndPrintable) {
     };
     const Case cases[] = {
         {"a megabyte of time", huge + " back", "bad time '" + huge.substr(0, 64) + "...' (seconds, 0 to "},
-        {"raw bytes as the event", "1 \x1b[2J\xff\x01",
-         "unknown event '?[2J?"
-         "?' (expected down"},
+        {"raw bytes as the event", "1 \x1b[2J\xff\x01", "unknown event '?[2J\?\?' (expected down"},
         {"a zero byte in the touch id", std::string("1 down 4\0 1 2", 14), "bad touch id '4?' (0 to 9)"},
         {"a long extra word", "1 back " + std::string(100, 'z'),
          "unexpected '" + std::string(64, 'z') + "...' after back"},

@@ -8,6 +8,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cmath>
 #include <memory>
@@ -220,11 +223,13 @@ TEST_F(SoftwareTarget, ColourMultipliesAndAlphaBlends) {
         r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 0, 255, 255});
     });
     EXPECT_EQ(tinted.atGl(54, 10), (Rgb{255, 0, 255}));
-    // Fully transparent draws nothing.
+    // Fully transparent draws nothing, and costs no geometry call either.
     Picture none = frame([&](RenderBackend& r) {
         r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0});
+        r.drawQuad(id, Rect(0, 0, 32, 32), whole, {255, 255, 255, 0}, Blending::Additive);
     });
     EXPECT_EQ(none.atGl(54, 10), kBlack);
+    EXPECT_EQ(renderer_->geometryCalls(), 0);
 }
 
 TEST_F(SoftwareTarget, FillRectIsInGlCoordinates) {
@@ -344,6 +349,12 @@ TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
 class BothRenderers : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What Mesa's GL driver keeps for the whole process, which the fast unwinder cannot trace to a
+        // name a suppression could match, is not a leak of ours: the leak checker looks away from the
+        // GL fixture. (The software fixtures check the same renderer code with it on.)
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
         ASSERT_NE(surface_, nullptr);
         software_ = SDL_CreateSoftwareRenderer(surface_);
@@ -372,6 +383,9 @@ protected:
         if (ownsVideo_) SDL_VideoQuit();
         if (software_) SDL_DestroyRenderer(software_);
         if (surface_) SDL_FreeSurface(surface_);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
     }
     // Draws one frame on renderer i and returns it as saved to a PNG.
     template <class F> Picture frame(int i, F draw) {

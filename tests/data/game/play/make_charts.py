@@ -55,8 +55,8 @@ SONGS = {
     # A single tap; a single long note.
     "one_tap": [tap(2, 0, 1, C5)],
     "one_long": [hold(2, 0, 1, 4, C5)],
-    # More long notes than any fixed table of slots would hold: 210 of 2 ticks, one every 2 ticks.
-    "many_longs": [hold(2 + (2 * i) // 16, (2 * i) % 16, i % 4, 2, C5) for i in range(210)],
+    # More long notes than any fixed table of slots would hold: 210 of 3 ticks, one every 2 ticks.
+    "many_longs": [hold(2 + (2 * i) // 16, (2 * i) % 16, i % 4, 3, C5) for i in range(210)],
 }
 
 os.makedirs("NeL_Data", exist_ok=True)

@@ -1,0 +1,104 @@
+// The play screen's fixed parts: the 512 × 384 design stretched to the window, the fever pieces and the
+// life bar where the design puts them, what auto play leaves out, and notes that can be hit on a narrow
+// window.
+#include "GamePlay.h"
+
+#include "GameMain.h"
+
+#include "GamePlayTestSupport.h"
+
+#include "engine/core/menu.h"
+#include "engine/core/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using game_test::PlayWorld;
+
+vk::Sprite* spriteOf(vk::Node* layer, const std::string& image) {
+    for (vk::Node* child : layer->children()) {
+        auto* sprite = dynamic_cast<vk::Sprite*>(child);
+        if (sprite && sprite->texture() && sprite->texture()->name() == image) return sprite;
+    }
+    return nullptr;
+}
+
+TEST(PlayLayout, TheDesignIsStretchedToA1024By768Window) {
+    PlayWorld w;
+    CGamePlay& p = w.play("taps");
+    vk::Sprite* background = spriteOf(p.m_pBgLayer, "image/bg_512.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->scaleX(), 2);
+    EXPECT_EQ(background->scaleY(), 2);
+    EXPECT_EQ(background->position(), vk::Vec2(512, 384));
+    auto* line = dynamic_cast<vk::Sprite*>(p.m_pBgLayer->childByTag(CGamePlay::kJudgeLineTag));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->scaleX(), 2);
+    EXPECT_EQ(line->scaleY(), 2);
+    EXPECT_EQ(line->position().y, p.m_ptLaneBase.y);
+
+    EXPECT_FLOAT_EQ(p.m_fFeverBtnX, 942.08f);
+    EXPECT_FLOAT_EQ(p.m_fFeverBtnY, 437.76f);
+    vk::Sprite* button = w.ui(7200);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->scale(), 2);
+    EXPECT_EQ(button->position(), vk::Vec2(p.m_fFeverBtnX, p.m_fFeverBtnY));
+    vk::Sprite* gauge = w.ui(7000);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_FLOAT_EQ(gauge->position().x, 53.248f);
+    EXPECT_FLOAT_EQ(gauge->position().y, 760.32f);
+    EXPECT_EQ(gauge->anchorPoint(), vk::Vec2(0, 1));
+    // The fever fill sits on the icon frame's bottom edge: the frame is 72 pixels high at scale 2.
+    EXPECT_FLOAT_EQ(p.m_fFeverFillY, 437.76f - 72);
+
+    auto* menu = dynamic_cast<vk::Menu*>(p.m_pUiLayer->childByTag(CGamePlay::kPauseButtonMenuTag));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->children().size(), 1u);
+    const vk::Rect pause = static_cast<vk::MenuItemImage*>(menu->children()[0])->hitRect();
+    EXPECT_EQ(pause, vk::Rect(0, 768 - 198, 198, 198)) << "a 99-pixel frame at the top left, stretched";
+}
+
+TEST(PlayLayout, AutoPlayBuildsNoMeters) {
+    PlayWorld w;
+    CGamePlay& p = w.play("taps", 1, true);
+    EXPECT_NE(spriteOf(p.m_pBgLayer, "image/bg_512.png"), nullptr);
+    EXPECT_NE(p.m_pBgLayer->childByTag(CGamePlay::kJudgeLineTag), nullptr);
+    EXPECT_NE(p.m_pUiLayer->childByTag(CGamePlay::kPauseButtonMenuTag), nullptr);
+    for (int tag : {7000, 7100, 7200})
+        EXPECT_EQ(p.m_pUiLayer->childByTag(tag), nullptr) << tag;
+}
+
+// Below 480 pixels of width the touch boxes keep their plain size: notes can still be hit.
+TEST(PlayLayout, ANarrowWindowStillTakesTouches) {
+    PlayWorld w({400, 300});
+    CGamePlay& p = w.play("taps");
+    EXPECT_EQ(p.m_nTouchScale, 1);
+    ASSERT_TRUE(w.untilPlaying());
+    EXPECT_EQ(w.hit(0), 240);
+}
+
+// The score line of the windows the art was tuned to.
+TEST(PlayLayout, TheScoreLineFollowsTheWindow) {
+    const struct {
+        vk::Size window;
+        float percent;
+    } cases[] = {{{1024, 768}, 91},
+                 {{1280, 800}, 90.5f},
+                 {{1280, 720}, 90.2f},
+                 {{800, 480}, 90.4f},
+                 {{1920, 1080}, 91}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width);
+        PlayWorld w(c.window);
+        CGamePlay& p = w.play("taps");
+        vk::Node* score = p.m_pUiLayer->childByTag(CGamePlay::kScoreTag);
+        ASSERT_NE(score, nullptr);
+        EXPECT_FLOAT_EQ(score->position().y, c.window.height * c.percent / 100);
+        EXPECT_FLOAT_EQ(score->position().x, c.window.width * 99 / 100);
+    }
+}
+
+} // namespace
