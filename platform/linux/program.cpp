@@ -2,6 +2,7 @@
 // one ends the program with one line naming it and status 2.
 #include "platform/linux/program.h"
 
+#include "platform/linux/calibration.h"
 #include "platform/linux/song_clock.h"
 
 #include "engine/backend/headless/headless_backend.h"
@@ -137,6 +138,8 @@ std::string usageText() {
            "  --play NAME       play the song NAME (its folder name, e.g. fur_elise) right after the logo\n"
            "  --level 1|2|3     the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s\n"
            "  --auto            the game plays --play itself (a demonstration, no result screen)\n"
+           "  --calibrate       measure how late the sound is heard: press Space on each of 16 clicks;\n"
+           "                    the offset is saved in settings.ini\n"
            "  --version         print the version\n"
            "  --help            show this help\n"
            "\n"
@@ -193,6 +196,9 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         } else if (name == "--version") {
             if (!flag()) return false;
             o.version = true;
+        } else if (name == "--calibrate") {
+            if (!flag()) return false;
+            o.calibrate = true;
         } else if (name == "--fullscreen") {
             if (!flag()) return false;
             o.fullscreen = true;
@@ -259,6 +265,10 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         error = "--audio-log needs --headless (the desktop plays its sound)";
         return false;
     }
+    if (o.calibrate && !o.playSong.empty()) {
+        error = "--calibrate plays its own click track, not --play";
+        return false;
+    }
     if (o.playSong.empty() && (levelGiven || o.autoPlay)) {
         error = std::string(levelGiven ? "--level" : "--auto") + " needs --play NAME (the song to play)";
         return false;
@@ -317,8 +327,8 @@ int runProgram(int argc, const char* const* argv, const ApplicationFactory& make
                       out, err);
 }
 
-int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& makeApp, std::ostream& out,
-               std::ostream& err) {
+int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& gameFactory,
+               std::ostream& out, std::ostream& err) {
     ProgramOptions options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -360,6 +370,14 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     DesktopSettings settings;
     const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
     setKeyBindings(settings.keys);
+    // A calibration runs in place of the game and keeps what it measured with the other settings.
+    const OptionsApplicationFactory calibration = [&](const ProgramOptions&) -> std::unique_ptr<Application> {
+        return std::make_unique<CalibrationApp>([&](int ms) {
+            settings.offsetMs = std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs);
+            return saveSettings(settingsPath, settings) ? settingsPath : std::string();
+        });
+    };
+    const OptionsApplicationFactory& makeApp = options.calibrate ? calibration : gameFactory;
     // Headless there is no device to be late: only an offset the settings give applies.
     setAudioOffsetMs(settings.offsetMs.value_or(0));
     if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
