@@ -75,6 +75,7 @@ bool CGamePlay::init() {
         addChild(m_pPauseLayer, kPauseLayerTag, kPauseLayerTag);
 
         m_bPlayable = initPlay() ? 1 : 0;
+        if (m_bPlayable) reportPlayBegan();
         if (m_bPlayable) {
             setPlayBG();
             setPlayUI();

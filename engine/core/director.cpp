@@ -243,6 +243,10 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
     inputMicros_ = 0;
 }
 
+void Director::resyncClock() {
+    if (backend_) lastMicros_ = backend_->nowMicros();
+}
+
 int64_t Director::inputMicros() const {
     if (inputMicros_ > 0) return inputMicros_;
     return backend_ ? backend_->nowMicros() : 0;

@@ -107,6 +107,9 @@ public:
     // Asks the program to end after this frame.
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
+    // The clock was moved on purpose (a replay takes over the recorded clock): the next frame's dt counts
+    // from the clock as it reads now, not from the last frame's reading.
+    void resyncClock();
     // When the input being delivered happened (its InputEvent::atMicros, else the frame's clock): a
     // handler that times a press finer than a frame reads it here.
     int64_t inputMicros() const;
