@@ -59,7 +59,7 @@ public:
     void setKeyItem(MenuItemImage* item, bool shown = false);
     MenuItemImage* keyItem() const { return keyItem_.get(); }
     // Key routing, called by the director: true when the menu took the key.
-    bool keyPressed(KeyCode key);
+    bool keyPressed(KeyCode key) override;
 
     // Touch routing, called by the director: true when the menu claims the touch.
     bool touchBegan(Touch* touch);

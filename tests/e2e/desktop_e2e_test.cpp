@@ -1,6 +1,7 @@
-// The program played from the keyboard alone, headless: every lane key pressed on its note's time and
-// held through long notes ends on the result screen with no miss; and the audio offset of settings.ini
-// makes keys pressed that much late grade as on-time ones.
+// The desktop's additions end to end: a play from the keyboard alone (every lane key pressed on its
+// note's time and held through long notes) ends with no miss; the audio offset of settings.ini makes keys
+// pressed that much late grade as on-time ones; every manual play is recorded and its replay reaches
+// the same result without touching the save record, a desktop-timed one too.
 #include "NeL/Catalogue.h"
 #include "NeL/NeL.h"
 #include "NeL/PlayRules.h"
@@ -21,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -150,6 +153,43 @@ KeyRun run(const std::string& test, const std::string& args, const std::string& 
     return r;
 }
 
+// vinylkeys --replay FILE, headless, on the data folder of a run; out and err apart.
+struct ReplayRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ReplayRun replay(const fs::path& data, const fs::path& file, const std::string& extra = "--headless") {
+    const fs::path out = file.string() + ".out", err = file.string() + ".err";
+    const std::string command = std::string("'") + VK_PROGRAM + "' " + extra + " --resources '" +
+                                VK_RESOURCES_DIR + "' --data-dir '" + data.string() + "' --replay '" +
+                                file.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    ReplayRun r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readText(out);
+    r.err = readText(err);
+    return r;
+}
+
+std::vector<fs::path> replaysIn(const fs::path& data) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(data / "replays", ec))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The text with every line that starts with `prefix` left out.
+std::string without(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) != 0) out += line + "\n";
+    return out;
+}
+
 int32_t recordInt(const fs::path& data, int offset) {
     const std::string record = readText(data / "newData.dat");
     int32_t v = -2;
@@ -212,6 +252,78 @@ TEST(AudioOffsetE2E, LateKeysUnderTheOffsetPlayAsOnTimeOnesWithout) {
             EXPECT_LT(bestRate(plain.dir / "data", song.number), 100) << "without the offset";
         }
     }
+}
+
+// A scripted play is recorded; its replay reaches the same result, writes no replay of its own and leaves
+// the save record byte for byte as it was. A replay whose input was taken out says it does not match; a
+// damaged one is refused with one line.
+TEST(ReplayE2E, ARecordedPlayReplaysToTheSameResult) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const KeySong song = loadSong("ode_to_joy");
+    ASSERT_GE(song.number, 0);
+    const KeyRun played = run("replay-recorded", "--play ode_to_joy --level 2", keyScript(song, 0.02));
+    ASSERT_EQ(played.status, 0) << played.log;
+    const fs::path data = played.dir / "data";
+    const std::vector<fs::path> files = replaysIn(data);
+    ASSERT_EQ(files.size(), 1u) << "one replay for the one manual play";
+    const std::string record = readText(data / "newData.dat");
+    const std::string text = readText(files[0]);
+    EXPECT_NE(text.find("result score " + std::to_string(bestScore(data, song.number)) + " "),
+              std::string::npos);
+
+    const ReplayRun again = replay(data, files[0]);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("the same result"), std::string::npos) << again.out;
+    EXPECT_EQ(readText(data / "newData.dat"), record) << "a replay changes nothing of the save record";
+    EXPECT_EQ(replaysIn(data).size(), 1u) << "a replay is not recorded again";
+
+    const fs::path silent = played.dir / "no-input.txt";
+    std::ofstream(silent) << without(text, "e ");
+    const ReplayRun differs = replay(data, silent);
+    EXPECT_EQ(differs.status, 1) << differs.out << differs.err;
+    EXPECT_NE(differs.err.find("does not match"), std::string::npos) << differs.err;
+
+    const fs::path damaged = played.dir / "damaged.txt";
+    std::ofstream(damaged) << text.substr(0, text.size() / 2);
+    const ReplayRun refused = replay(data, damaged);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("is damaged"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(readText(data / "newData.dat"), record);
+}
+
+// A play in a window on the dummy video driver, timed by the wall clock: its frames are not one interval
+// apart, and its replay, headless on those recorded times, reaches the same result. Nobody plays, so the
+// gauge runs out after fifteen misses, some 7 s into a fast song.
+TEST(ReplayE2E, ADesktopTimedPlayReplaysToTheSameResult) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const fs::path dir = fs::path(VK_E2E_OUT) / "keyboard" / "replay-desktop";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const std::string command =
+        std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + VK_PROGRAM +
+        "' --size 480x320 --resources '" + VK_RESOURCES_DIR + "' --data-dir '" + (dir / "data").string() +
+        "' --play turkish_march --level 3 --frames 600 > '" + (dir / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readText(dir / "log.txt");
+    const std::vector<fs::path> files = replaysIn(dir / "data");
+    ASSERT_EQ(files.size(), 1u) << readText(dir / "log.txt");
+
+    // The recorded frames: real ones, whose intervals are not all the same.
+    std::istringstream in(readText(files[0]));
+    std::string line;
+    int64_t last = -1;
+    std::map<int64_t, int> intervals;
+    while (std::getline(in, line)) {
+        if (line.rfind("f ", 0) != 0) continue;
+        const int64_t t = std::stoll(line.substr(2));
+        if (last >= 0) ++intervals[t - last];
+        last = t;
+    }
+    EXPECT_GT(intervals.size(), 5u) << "frame times as a desktop makes them";
+
+    const ReplayRun again = replay(dir / "data", files[0]);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("the same result"), std::string::npos) << again.out << again.err;
 }
 
 } // namespace
