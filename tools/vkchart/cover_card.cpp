@@ -157,7 +157,7 @@ std::vector<unsigned char> coverCardPng(const std::string& title) {
 
     // Title and caption, centred as one block on the card's height.
     const double tx = x0 + 16, tw = w - 26;
-    cairo_select_font_face(cr, kTitleFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, kTitleFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     double size = kMaxTitle;
     const std::vector<std::string> lines = fitTitle(cr, title, tw, size);
     const double lineH = size * 0.98, gap = 4;

@@ -8,11 +8,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,12 +347,7 @@ TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
 class BothRenderers : public ::testing::Test {
 protected:
     void SetUp() override {
-        // What Mesa's GL driver keeps for the whole process, which the fast unwinder cannot trace to a
-        // name a suppression could match, is not a leak of ours: the leak checker looks away from the
-        // GL fixture. (The software fixtures check the same renderer code with it on.)
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
+        unchecked_.emplace();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
         ASSERT_NE(surface_, nullptr);
         software_ = SDL_CreateSoftwareRenderer(surface_);
@@ -383,9 +376,7 @@ protected:
         if (ownsVideo_) SDL_VideoQuit();
         if (software_) SDL_DestroyRenderer(software_);
         if (surface_) SDL_FreeSurface(surface_);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        unchecked_.reset();
     }
     // Draws one frame on renderer i and returns it as saved to a PNG.
     template <class F> Picture frame(int i, F draw) {
@@ -406,6 +397,7 @@ protected:
     SDL_Renderer* gl_ = nullptr;
     bool ownsVideo_ = false;
     std::unique_ptr<SdlRenderer> renderers_[2];
+    std::optional<test::GlDriverAllocationsUnchecked> unchecked_;
 };
 
 TEST_F(BothRenderers, BlendTheSamePixelsOverAKnownColour) {
@@ -459,6 +451,42 @@ TEST_F(BothRenderers, DrawARunOfQuadsAsTheyDrawOneByOne) {
         ASSERT_NE(id, 0u) << kNames[i];
         EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderers_[i], id, overlapping(12, 3), dir_, kNames[i]), 1)
             << kNames[i];
+    }
+}
+
+// An image drawn upright at its own size on whole pixels shows every texel as it is: a one-pixel
+// checkerboard stays sharp (the GL renderer reads such runs without filtering), on any position.
+TEST_F(BothRenderers, ShowAnImageAtItsOwnSizeTexelForTexel) {
+    SDL_Surface* checks = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(checks, nullptr);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const SDL_Rect one{x, y, 1, 1};
+            const bool light = (x + y) % 2 == 0;
+            SDL_FillRect(checks, &one,
+                         SDL_MapRGBA(checks->format, light ? 240 : 20, light ? 200 : 40, 60, 255));
+        }
+    const std::string path = dir_.file("checks.png");
+    ASSERT_EQ(IMG_SavePNG(checks, path.c_str()), 0);
+    SDL_FreeSurface(checks);
+    for (int i = 0; i < 2; ++i) {
+        int w = 0, h = 0;
+        const TextureId id = renderers_[i]->loadTexture(path, w, h);
+        ASSERT_NE(id, 0u) << kNames[i];
+        for (Vec2 at : {Vec2{8, 8}, Vec2{21, 30}}) {
+            const Vec2 corners[4] = {at, {at.x + 16, at.y}, {at.x + 16, at.y + 16}, {at.x, at.y + 16}};
+            const Picture p = frame(i, [&](RenderBackend& r) {
+                r.drawQuad(id, Rect(0, 0, 16, 16), corners, {255, 255, 255, 255}, Blending::Opaque);
+            });
+            int wrong = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const bool light = (x + y) % 2 == 0; // counted from the image's top-left corner
+                    const Rgb want = light ? Rgb{240, 200, 60} : Rgb{20, 40, 60};
+                    wrong += p.at(int(at.x) + x, p.height - int(at.y) - 16 + y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << kNames[i] << " at " << at.x << "," << at.y;
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include "engine/core/testing/test_backend.h"
 
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +16,26 @@
 namespace vk::test {
 
 using vk::testing::LogCapture;
+
+// What Mesa's GL drivers keep for the whole process, which the leak checker cannot trace to a name a
+// suppression could match (the driver is unloaded first), is not a leak of ours: while this lives, what
+// is allocated is not checked. Only for fixtures that need a GL renderer or a real window; the software
+// renderer's tests check the same code with the checker on.
+class GlDriverAllocationsUnchecked {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    GlDriverAllocationsUnchecked() {
+        __lsan_disable();
+    }
+    ~GlDriverAllocationsUnchecked() {
+        __lsan_enable();
+    }
+#else
+    GlDriverAllocationsUnchecked() = default;
+#endif
+    GlDriverAllocationsUnchecked(const GlDriverAllocationsUnchecked&) = delete;
+    GlDriverAllocationsUnchecked& operator=(const GlDriverAllocationsUnchecked&) = delete;
+};
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class ScratchDir {

@@ -4,6 +4,7 @@
 #include "engine/backend/sdl/desktop_backend.h"
 #include "engine/backend/sdl/x11_window.h"
 #include "engine/core/keys.h"
+#include "test_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -117,6 +118,7 @@ protected:
         settle(b);
     }
     static PrivateXServer* server_;
+    test::GlDriverAllocationsUnchecked unchecked_; // the windows draw through the GL driver
 };
 PrivateXServer* X11Window::server_ = nullptr;
 
