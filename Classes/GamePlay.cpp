@@ -11,6 +11,7 @@
 
 #include "NeL/PlayRules.h"
 
+#include "engine/core/audio_offset.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/texture.h"
@@ -74,6 +75,7 @@ bool CGamePlay::init() {
         addChild(m_pPauseLayer, kPauseLayerTag, kPauseLayerTag);
 
         m_bPlayable = initPlay() ? 1 : 0;
+        if (m_bPlayable) reportPlayBegan();
         if (m_bPlayable) {
             setPlayBG();
             setPlayUI();
@@ -256,7 +258,8 @@ void CGamePlay::scheduleReady(float dt) {
     scheduleUpdate();
     m_pGameMain->m_pAudio->playMusic(m_bgmPath, false);
     playStateCtrl(kPlayStatePlaying);
-    m_nStartTimeMs = PlayRules::SongStartMs(nowMs(), m_fTravelTime);
+    // The music is heard the audio offset later than it starts: the notes and their judgment follow it.
+    m_nStartTimeMs = PlayRules::SongStartMs(nowMs(), m_fTravelTime) + vk::audioOffsetMs();
 }
 
 void CGamePlay::armOver(float interval) {

@@ -234,6 +234,12 @@ public:
     void keyTouch(int slot, vk::Vec2 gl, bool down);
     vk::RefPtr<vk::Touch> m_keyTouches[vk::kMaxKeyLanes + 1];
 
+    // ---- what a play tells its observer (GamePlayReplay.cpp) ----
+    // The play scene is being built: its song and level.
+    void reportPlayBegan();
+    // The result screen is being built: score, counts, maximum combo and the rank image shown.
+    void reportPlayResult(const char* rankImage);
+
     // ---- result (GamePlayResult.cpp) ----
     void setPlayResult(bool gameOver);
     void btn_Result(vk::Ref* sender);

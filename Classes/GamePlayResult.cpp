@@ -123,6 +123,7 @@ void CGamePlay::setPlayResult(bool gameOver) {
 
     const float accuracy = resultAccuracy(gameOver);
     const Rank& rank = rankOf(accuracy);
+    reportPlayResult(rank.image);
     game.m_pAudio->playEffect(rank.sound);
     addScaled(layer, rank.image, centre, {w.width * 82 / 100, w.height * 50 / 100});
 

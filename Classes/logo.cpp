@@ -55,6 +55,8 @@ void logo::TransLayer(float dt) {
         if (m_pGameMain->m_nState == CGameMain::kStatePlay) return;
         vk::log("logo: the song cannot be played in this build; to the title instead");
     }
+    // As changeState does: the title is laid out for the window as it is now.
+    m_pGameMain->m_winSize = vk::Director::shared().layoutForWindow();
     vk::Scene* title = CGameMain::newStateScene(CGameMain::kStateTitle);
     if (!title) {
         vk::log("logo: there is no title scene to hand over to; the logo stays");

@@ -37,6 +37,9 @@ struct InputEvent {
     int touchId = 0;
     Vec2 window;     // touch position; unused by the other kinds
     int32_t key = 0; // KeyDown, KeyUp: the key (engine/core/keys.h); never a repeat
+    // When it happened on the backend's clock (nowMicros), finer than the frame it arrives in; 0 when
+    // the backend cannot tell (it then counts as the frame's time).
+    int64_t atMicros = 0;
 };
 
 // How a label's text is laid out: lines split at '\n'; with a box, lines also wrap at its width.

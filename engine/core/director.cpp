@@ -208,6 +208,7 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
         run.clear();
     };
     for (const InputEvent& e : events) {
+        inputMicros_ = e.atMicros;
         if (isTouch(e.kind)) {
             const bool repeats = std::any_of(run.begin(), run.end(),
                                              [&](const InputEvent* r) { return r->touchId == e.touchId; });
@@ -236,9 +237,19 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
         default:
             break;
         }
-        if (ending_) return; // the rest of the input is for a program that has ended
+        if (ending_) break; // the rest of the input is for a program that has ended
     }
-    flush();
+    if (!ending_) flush();
+    inputMicros_ = 0;
+}
+
+void Director::resyncClock() {
+    if (backend_) lastMicros_ = backend_->nowMicros();
+}
+
+int64_t Director::inputMicros() const {
+    if (inputMicros_ > 0) return inputMicros_;
+    return backend_ ? backend_->nowMicros() : 0;
 }
 
 void Director::dispatchTouches(Kind kind, const std::vector<const InputEvent*>& run) {

@@ -107,6 +107,12 @@ public:
     // Asks the program to end after this frame.
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
+    // The clock was moved on purpose (a replay takes over the recorded clock): the next frame's dt counts
+    // from the clock as it reads now, not from the last frame's reading.
+    void resyncClock();
+    // When the input being delivered happened (its InputEvent::atMicros, else the frame's clock): a
+    // handler that times a press finer than a frame reads it here.
+    int64_t inputMicros() const;
     // Ends the program the orderly way: Application::onQuit (once), then end().
     void quit();
     // Drops the scene, pending scenes, touches, every cached object, the scheduler's and action
@@ -187,6 +193,7 @@ private:
     std::vector<TouchRecord> touches_;
     std::vector<Touch*> spareTouches_;
     std::vector<InputEvent> input_;
+    int64_t inputMicros_ = 0; // of the event being delivered; 0 outside a delivery
     std::vector<const InputEvent*> run_;
     DeliveryBuffers buffers_[kBufferSets];
     int deliveryDepth_ = 0;

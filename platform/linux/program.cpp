@@ -2,6 +2,8 @@
 // one ends the program with one line naming it and status 2.
 #include "platform/linux/program.h"
 
+#include "platform/linux/calibration.h"
+#include "platform/linux/replay.h"
 #include "platform/linux/song_clock.h"
 
 #include "engine/backend/headless/headless_backend.h"
@@ -11,6 +13,7 @@
 #include "engine/backend/sdl/host_services.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
+#include "engine/core/audio_offset.h"
 #include "engine/core/files.h"
 #include "engine/core/keys.h"
 #include "engine/core/log.h"
@@ -115,6 +118,75 @@ bool timedFromSong(const std::string& path) {
     return first == kSongTimesHeader;
 }
 
+// A folder of the system's temporary folder, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    bool make(std::string& error) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "vinylkeys-replay-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) {
+            error = "cannot make a folder for the replay's save record";
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+bool loadReplayFile(const std::string& path, Replay& replay, std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the replay " + path + (ec ? ": " + ec.message() : ": it is a folder");
+        return false;
+    }
+    if (size > kMaxReplayBytes) {
+        error = "the replay " + path + " is damaged: larger than any replay";
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!Files::shared().readWhole(path, bytes, why)) {
+        error = "cannot read the replay " + path + ": " + why;
+        return false;
+    }
+    if (!parseReplay(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), replay,
+                     why)) {
+        error = "the replay " + path + " is damaged: " + why;
+        return false;
+    }
+    return true;
+}
+
+int replayVerdict(const ReplayPlayer& player, const std::string& file, int status, std::ostream& out,
+                  std::ostream& err) {
+    const std::string recorded = describeResult(player.replay().result);
+    switch (player.verdict()) {
+    case ReplayPlayer::Verdict::Match:
+        out << "vinylkeys: replay " << file << ": the same result (" << recorded << ")\n";
+        return status;
+    case ReplayPlayer::Verdict::Differs:
+        err << "vinylkeys: replay " << file << " does not match: " << describeResult(player.replayed())
+            << " (recorded: " << recorded << ")\n";
+        return kExitFailure;
+    default:
+        err << "vinylkeys: replay " << file
+            << " does not match: the play did not reach its result (recorded: " << recorded << ")\n";
+        return kExitFailure;
+    }
+}
+
 } // namespace
 
 std::string usageText() {
@@ -136,6 +208,10 @@ std::string usageText() {
            "  --play NAME       play the song NAME (its folder name, e.g. fur_elise) right after the logo\n"
            "  --level 1|2|3     the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s\n"
            "  --auto            the game plays --play itself (a demonstration, no result screen)\n"
+           "  --replay FILE     play a recorded play again (headless too) and check it reaches the same\n"
+           "                    result; exit 1 when it does not, 2 for a damaged file\n"
+           "  --calibrate       measure how late the sound is heard: press Space on each of 16 clicks;\n"
+           "                    the offset is saved in settings.ini\n"
            "  --version         print the version\n"
            "  --help            show this help\n"
            "\n"
@@ -192,6 +268,12 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         } else if (name == "--version") {
             if (!flag()) return false;
             o.version = true;
+        } else if (name == "--calibrate") {
+            if (!flag()) return false;
+            o.calibrate = true;
+        } else if (name == "--replay") {
+            if (!take("FILE")) return false;
+            o.replayFile = value;
         } else if (name == "--fullscreen") {
             if (!flag()) return false;
             o.fullscreen = true;
@@ -258,11 +340,20 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         error = "--audio-log needs --headless (the desktop plays its sound)";
         return false;
     }
+    if (!o.replayFile.empty() && (!o.playSong.empty() || !o.inputFile.empty() || o.calibrate)) {
+        error = "--replay plays the song and the input it recorded: no --play, --input or --calibrate";
+        return false;
+    }
+    if (o.calibrate && !o.playSong.empty()) {
+        error = "--calibrate plays its own click track, not --play";
+        return false;
+    }
     if (o.playSong.empty() && (levelGiven || o.autoPlay)) {
         error = std::string(levelGiven ? "--level" : "--auto") + " needs --play NAME (the song to play)";
         return false;
     }
-    if (o.headless && o.frames == 0 && o.inputFile.empty() && o.shotTimesMicros.empty()) {
+    if (o.headless && o.frames == 0 && o.inputFile.empty() && o.shotTimesMicros.empty() &&
+        o.replayFile.empty()) {
         error = "--headless needs --frames N, --shot or --input to know when to stop";
         return false;
     }
@@ -316,8 +407,8 @@ int runProgram(int argc, const char* const* argv, const ApplicationFactory& make
                       out, err);
 }
 
-int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& makeApp, std::ostream& out,
-               std::ostream& err) {
+int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& gameFactory,
+               std::ostream& out, std::ostream& err) {
     ProgramOptions options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -350,6 +441,22 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         return kExitUsage;
     }
 
+    // A replay brings its song, level, window, offset and keys; its file is refused whole when damaged.
+    Replay replay;
+    const bool replaying = !options.replayFile.empty();
+    if (replaying) {
+        if (!loadReplayFile(options.replayFile, replay, error)) {
+            err << "vinylkeys: " << error << "\n";
+            return kExitUsage;
+        }
+        options.playSong = replay.song;
+        options.playLevel = replay.level;
+        options.autoPlay = false;
+        options.width = replay.width, options.height = replay.height;
+        options.sizeGiven = true;
+        options.fullscreen = false;
+    }
+
     const std::string resources = options.resourcesDir.empty() ? defaultResourcesDir() : options.resourcesDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(resources, ec)) log("no resources folder at %s", resources.c_str());
@@ -359,6 +466,46 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     DesktopSettings settings;
     const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
     setKeyBindings(settings.keys);
+    // A calibration runs in place of the game and keeps what it measured with the other settings.
+    const OptionsApplicationFactory calibration = [&](const ProgramOptions&) -> std::unique_ptr<Application> {
+        return std::make_unique<CalibrationApp>([&](int ms) {
+            settings.offsetMs = std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs);
+            return saveSettings(settingsPath, settings) ? settingsPath : std::string();
+        });
+    };
+    const OptionsApplicationFactory& makeApp = options.calibrate ? calibration : gameFactory;
+    // Headless there is no device to be late: only an offset the settings give applies.
+    setAudioOffsetMs(settings.offsetMs.value_or(0));
+    const std::string replaysDir = Files::shared().writableDir() + "replays";
+    // A replay plays on a copy of the save record: its result screen changes nothing of the player's.
+    ScratchFolder scratch;
+    if (replaying) {
+        setKeyBindings(replay.keys);
+        setAudioOffsetMs(replay.offsetMs);
+        if (!scratch.make(error)) {
+            err << "vinylkeys: " << error << "\n";
+            return kExitFailure;
+        }
+        std::filesystem::copy_file(Files::shared().writableDir() + "newData.dat",
+                                   scratch.path() + "/newData.dat", ec);
+        Files::shared().setWritableDir(scratch.path());
+    }
+    // Every manual play of the game is recorded; a replay is checked against its recording.
+    const auto play = [&](Backend& backend, bool window) -> int {
+        if (replaying) {
+            ReplayPlayer player(backend, replay, window);
+            setPlayObserver(&player);
+            const int status = runOn(player, options, makeApp);
+            setPlayObserver(nullptr);
+            return replayVerdict(player, options.replayFile, status, out, err);
+        }
+        if (options.calibrate) return runOn(backend, options, makeApp);
+        ReplayRecorder recorder(backend, replaysDir);
+        setPlayObserver(&recorder);
+        const int status = runOn(recorder, options, makeApp);
+        setPlayObserver(nullptr);
+        return status;
+    };
     if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
@@ -372,7 +519,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         h.shotTimesMicros = options.shotTimesMicros;
         h.shotsDir = options.shotsDir;
         h.audioLogFile = options.audioLogFile;
-        h.quitWhenDone = options.frames == 0 && !songTimes;
+        h.quitWhenDone = options.frames == 0 && !songTimes && !replaying;
         std::unique_ptr<HeadlessBackend> backend = HeadlessBackend::create(h, error);
         if (!backend) {
             err << "vinylkeys: " << error << "\n";
@@ -387,9 +534,9 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
                     ? -1
                     : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
             SongClockBackend timed(*backend, std::move(script), options.frames == 0, lastShot);
-            status = runOn(timed, options, makeApp);
+            status = play(timed, false);
         } else {
-            status = runOn(*backend, options, makeApp);
+            status = play(*backend, false);
         }
         if (!backend->finish(error)) {
             err << "vinylkeys: " << error << "\n";
@@ -400,7 +547,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
 
     // The desktop keeps its settings file: made on the first run so the player finds it, and written
     // again when it had problems, so each is reported once.
-    if (!settingsLoad.found || settingsLoad.repaired) saveSettings(settingsPath, settings);
+    if (!replaying && (!settingsLoad.found || settingsLoad.repaired)) saveSettings(settingsPath, settings);
     DesktopOptions d;
     d.width = options.sizeGiven ? options.width : settings.width;
     d.height = options.sizeGiven ? options.height : settings.height;
@@ -416,7 +563,12 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                         desktopServices(*backend));
-    const int status = runOn(*backend, options, makeApp);
+    // "auto": what the device says of its latency, where it can tell.
+    if (!replaying)
+        setAudioOffsetMs(settings.offsetMs ? *settings.offsetMs
+                                           : std::max(0, backend->measuredOutputLatencyMs()));
+    const int status = play(*backend, true);
+    if (replaying) return status;
     // What the player did to the window (F11, a resize) is where the next run starts.
     const Size windowed = backend->windowedSize();
     const bool resized = int(windowed.width) != d.width || int(windowed.height) != d.height;

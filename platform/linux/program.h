@@ -36,6 +36,8 @@ struct ProgramOptions {
     std::string audioLogFile;
     bool help = false;
     bool version = false;
+    bool calibrate = false; // measure the audio offset instead of playing the game
+    std::string replayFile; // play this replay again and check its result
 
     // A song to play straight after the logo, without the song select: its folder name in the catalogue,
     // its level (1 to 3) and whether the game plays it itself. runProgram finds its song number.

@@ -42,8 +42,11 @@ void SongClockBackend::pollInput(std::vector<InputEvent>& out) {
     }
     // As the headless backend does: the last event still gets a frame to take effect in.
     if (quitWhenDone_ && next_ == script_.size() && now > lastShot_) quit(out);
-    while (next_ < script_.size() && songStart_ + script_[next_].atMicros <= now)
-        out.push_back(script_[next_++].event);
+    while (next_ < script_.size() && songStart_ + script_[next_].atMicros <= now) {
+        const ScriptEvent& e = script_[next_++];
+        out.push_back(e.event);
+        out.back().atMicros = kHeadlessEpochMicros + songStart_ + e.atMicros;
+    }
 }
 
 void SongClockBackend::quit(std::vector<InputEvent>& out) {

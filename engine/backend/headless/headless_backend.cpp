@@ -74,8 +74,11 @@ void HeadlessBackend::pollInput(std::vector<InputEvent>& out) {
         quitSent_ = true;
     }
     const int64_t now = elapsedMicros();
-    while (nextEvent_ < script_.size() && script_[nextEvent_].atMicros <= now)
-        out.push_back(script_[nextEvent_++].event);
+    while (nextEvent_ < script_.size() && script_[nextEvent_].atMicros <= now) {
+        const ScriptEvent& e = script_[nextEvent_++];
+        out.push_back(e.event);
+        out.back().atMicros = kHeadlessEpochMicros + e.atMicros; // the script's time, not the frame's
+    }
 }
 
 bool HeadlessBackend::wantsDraw() const {

@@ -18,9 +18,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <thread>
 
 namespace vk {
@@ -220,6 +222,15 @@ void DesktopBackend::setFullscreen(bool on) {
     }
 }
 
+int DesktopBackend::measuredOutputLatencyMs() const {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!audio_.isOpen() || Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0) return -1;
+    // The buffer being played and the one queued behind it (mixer_audio.h): what a hit waits through.
+    constexpr int kBuffersInFlight = 2;
+    return int(std::lround(1000.0 * kBuffersInFlight * audio_.bufferSamples() / frequency));
+}
+
 void DesktopBackend::setPointerVisible(bool visible) {
     if (visible == pointerVisible_) return;
     pointerVisible_ = visible;
@@ -359,8 +370,16 @@ void DesktopBackend::translateKey(const SDL_Event& e, std::vector<InputEvent>& o
 
 void DesktopBackend::pollInput(std::vector<InputEvent>& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    const int64_t now = nowMicros();
+    const Uint32 ticks = SDL_GetTicks();
+    while (SDL_PollEvent(&e)) {
+        const size_t before = out.size();
         translate(e, out);
+        // SDL stamps events in milliseconds of its own clock; on ours they lie that far before now.
+        const int64_t at = now - int64_t(Uint32(ticks - e.common.timestamp)) * 1000;
+        for (size_t i = before; i < out.size(); ++i)
+            out[i].atMicros = e.common.timestamp != 0 && ticks >= e.common.timestamp ? at : now;
+    }
     using namespace std::chrono;
     frameElapsed_ = duration_cast<microseconds>(steady_clock::now() - started_).count();
     renderer_->setReadBack(shots_.due(frameElapsed_));

@@ -91,6 +91,9 @@ public:
 
     HostCalls& host() { return host_; }
     Vibrator& vibrator() { return vibrator_; }
+    // How late a sound is heard after it is mixed: the device's two buffers in flight, in whole
+    // milliseconds; -1 without a device.
+    int measuredOutputLatencyMs() const;
     SdlRenderer& sdlRenderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
     bool hasVsync() const { return vsync_; }

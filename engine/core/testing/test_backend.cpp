@@ -140,8 +140,10 @@ void TestBackend::pollInput(std::vector<InputEvent>& out) {
     for (size_t i = 1; i < due.size(); ++i)
         for (size_t j = i; j > 0 && at(due[j]) < at(due[j - 1]); --j)
             std::swap(due[j], due[j - 1]);
-    for (const Pending& p : due)
+    for (const Pending& p : due) {
         out.push_back(p.event);
+        if (p.atMicros >= 0 && out.back().atMicros == 0) out.back().atMicros = p.atMicros;
+    }
 }
 
 bool TestBackend::messageBox(const std::string& message, const std::string& title) {

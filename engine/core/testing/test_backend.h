@@ -108,6 +108,11 @@ public:
     explicit TestBackend(Size window = {1024, 768});
 
     Size windowSize() const override { return window_; }
+    // A window whose size changes (a desktop's): the next layout takes it (adoptWindowSize).
+    void resizeWindow(Size size) { resized_ = size; }
+    void adoptWindowSize() override {
+        if (resized_.width > 0) window_ = resized_;
+    }
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override { return drawing_; }
@@ -161,6 +166,7 @@ private:
         InputEvent event;
     };
     Size window_;
+    Size resized_; // 0 × 0: never resized
     double elapsed_ = 0;
     int frames_ = 0;
     bool drawing_ = true;

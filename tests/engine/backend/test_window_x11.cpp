@@ -16,6 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 extern char** environ;
 
 namespace vk {
@@ -68,7 +72,20 @@ protected:
         if (server_->display().empty()) GTEST_SKIP() << "no Xvfb to open windows on";
         setenv("DISPLAY", server_->display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+#if defined(__SANITIZE_ADDRESS__)
+        // SDL's X11 driver and the GL and D-Bus libraries it loads keep allocations to the end of the
+        // process, from libraries unloaded by then (no name to suppress them by). The backend's own
+        // code is checked for leaks by the dummy-driver tests.
+        __lsan_disable();
+        lsanDisabled_ = true;
+#endif
     }
+    void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+        if (lsanDisabled_) __lsan_enable();
+#endif
+    }
+    bool lsanDisabled_ = false;
     std::unique_ptr<DesktopBackend> open(bool fullscreen) {
         DesktopOptions options;
         options.fullscreen = fullscreen;

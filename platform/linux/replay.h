@@ -1,0 +1,155 @@
+// Replays: every manual play is written to replays/ in the data folder, and `vinylkeys --replay FILE`
+// plays one again, driving the clock with the recorded frame times and delivering the recorded input on
+// the frames it came in, then checks that the play reaches the recorded result.
+//
+// The file is text, one item a line:
+//   vinylkeys-replay 1                    the format and its version
+//   song NAME / level N / window W H / offset MS
+//   keys4 C C C C / keys5 ... / keys6 ... / fever C ...   the key bindings, as key codes
+//   start MICROS                          the clock when the play was asked for
+//   frames N                              how many frame lines follow
+//   f MICROS                              a frame: its clock, from start
+//   e touch down|move|up|cancel ID X Y    an input event of the frame above (window pixels)
+//   e key down|up CODE / e back / e suspend / e resume
+//   result score S perfect P great G good D bad B miss M combo C rank R
+//   end
+// A file that breaks any rule is refused whole, with the line that breaks it.
+#pragma once
+
+#include "engine/core/backend.h"
+#include "engine/core/keys.h"
+#include "engine/core/play_observer.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vk {
+
+inline constexpr int kReplayVersion = 1;
+// An hour of frames at 60 a second: longer than any song, far less than memory allows.
+inline constexpr size_t kMaxReplayFrames = 216'000;
+// More than a hand of fingers and keys can make in one frame.
+inline constexpr size_t kMaxReplayEventsPerFrame = 64;
+// A replay file is at most a few megabytes; a larger one is not one.
+inline constexpr size_t kMaxReplayBytes = 64u << 20;
+inline constexpr size_t kMaxReplaySongName = 64;
+
+struct ReplayFrame {
+    int64_t micros = 0; // the frame's clock, from the replay's start
+    std::vector<InputEvent> events;
+};
+
+struct Replay {
+    std::string song;
+    int level = 1;
+    int width = 1024, height = 768;
+    int offsetMs = 0;
+    KeyBindings keys = KeyBindings::defaults();
+    int64_t startMicros = 0;
+    std::vector<ReplayFrame> frames;
+    PlayResult result;
+};
+
+// Parses a whole file. False, with error = "line N: what", and out untouched, for anything but a replay
+// this version writes. Safe on any bytes.
+bool parseReplay(std::string_view text, Replay& out, std::string& error);
+std::string formatReplay(const Replay& replay);
+// "score 25200, 210 perfect, 0 great, 0 good, 0 bad, 0 miss, combo 210, rank S".
+std::string describeResult(const PlayResult& result);
+
+// Records the plays of a run: wraps the backend the director runs on (the clock is read once a frame,
+// so a play is a function of its frame times and input) and watches the plays; each manual play that
+// reaches its result is written to dir (created when needed).
+class ReplayRecorder : public Backend, public PlayObserver {
+public:
+    ReplayRecorder(Backend& inner, std::string dir);
+
+    // The files written so far.
+    const std::vector<std::string>& written() const { return written_; }
+
+    Size windowSize() const override { return inner_.windowSize(); }
+    void adoptWindowSize() override { inner_.adoptWindowSize(); }
+    void setPointerVisible(bool visible) override { inner_.setPointerVisible(visible); }
+    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
+    int64_t nowMicros() const override;
+    void pollInput(std::vector<InputEvent>& out) override;
+    bool wantsDraw() const override { return inner_.wantsDraw(); }
+    bool needsRedraw() const override { return inner_.needsRedraw(); }
+    void waitNextFrame(double intervalSeconds) override;
+    void frameDrawn() override { inner_.frameDrawn(); }
+    void frameUnchanged() override { inner_.frameUnchanged(); }
+    RenderBackend& renderer() override { return inner_.renderer(); }
+    AudioBackend& audio() override { return inner_.audio(); }
+    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
+    bool messageBox(const std::string& message, const std::string& title) override {
+        return inner_.messageBox(message, title);
+    }
+    void messageBoxShown(const std::string& message, const std::string& title) override {
+        inner_.messageBoxShown(message, title);
+    }
+
+    void playBegan(const PlayInfo& info) override;
+    void playEnded(const PlayResult& result) override;
+
+private:
+    Backend& inner_;
+    std::string dir_;
+    int64_t frameMicros_ = -1; // the clock of the frame being stepped; -1 before the first
+    bool recording_ = false;
+    bool fullLogged_ = false;
+    Replay replay_;
+    std::vector<std::string> written_;
+};
+
+// Plays a replay: until the play begins the run is the inner backend's (its clock, no input but a
+// quit); from then on the clock reads the recorded frame times and the input is the recorded events.
+// When the play's result comes, it is compared with the recorded one and the program ends.
+class ReplayPlayer : public Backend, public PlayObserver {
+public:
+    // realTime: wait for each recorded frame's time to come (a window); else go as fast as frames step.
+    ReplayPlayer(Backend& inner, Replay replay, bool realTime);
+
+    enum class Verdict { Pending, Match, Differs, Incomplete };
+    Verdict verdict() const { return verdict_; }
+    const PlayResult& replayed() const { return replayed_; }
+    const Replay& replay() const { return replay_; }
+
+    Size windowSize() const override { return inner_.windowSize(); }
+    void adoptWindowSize() override { inner_.adoptWindowSize(); }
+    void setPointerVisible(bool visible) override { inner_.setPointerVisible(visible); }
+    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
+    int64_t nowMicros() const override;
+    void pollInput(std::vector<InputEvent>& out) override;
+    bool wantsDraw() const override { return inner_.wantsDraw(); }
+    bool needsRedraw() const override { return inner_.needsRedraw(); }
+    void waitNextFrame(double intervalSeconds) override;
+    void frameDrawn() override { inner_.frameDrawn(); }
+    void frameUnchanged() override { inner_.frameUnchanged(); }
+    RenderBackend& renderer() override { return inner_.renderer(); }
+    AudioBackend& audio() override { return inner_.audio(); }
+    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
+    bool messageBox(const std::string& message, const std::string& title) override {
+        return inner_.messageBox(message, title);
+    }
+    void messageBoxShown(const std::string& message, const std::string& title) override {
+        inner_.messageBoxShown(message, title);
+    }
+
+    void playBegan(const PlayInfo& info) override;
+    void playEnded(const PlayResult& result) override;
+
+private:
+    Backend& inner_;
+    Replay replay_;
+    bool realTime_ = false;
+    bool playing_ = false;
+    bool quitSent_ = false;
+    size_t frame_ = 0;
+    int64_t realStart_ = 0; // the inner clock when the play began (realTime)
+    Verdict verdict_ = Verdict::Pending;
+    PlayResult replayed_;
+};
+
+} // namespace vk
