@@ -24,11 +24,7 @@
 
 namespace game_test {
 
-struct PlayImage {
-    const char* path;
-    int width, height;
-};
-inline constexpr PlayImage kPlayImages[] = {
+inline constexpr TestImage kPlayImages[] = {
     {"image/bg_512.png", 512, 384},
     {"image/bg_line.png", 512, 64},
     {"image/bg_line_1.png", 512, 64},
@@ -81,17 +77,12 @@ inline float travelTimeOf(int level) {
     return level == 0 ? 1.3f : level == 2 ? 0.8f : 1.0f;
 }
 
-inline bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A play scene of a fixture chart running as the first scene, on a fresh game state; vibrations of the
 // host are counted.
 class PlayWorld {
 public:
     explicit PlayWorld(vk::Size window = {1024, 768}) : world(window, "play") {
-        for (const PlayImage& image : kPlayImages)
-            world.engine.renderer().addImage(image.path, image.width, image.height);
+        world.addImages(kPlayImages);
         vk::HostServices services;
         services.vibrate = [this] { ++vibrations; };
         vk::installHostHandlers(calls, ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
@@ -135,13 +126,7 @@ public:
 
     void frames(int n) { world.engine.frames(n); }
     // Frames until cond holds, at most `limit`; answers whether it came.
-    template <class F> bool until(F cond, int limit = 6000) {
-        for (int i = 0; i < limit; ++i) {
-            if (cond()) return true;
-            frames(1);
-        }
-        return cond();
-    }
+    template <class F> bool until(F cond, int limit = 6000) { return world.until(cond, limit); }
     // The count-in is over: the play state is 3.
     bool untilPlaying() {
         return until([this] { return gamePlay->m_nPlayState == CGamePlay::kPlayStatePlaying; });
@@ -209,12 +194,7 @@ public:
     vk::Sprite* ui(int tag) const { return dynamic_cast<vk::Sprite*>(gamePlay->m_pUiLayer->childByTag(tag)); }
 
     // Effects played whose path ends in `tail`.
-    size_t effects(const std::string& tail) {
-        size_t n = 0;
-        for (const vk::AudioCall& call : world.audio("playEffect"))
-            n += endsWith(call.path, tail);
-        return n;
-    }
+    size_t effects(const std::string& tail) { return world.effects(tail); }
 
     GameWorld world;
     vk::HostCalls calls;
