@@ -1,0 +1,63 @@
+// Shared helpers of the end-to-end tests: whole-file reads, shell quoting for the program's command lines,
+// the save record's numbers, and screenshots as RGB pixels.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string shellQuoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// Whether the build made the shipped songs (their catalogue) in the resources.
+inline bool builtSongs() {
+    return std::filesystem::exists(std::filesystem::path(VK_RESOURCES_DIR) / "NeL_Data/list.xml");
+}
+
+// The int at `offset` of a save record's bytes; 0 when the record is too short.
+inline int32_t recordInt(const std::string& record, int offset) {
+    int32_t v = 0;
+    if (record.size() >= size_t(offset) + 4) std::memcpy(&v, record.data() + offset, 4);
+    return v;
+}
+
+// A screenshot's pixels, three bytes a pixel, rows from the top.
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The PNG at png as RGB; empty when it cannot be read.
+inline RgbImage readRgb(const std::filesystem::path& png) {
+    RgbImage out;
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    if (!raw) return out;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(raw);
+    if (!surface) return out;
+    out.width = surface->w;
+    out.height = surface->h;
+    out.rgb.resize(size_t(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.rgb[size_t(y) * out.width * 3],
+                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, size_t(out.width) * 3);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+} // namespace e2e
