@@ -1,5 +1,5 @@
 // Shared helpers of the title scene tests: the title's images at their art sizes, a running title on the
-// test engine, touches given in screen (GL) coordinates, and look-ups of the title's pages.
+// test engine, touches given in screen (GL) coordinates and keys, and look-ups of the title's pages.
 #pragma once
 
 #include "GameTitle.h"
@@ -9,6 +9,7 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/director.h"
+#include "engine/core/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,17 @@ public:
             world.engine.frames(1);
         }
         world.engine.backend().touchUp(0, window(to));
+        world.engine.frames(1);
+    }
+    // A key pressed and released within one frame.
+    void press(vk::KeyCode key) {
+        world.engine.backend().send({vk::InputEvent::Kind::KeyDown, 0, {}, key});
+        world.engine.backend().send({vk::InputEvent::Kind::KeyUp, 0, {}, key});
+        world.engine.frames(1);
+    }
+    // The back key, then a frame.
+    void back() {
+        world.engine.backend().key(vk::InputEvent::Kind::Back);
         world.engine.frames(1);
     }
 

@@ -114,8 +114,7 @@ TEST(TitleBackKey, AsksWhetherToQuitAndStays) {
     TitleWorld t;
     t.run();
     t.world.engine.frames(1);
-    t.world.engine.backend().key(vk::InputEvent::Kind::Back);
-    t.world.engine.frames(1);
+    t.back();
     const auto& boxes = t.world.engine.backend().messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, "ARE YOU SURE YOU WANT TO QUIT?");
