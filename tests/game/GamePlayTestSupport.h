@@ -150,6 +150,13 @@ public:
     void move(int id, vk::Vec2 gl) { world.engine.backend().touchMove(id, window(gl)); }
     void up(int id, vk::Vec2 gl) { world.engine.backend().touchUp(id, window(gl)); }
     void cancel(int id, vk::Vec2 gl) { world.engine.backend().touchCancel(id, window(gl)); }
+    // A tap at a screen point: down in one frame, up in the next.
+    void tap(vk::Vec2 gl, int id = 0) {
+        down(id, gl);
+        frames(1);
+        up(id, gl);
+        frames(1);
+    }
     // A finger down on the note where it is now, judged in the next frame.
     void touchNote(CNote* note, int id = 0) {
         down(id, note->m_pSprite->position());

@@ -58,17 +58,11 @@ TEST(PlayCountIn, ThePauseButtonOnlySoundsUntilThePlayRuns) {
     CGamePlay& p = w.play("taps");
     const vk::Vec2 pauseButton(20, w.size().height - 20);
     w.frames(1);
-    w.down(0, pauseButton);
-    w.frames(1);
-    w.up(0, pauseButton);
-    w.frames(1);
+    w.tap(pauseButton);
     EXPECT_EQ(w.effects("sound/button.ogg"), 1u);
     EXPECT_EQ(p.m_bPaused, 0);
     ASSERT_TRUE(w.untilPlaying());
-    w.down(0, pauseButton);
-    w.frames(1);
-    w.up(0, pauseButton);
-    w.frames(1);
+    w.tap(pauseButton);
     EXPECT_EQ(w.effects("sound/button.ogg"), 2u);
     EXPECT_EQ(p.m_bPaused, 1);
 }
@@ -235,10 +229,7 @@ TEST(PlayInstance, ARetryLeavesThePointerOnTheNewSceneAndLeavingClearsIt) {
     ASSERT_TRUE(w.untilPlaying());
     first.playPause(0);
     const vk::Vec2 retry(w.size().width * 35 / 100, w.size().height * 45 / 100);
-    w.down(0, retry);
-    w.frames(1);
-    w.up(0, retry);
-    w.frames(1);
+    w.tap(retry);
     CGamePlay* second = CGamePlay::getSharedEngine();
     ASSERT_NE(second, &first);
     ASSERT_NE(second, nullptr);
