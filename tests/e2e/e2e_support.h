@@ -1,5 +1,5 @@
 // Shared helpers of the end-to-end tests: whole-file reads, shell quoting for the program's command lines,
-// the save record's numbers, and screenshots as RGB pixels.
+// where the save record keeps the bests and reading its numbers, and screenshots as RGB pixels.
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +28,10 @@ inline std::string shellQuoted(const std::filesystem::path& p) {
 inline bool builtSongs() {
     return std::filesystem::exists(std::filesystem::path(VK_RESOURCES_DIR) / "NeL_Data/list.xml");
 }
+
+// The save record: best scores from byte 0, best rates from byte 260, one int per song (10 × LP + slot).
+inline constexpr int kBestScoreAt = 0;
+inline constexpr int kBestRateAt = 260;
 
 // The int at `offset` of a save record's bytes; 0 when the record is too short.
 inline int32_t recordInt(const std::string& record, int offset) {

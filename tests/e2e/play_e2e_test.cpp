@@ -25,14 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::builtSongs;
+using e2e::kBestRateAt;
+using e2e::kBestScoreAt;
 using e2e::readText;
 using e2e::recordInt;
 using e2e::shellQuoted;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// The save record: best scores from byte 0, best rates from byte 260, one int per song (10 × LP + slot).
-constexpr int kBestScoreAt = 0;
-constexpr int kBestRateAt = 260;
 
 // A song's place in the catalogue, its chart's events as the game times them, and their sample paths.
 struct Song {

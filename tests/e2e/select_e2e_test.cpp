@@ -27,14 +27,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::kBestRateAt;
+using e2e::kBestScoreAt;
 using e2e::readText;
 using e2e::recordInt;
 using e2e::shellQuoted;
 
 constexpr double kFrame = 1.0 / 60;
-// The save record: best scores from byte 0, best rates from byte 260, one int per song (10 × LP + slot).
-constexpr int kBestScoreAt = 0;
-constexpr int kBestRateAt = 260;
 
 // An RGB screenshot.
 struct Picture : e2e::RgbImage {
