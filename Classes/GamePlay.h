@@ -80,6 +80,7 @@ public:
 
     // ---- tags of the background layer ----
     static constexpr int kJudgeLineTag = 9870;
+    static constexpr int kLaneLinesTag = 9871; // the lines between lanes, under everything the play moves
 
     // ---- pause layer ----
     static constexpr int kPauseMenuTag = 1;
@@ -91,6 +92,8 @@ public:
     static constexpr int kResultSelectTag = 0;
     static constexpr int kResultTitleTag = 1;
     static constexpr int kResultRetryTag = 2;
+    static constexpr int kResultColdTag = 10;    // the cold cast over the room after a game over
+    static constexpr int kResultNewBestTag = 11; // the mark of a score that beat the stored best
 
     // ---- fever ----
     static constexpr float kFeverMax = 500;
@@ -102,6 +105,7 @@ public:
     // ---- atlas ----
     static constexpr int kNoteFrames = 48;
     static constexpr int kUiFrames = 64;
+    static constexpr int kLaneLineFrame = 16; // a spare note frame, painted as the line between lanes
 
     // A new scene holding a new play layer.
     static vk::Scene* scene();
@@ -199,6 +203,9 @@ public:
     // ---- layout (GamePlayLayout.cpp) ----
     void setPlayBG();
     void setPlayUI();
+    // One faint line between each two neighbouring lanes of m_lanes, from where their notes are born to
+    // where they meet the judgment line; a node of its own on the background layer.
+    void addLaneLines();
     // A sprite of atlas frame `frame` of m_uiFrame.
     vk::Sprite* uiSprite(int frame) const;
     vk::Sprite* noteSprite(int frame) const;
@@ -232,6 +239,8 @@ public:
     void btn_Result(vk::Ref* sender);
     // Accuracy in percent of the counts; 0 for a failed play; NaN when nothing was judged.
     float resultAccuracy(bool gameOver) const;
+    // The "new best" mark of a play whose score replaced the stored best.
+    void addNewBestMark();
     // Leaves for the song list: the select scene when the game has one, else the title.
     static void goToSongList();
 

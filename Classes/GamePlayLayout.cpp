@@ -7,6 +7,8 @@
 
 #include "engine/core/menu.h"
 
+#include <cmath>
+
 vk::Texture* CGamePlay::atlasTexture() const {
     if (auto* batch = dynamic_cast<vk::SpriteBatch*>(m_pUiLayer->childByTag(kAtlasBatchTag)))
         return batch->texture();
@@ -33,12 +35,35 @@ void CGamePlay::setPlayBG() {
     background->setPosition(w.width / 2, w.height / 2);
     background->setScale(uiScale(), uiScaleY());
     m_pBgLayer->addChild(background);
+    addLaneLines();
 
     vk::Sprite* line = vk::Sprite::create("image/bg_line.png");
     line->setAnchorPoint({0.5f, 0.5f});
     line->setPosition(w.width / 2, m_ptLaneBase.y);
     line->setScale(uiScale(), uiScaleY());
     m_pBgLayer->addChild(line, 0, kJudgeLineTag);
+}
+
+// The field's art serves every lane count, so the lanes themselves are drawn here, following the paths
+// the notes fly: between two lanes, from the middle of their start points to the middle of their targets.
+void CGamePlay::addLaneLines() {
+    m_pBgLayer->removeChildByTag(kLaneLinesTag);
+    vk::Node* lines = vk::Node::create();
+    const float frameHeight = m_noteFrame[kLaneLineFrame].size.height;
+    for (int k = 0; k + 1 < m_lanes.lanes && frameHeight > 0; ++k) {
+        const vk::Vec2 bottom = (m_lanes.Target(k) + m_lanes.Target(k + 1)) * 0.5f;
+        const vk::Vec2 top = (m_lanes.Start(k) + m_lanes.Start(k + 1)) * 0.5f;
+        const vk::Vec2 along = top - bottom;
+        vk::Sprite* line = noteSprite(kLaneLineFrame);
+        line->setAnchorPoint({0.5f, 0});
+        line->setPosition(bottom);
+        line->setRotation(PlayRules::GuideRotationToward(bottom, top));
+        line->setScale(uiScale() / 2, std::sqrt(along.x * along.x + along.y * along.y) / frameHeight);
+        lines->addChild(line);
+    }
+    // Over the background, under the judgment line (which the fever swaps, always adding it last).
+    m_pBgLayer->addChild(lines, 0, kLaneLinesTag);
+    if (vk::Node* judgeLine = m_pBgLayer->childByTag(kJudgeLineTag)) m_pBgLayer->reorderChild(judgeLine, 0);
 }
 
 void CGamePlay::setPlayUI() {

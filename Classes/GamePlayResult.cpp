@@ -4,6 +4,7 @@
 
 #include "GameMain.h"
 
+#include "engine/core/actions.h"
 #include "engine/core/log.h"
 #include "engine/core/menu.h"
 
@@ -12,6 +13,11 @@
 
 namespace {
 constexpr const char* kButtonSound = "sound/button.ogg";
+constexpr const char* kNewBestImage = "image/ui_font_newbest.png";
+// A game over lights the same room as a win, in a cold cast: the room's warm lamps turn to blue-grey.
+constexpr vk::Color3 kColdCast{104, 134, 186};
+constexpr float kNewBestTilt = -5;
+constexpr float kNewBestPulse = 1.08f, kNewBestPulseSeconds = 0.6f;
 
 struct Rank {
     float above; // the accuracy must exceed this (S: reach it)
@@ -75,6 +81,14 @@ void CGamePlay::setPlayResult(bool gameOver) {
     background->setScale(game.getWidthScale());
     layer->addChild(background);
     addScaled(layer, "image/bg_select_light.png", centre, {w.width / 2, w.height * 85 / 100});
+    if (gameOver) {
+        // The room again, in the cold cast, over the warm room and the warm light behind the title.
+        vk::Sprite* cold = vk::Sprite::create("image/bg_result.png");
+        cold->setPosition(background->position());
+        cold->setScale(game.getWidthScale());
+        cold->setColor(kColdCast);
+        layer->addChild(cold, 0, kResultColdTag);
+    }
     addScaled(layer, gameOver ? "image/ui_font_gameover.png" : "image/ui_font_result.png", centre,
               {w.width / 2, w.height * 85 / 100});
     vk::Sprite* info =
@@ -130,7 +144,10 @@ void CGamePlay::setPlayResult(bool gameOver) {
         int32_t& bestRate = game.m_record.m_nBestRate[lp][slot];
         if (float(bestRate) < accuracy) bestRate = int32_t(accuracy); // NaN compares false: kept
         int32_t& bestScore = game.m_record.m_nBestScore[lp][slot];
-        if (bestScore < m_nShownBestScore) bestScore = m_nShownBestScore;
+        if (bestScore < m_nShownBestScore) {
+            bestScore = m_nShownBestScore;
+            addNewBestMark();
+        }
     } else {
         vk::log("play: song row LP %d slot %d is outside the save record; the bests are not kept", lp, slot);
     }
@@ -138,6 +155,20 @@ void CGamePlay::setPlayResult(bool gameOver) {
 
     m_nCntPerfect = m_nCntGreat = m_nCntGood = m_nCntBad = m_nCntMiss = 0;
     m_nReadyCount = 0;
+}
+
+// Beside the SCORE caption, on the row the score's digits hang from, tilted like a sticker and beating
+// gently, so the player sees at once that this score is now the song's best.
+void CGamePlay::addNewBestMark() {
+    const vk::Size w = win();
+    vk::Sprite* mark =
+        addScaled(m_pResultLayer, kNewBestImage, {0.5f, 0.5f}, {w.width * 41 / 100, w.height * 54.2f / 100});
+    mark->setTag(kResultNewBestTag);
+    mark->setRotation(kNewBestTilt);
+    const float scale = mark->scale();
+    mark->runAction(vk::RepeatForever::create(
+        vk::Sequence::create({vk::ScaleTo::create(kNewBestPulseSeconds, scale * kNewBestPulse),
+                              vk::ScaleTo::create(kNewBestPulseSeconds, scale)})));
 }
 
 void CGamePlay::btn_Result(vk::Ref* sender) {

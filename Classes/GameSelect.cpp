@@ -150,6 +150,8 @@ bool CGameSelect::init() {
     selectStateCtrl(0);
     game.m_pAudio->playMusic(kMusic, true);
     setTouchEnabled(true);
+    setKeyboardEnabled(true);
+    setBackKeyEnabled(true);
     setScrollUi();
 
     // The jog and the buttons take their places from the panel.

@@ -5,7 +5,7 @@
 // Index: lifecycle, records and songs, the kept view and play start (GameSelect.cpp) · the circle of
 // covers, coasting, snapping and the record change (GameSelectTurntable.cpp) · dial, level, jog and the
 // buttons (GameSelectControls.cpp) · information panel and help overlays (GameSelectInfo.cpp) · touch
-// gestures (GameSelectTouch.cpp).
+// gestures (GameSelectTouch.cpp) · the keyboard (GameSelectKeys.cpp).
 #pragma once
 
 #include "engine/core/geometry.h"
@@ -86,6 +86,11 @@ public:
     void ccTouchesMoved(const vk::TouchSet& touches, vk::TouchEvent* event) override;
     void ccTouchesEnded(const vk::TouchSet& touches, vk::TouchEvent* event) override;
     void ccTouchesCancelled(const vk::TouchSet& touches, vk::TouchEvent* event) override;
+    // Up and Down turn the turntable one slot, Left and Right move the level knob one stop, Page Up and
+    // Page Down swipe the jog, Enter presses play; each through the code of its gesture or button.
+    bool keyPressed(vk::KeyCode key) override;
+    // The back key (Escape) closes an open overlay, else presses home.
+    void keyBackClicked() override;
 
     // ---- lifecycle and play start (GameSelect.cpp) ----
     void setBG();
@@ -104,6 +109,8 @@ public:
     void setLP();
     // Turns the circle by delta, lays the covers out and follows the selection; release picks the target.
     void songScroll(float delta, bool release);
+    // Makes the slot the snap target and turns the speed's sign towards it.
+    void aimAt(int slot);
     // Starts a snap when the turntable rests away from its target.
     void AutoPosition();
     void setJogUiAniEnd(vk::Node* jog);
@@ -124,6 +131,8 @@ public:
     void setLevel();
     // Sets level 0..2 and its travel time; the button sound plays only on a change.
     void changeLevel(int level);
+    // The end of a knob drag: the level of the stop, and the knob put on it.
+    void snapKnob(int stop);
     void setJogUi();
     // 0 up (next record), 1 down (previous record); anything else does nothing.
     void selectJog(int direction);
@@ -141,6 +150,16 @@ public:
 
     // ---- touches (GameSelectTouch.cpp) ----
     void setTouchPos(const vk::TouchSet& touches);
+
+    // ---- keys (GameSelectKeys.cpp) ----
+    // The slot the turntable will come to rest on: the target of a snap under way, else the selection.
+    int restingSlot() const;
+    // Aims the snap one slot on from where the turntable is heading: +1 the cover above, -1 below.
+    void turnOneSlot(int step);
+    // The knob one stop to the right (+1) or left (-1).
+    void moveKnob(int step);
+    // The record change a jog swipe up (kJogUp) or down (kJogDown) makes, where the swipe would be taken.
+    void swipeJog(int direction);
 
     // ---- records and songs (GameSelect.cpp) ----
     // The song number on a slot of a record, through the record tables.

@@ -159,6 +159,15 @@ void CGameSelect::changeLevel(int level) {
     game.m_fNoteTravelTime = PlayRules::TravelSeconds(level);
 }
 
+void CGameSelect::snapKnob(int stop) {
+    changeLevel(stop);
+    if (vk::Node* knob = m_pLayerBase->childByTag(kKnobTag)) {
+        float stops[3];
+        levelStops(stops);
+        knob->setPosition(stops[stop], win().height * kLevelBarY);
+    }
+}
+
 // ---- jog ----
 
 float CGameSelect::jogX() const {

@@ -128,9 +128,11 @@ void CGameSelect::ShowInfoNHelp() {
     vk::Sprite* page = vk::Sprite::create("image/howtoplay.png");
     page->setPosition(w.width / 2, w.height / 2);
     float scale = game.getWidthScale();
-    // On windows wider than 4:3 the width scale would push the page past the top and bottom.
+    // The page is a full-screen picture whose panel keeps to the middle three quarters of its height, so
+    // it may run past the top and bottom of a wide window; only a window too wide for the panel shrinks it.
+    constexpr float kPanelShare = 0.75f;
     const float height = page->contentSize().height;
-    if (height > 0 && height * scale > w.height) scale = w.height / height;
+    if (height > 0 && kPanelShare * height * scale > w.height) scale = w.height / (kPanelShare * height);
     page->setScale(scale);
     m_pLayerHelp->addChild(page, 0, kHowToPlayTag);
 
@@ -141,6 +143,7 @@ void CGameSelect::ShowInfoNHelp() {
     close->setPosition(w.width * kCloseX, w.height * (w.width == 480 ? kCloseY480 : kCloseY));
     game.setMainScale(close, false);
     vk::Menu* menu = vk::Menu::create({close});
+    menu->setKeyItem(close); // Enter closes
     menu->setPosition(0, 0);
     m_pLayerHelp->addChild(menu, 0, kHelpMenuTag);
     m_pLayerHelp->setVisible(true);
@@ -185,6 +188,7 @@ void CGameSelect::ShowJogInfo() {
     close->setPosition(w.width * kCloseX, w.height * kGuideCloseY);
     close->setScale(scale);
     vk::Menu* menu = vk::Menu::create({close});
+    menu->setKeyItem(close); // Enter closes
     menu->setPosition(0, 0);
     m_pLayerHelp->addChild(menu, 0, kHelpMenuTag);
     m_pLayerHelp->setVisible(true);

@@ -13,7 +13,6 @@ namespace {
 constexpr float kRecordRight = 0.47f;
 constexpr float kDialLeft = 0.73f, kDialBottom = 0.62f, kDialWidth = 0.20f, kDialHeight = 0.20f;
 constexpr float kJogLeft = 0.53f, kJogBottom = 0, kJogWidth = 0.16f, kJogHeight = 0.35f;
-constexpr float kKnobY = 0.245f;
 
 // A drag turns the record at one unit of speed per this many pixels of finger movement per event.
 constexpr float kDragPixelsPerSpeed = 1.7f;
@@ -137,13 +136,7 @@ void CGameSelect::ccTouchesEnded(const vk::TouchSet& touches, vk::TouchEvent* ev
         m_bDragJog = false;
     }
     AutoPosition();
-    const int stop = nearestStop();
-    changeLevel(stop);
-    if (vk::Node* knob = m_pLayerBase->childByTag(kKnobTag)) {
-        float stops[3];
-        levelStops(stops);
-        knob->setPosition(stops[stop], win().height * kKnobY);
-    }
+    snapKnob(nearestStop());
     m_bReleasePending = true;
     m_pGameMain->m_nTouchPhase = 3;
     m_fTouchX = m_fTouchY = 0;

@@ -116,10 +116,7 @@ void CGameSelect::songScroll(float delta, bool release) {
     }
 
     if (release) {
-        m_nTargetSlot = m_nSlot;
-        // A positive speed moves the visible covers up: turn the target towards the centre line.
-        const float d = m_fCoverY[m_nTargetSlot] - float(midY);
-        if ((m_fSpinSpeed > 0 && d > 0) || (m_fSpinSpeed < 0 && d < 0)) m_fSpinSpeed = -m_fSpinSpeed;
+        aimAt(m_nSlot);
         m_bReleasePending = false;
     }
 
@@ -129,12 +126,21 @@ void CGameSelect::songScroll(float delta, bool release) {
     game.m_bSelectRestore = 1;
 }
 
+void CGameSelect::aimAt(int slot) {
+    m_nTargetSlot = slot;
+    // A positive speed moves the visible covers up: turn the target towards the centre line.
+    const float d = m_fCoverY[m_nTargetSlot] - win().height / 2;
+    if ((m_fSpinSpeed > 0 && d > 0) || (m_fSpinSpeed < 0 && d < 0)) m_fSpinSpeed = -m_fSpinSpeed;
+}
+
 void CGameSelect::update(float dt) {
     (void)dt;
     if (m_pGameMain->m_nTouchPhase != 3 || m_fSpinSpeed == 0) return;
     if (m_fSpinSpeed >= -kSlowSpeed && m_fSpinSpeed <= kSlowSpeed) {
         songScroll(m_fSpinSpeed, m_bReleasePending);
-        if (m_nTargetSlot < m_nLpSongCount &&
+        // The target is home on the visible half only: a key can aim at a slot that starts on the hidden
+        // half, straight across from the centre line.
+        if (m_nTargetSlot < m_nLpSongCount && m_fCoverX[m_nTargetSlot] > 0 &&
             std::abs(m_fCoverY[m_nTargetSlot] - win().height / 2) < kSnapPixels) {
             m_fSpinSpeed = 0;
             if (vk::Node* light = m_pLayerBase->childByTag(kLightTag)) {

@@ -20,6 +20,10 @@ constexpr const char* kSecondResetQuestion = "Can not be canceled after initiali
 constexpr const char* kResetFont = "Verdana";
 constexpr float kResetFontSize = 25; // at the design height; it follows the pop-up box's scale
 
+// The share of a full picture's height that a 16:9 window shows at the width scale (576 of its 768
+// rows): the part its art keeps the panel in.
+constexpr float kPictureKeptShare = 0.75f;
+
 // The link buttons' centres from the picture's centre, in picture pixels: at the design size they
 // lie at 80 % of the width and at 30 % (store page) and 20 % (home page) of the height.
 constexpr float kLinkOffsetX = 0.30f * 1024;
@@ -62,9 +66,12 @@ void CGameTitle::ShowInfoNHelp(int kind) {
     const vk::Size w = win();
     const vk::Vec2 centre(w.width / 2, w.height / 2);
     vk::Sprite* picture = addImage(m_pOverlayLayer, image, centre, true, kOverlayPictureTag);
-    // On windows wider than 4:3 the width scale would push the picture past the top and bottom.
+    // The pictures are full-screen art like the backgrounds: wider windows crop their top and bottom,
+    // and their panels stay within what a 16:9 window keeps. Only a window wider still gets a smaller
+    // picture, so that its panel is not cut.
     const float height = picture->contentSize().height;
-    if (height > 0 && height * picture->scaleY() > w.height) picture->setScale(w.height / height);
+    const float kept = height * kPictureKeptShare;
+    if (kept > 0 && kept * picture->scaleY() > w.height) picture->setScale(w.height / kept);
     const float scale = picture->scaleY();
 
     // The close button sits beside the picture's upper third, whatever the picture's size.

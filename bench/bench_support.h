@@ -100,7 +100,7 @@ private:
 };
 
 // Keeps Google Benchmark's console output and remembers each benchmark's medians: its time per
-// iteration in milliseconds and its counters.
+// iteration in milliseconds (wall, and CPU of its own thread) and its counters.
 class Collecting : public benchmark::ConsoleReporter {
 public:
     Collecting() : ConsoleReporter(OO_Tabular) {} // no colour codes: the output goes into reports
@@ -110,12 +110,13 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
             const std::string name = run.run_name.function_name;
-            ms[name] = run.GetAdjustedRealTime(); // in the benchmark's unit: milliseconds
+            ms[name] = run.GetAdjustedRealTime();   // in the benchmark's unit: milliseconds
+            cpuMs[name] = run.GetAdjustedCPUTime(); // of the benchmark's own thread
             for (const auto& [counter, value] : run.counters)
                 counters[name][counter] = value.value;
         }
     }
-    std::map<std::string, double> ms;
+    std::map<std::string, double> ms, cpuMs;
     std::map<std::string, std::map<std::string, double>> counters;
 };
 

@@ -284,6 +284,7 @@ void fingerInput(long frame, std::vector<vk::InputEvent>& out) {
 struct RecordedRun {
     vk::TextureId texture;
     SDL_BlendMode blend;
+    SDL_Texture* sdl = nullptr; // the plain loop's own texture of the same image
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 };
@@ -299,21 +300,40 @@ public:
     RecordedFrame* recording = nullptr;
     std::map<vk::TextureId, std::pair<int, int>> sizes; // of the textures runs may use
     size_t quads = 0;                                   // of the frame being drawn
+    double pixels = 0; // the area its quads cover on screen, overlaps counted each time
 
 protected:
     void clearFrame(vk::Color4 clear) override {
         drawStart = Clock::now();
         allocationsAtDraw = vk::testing::allocationsOnThisThread();
         quads = 0;
+        pixels = 0;
         SdlRenderer::clearFrame(clear);
     }
     void drawRun(vk::TextureId texture, vk::Blending blending, const vk::Quad* q, size_t count) override {
         quads += count;
+        for (size_t i = 0; i < count; ++i)
+            pixels += onScreen(q[i]);
         if (recording) record(texture, blending, q, count);
         SdlRenderer::drawRun(texture, blending, q, count);
     }
 
 private:
+    // The quad's area within the screen: exact for the upright quads that most are (the area of a
+    // turned one is scaled by the share of its bounds on screen).
+    static double onScreen(const vk::Quad& q) {
+        double area = 0, minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (int k = 0; k < 4; ++k) {
+            const vk::Vec2 a = q.corners[k], b = q.corners[(k + 1) % 4];
+            area += double(a.x) * b.y - double(b.x) * a.y;
+            minX = std::min(minX, double(a.x)), maxX = std::max(maxX, double(a.x));
+            minY = std::min(minY, double(a.y)), maxY = std::max(maxY, double(a.y));
+        }
+        const double bounds = (maxX - minX) * (maxY - minY);
+        const double seen = std::max(0.0, std::min(maxX, double(kWidth)) - std::max(minX, 0.0)) *
+                            std::max(0.0, std::min(maxY, double(kHeight)) - std::max(minY, 0.0));
+        return bounds > 0 ? std::fabs(area) / 2 * seen / bounds : 0;
+    }
     void record(vk::TextureId texture, vk::Blending blending, const vk::Quad* q, size_t count) {
         const auto size = sizes.find(texture);
         if (size == sizes.end()) return;
@@ -322,9 +342,11 @@ private:
                         blending == vk::Blending::Opaque     ? SDL_BLENDMODE_NONE
                         : blending == vk::Blending::Additive ? SDL_BLENDMODE_ADD
                                                              : SDL_BLENDMODE_BLEND,
+                        nullptr,
                         {},
                         {}};
         for (size_t i = 0; i < count; ++i) {
+            if (q[i].colour.a == 0) continue; // the renderer leaves these out too
             const SDL_Color c{q[i].colour.r, q[i].colour.g, q[i].colour.b, q[i].colour.a};
             const float u0 = q[i].src.minX() / w, u1 = q[i].src.maxX() / w;
             const float v0 = q[i].src.minY() / h, v1 = q[i].src.maxY() / h;
@@ -336,7 +358,7 @@ private:
             for (int k : {0, 1, 3, 1, 2, 3})
                 run.indices.push_back(base + k);
         }
-        recording->push_back(std::move(run));
+        if (!run.indices.empty()) recording->push_back(std::move(run));
     }
 };
 
@@ -392,18 +414,20 @@ void engineLoop(benchmark::State& state, const std::string& kind) {
         return;
     }
     EngineRun run(target.renderer);
-    double update = 0, draw = 0, calls = 0, quads = 0, updateAllocations = 0, drawAllocations = 0;
+    double update = 0, draw = 0, calls = 0, quads = 0, pixels = 0, updateAllocations = 0, drawAllocations = 0;
     for (auto _ : state) {
         const EngineRun::Cost c = run.frame();
         update += c.updateMs, draw += c.drawMs;
         updateAllocations += double(c.updateAllocations), drawAllocations += double(c.drawAllocations);
         calls += run.renderer().geometryCalls(), quads += double(run.renderer().quads);
+        pixels += run.renderer().pixels;
     }
     using C = benchmark::Counter;
     state.counters["update_ms"] = C(update, C::kAvgIterations);
     state.counters["draw_ms"] = C(draw, C::kAvgIterations);
     state.counters["geometry_calls"] = C(calls, C::kAvgIterations);
     state.counters["quads"] = C(quads, C::kAvgIterations);
+    state.counters["megapixels"] = C(pixels / 1e6, C::kAvgIterations);
     state.counters["update_allocs"] = C(updateAllocations, C::kAvgIterations);
     state.counters["draw_allocs"] = C(drawAllocations, C::kAvgIterations);
 }
@@ -440,14 +464,22 @@ void plainLoop(benchmark::State& state, const std::string& kind) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         textures[id] = t;
     }
+    for (RecordedFrame& f : frames)
+        for (RecordedRun& run : f)
+            run.sdl = textures[run.texture];
+    // As a program of its own would: a texture's blend mode is set when it changes.
+    std::map<SDL_Texture*, SDL_BlendMode> blends;
     size_t n = 0;
     for (auto _ : state) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         for (const RecordedRun& run : frames[n++ % frames.size()]) {
-            SDL_Texture* t = textures[run.texture];
-            SDL_SetTextureBlendMode(t, run.blend);
+            SDL_Texture* t = run.sdl;
+            if (auto b = blends.find(t); b == blends.end() || b->second != run.blend) {
+                SDL_SetTextureBlendMode(t, run.blend);
+                blends[t] = run.blend;
+            }
             SDL_RenderGeometry(r, t, run.vertices.data(), int(run.vertices.size()), run.indices.data(),
                                int(run.indices.size()));
         }
@@ -469,9 +501,11 @@ int benchmarks(int argc, char** argv) {
     bench::runInterleaved(argc, argv, reporter);
 
     std::printf("\nplay-like scene, %dx%d, per frame (medians of %d runs)\n", kWidth, kHeight, kRepetitions);
-    std::printf("%s\n", g_touches ? "five fingers moving" : "no touches (--no-touches)");
-    std::printf("%-9s %9s %8s %8s %8s %6s %6s %6s %14s\n", "renderer", "update ms", "draw ms", "frame ms",
-                "plain ms", "ratio", "calls", "quads", "allocs upd/drw");
+    std::printf("%s; cpu: of the benchmark's own thread (a GL driver also works on threads of its own)\n",
+                g_touches ? "five fingers moving" : "no touches (--no-touches)");
+    std::printf("%-9s %9s %8s %8s %8s %6s %8s %8s %6s %6s %5s %14s\n", "renderer", "update ms", "draw ms",
+                "frame ms", "plain ms", "ratio", "cpu ms", "plain cpu", "calls", "quads", "Mpx",
+                "allocs upd/drw");
     for (const char* kind : kinds) {
         const std::string e = std::string("play_engine/") + kind, p = std::string("play_plain_sdl/") + kind;
         if (!reporter.ms.count(e) || !reporter.ms.count(p)) {
@@ -481,9 +515,10 @@ int benchmarks(int argc, char** argv) {
         auto& c = reporter.counters[e];
         const double ratio = reporter.ms[e] / reporter.ms[p];
         const float target = std::string(kind) == "software" ? kTargetRatioSoftware : kTargetRatioGpu;
-        std::printf("%-9s %9.2f %8.2f %8.2f %8.2f %6.2f %6.0f %6.0f %7.1f/%-6.1f%s\n", kind, c["update_ms"],
-                    c["draw_ms"], reporter.ms[e], reporter.ms[p], ratio, c["geometry_calls"], c["quads"],
-                    c["update_allocs"], c["draw_allocs"], ratio <= target ? "" : "  (ratio above target)");
+        std::printf("%-9s %9.2f %8.2f %8.2f %8.2f %6.2f %8.2f %8.2f %6.0f %6.0f %5.1f %7.1f/%-6.1f%s\n", kind,
+                    c["update_ms"], c["draw_ms"], reporter.ms[e], reporter.ms[p], ratio, reporter.cpuMs[e],
+                    reporter.cpuMs[p], c["geometry_calls"], c["quads"], c["megapixels"], c["update_allocs"],
+                    c["draw_allocs"], ratio <= target ? "" : "  (ratio above target)");
     }
     benchmark::Shutdown();
     SDL_Quit();

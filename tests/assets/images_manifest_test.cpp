@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,17 @@ public:
         return double(visible) / (double(w) * h);
     }
     double coverage() const { return coverage(0, 0, width(), height()); }
+
+    // The light the image gives off over a dark screen: the mean of its premultiplied channels, 0..255.
+    double light() const {
+        double total = 0;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x) {
+                const std::uint32_t p = pixel(x, y);
+                total += ((p >> 16 & 0xff) + (p >> 8 & 0xff) + (p & 0xff)) / 3.0;
+            }
+        return width() > 0 && height() > 0 ? total / (double(width()) * height()) : 0;
+    }
 
     // Bounding box of the clearly visible pixels.
     Box ink() const {
@@ -271,6 +283,8 @@ TEST(ImageSet, ScreenSizedImagesMatchTheirDesign) {
                           {"image/bg_select.png", 1024, 768},
                           {"image/bg_result.png", 1024, 768},
                           {"image/bg_black.png", 1024, 768},
+                          {"image/help_bg.png", 1024, 768},
+                          {"image/howtoplay.png", 1024, 768},
                           {"image/bg_512.png", 512, 384},
                           {"image/bg_note.png", 1024, 512}};
     for (const Size& s : sizes) {
@@ -280,6 +294,41 @@ TEST(ImageSet, ScreenSizedImagesMatchTheirDesign) {
     for (const char* line : {"image/bg_line.png", "image/bg_line_1.png"})
         EXPECT_EQ(image(line).width(), 512) << line;
     EXPECT_EQ(image("image/bg_line.png").height(), image("image/bg_line_1.png").height());
+}
+
+// What an overlay covers must not show through it: the full pictures cover the window edge to edge,
+// and the reset box is solid inside its rim (its corners are rounded, hence the inset).
+TEST(ImageSet, OverlaysAreOpaqueWhereTheyCover) {
+    const struct {
+        const char* name;
+        int inset;
+    } overlays[] = {{"image/help_bg.png", 0}, {"image/howtoplay.png", 0}, {"image/pop_box.png", 24}};
+    for (const auto& o : overlays) {
+        const Image& img = image(o.name);
+        ASSERT_TRUE(img.loaded()) << o.name;
+        int seeThrough = 0;
+        for (int y = o.inset; y < img.height() - o.inset; ++y)
+            for (int x = o.inset; x < img.width() - o.inset; ++x)
+                seeThrough += img.alpha(x, y) < 255;
+        EXPECT_EQ(seeThrough, 0) << o.name;
+    }
+}
+
+// A round piece's halo ends round: nothing of the slider knob shows outside the circle its square image
+// can hold, or its glow would be cut square at the image's edges.
+TEST(ImageSet, TheKnobsGlowEndsInsideItsImage) {
+    const Image& knob = image("image/ui_song_level_btn.png");
+    ASSERT_TRUE(knob.loaded());
+    const double cx = knob.width() / 2.0, cy = knob.height() / 2.0, r = std::min(cx, cy);
+    int outside = 0, shown = 0;
+    for (int y = 0; y < knob.height(); ++y)
+        for (int x = 0; x < knob.width(); ++x) {
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < r) continue;
+            ++outside;
+            shown += knob.alpha(x, y) > 4;
+        }
+    ASSERT_GT(outside, 0);
+    EXPECT_EQ(shown, 0) << "of " << outside << " pixels outside the circle";
 }
 
 // ---- pairs ----
@@ -305,8 +354,9 @@ TEST(ImageSet, LitLabelsShineMoreThanUnlitOnes) {
         ASSERT_EQ(unlit.width(), lit.width()) << l;
         ASSERT_EQ(unlit.height(), lit.height()) << l;
         EXPECT_GT(unlit.difference(lit), 8.0) << l << ": lit and unlit look alike";
-        // A lit label carries its halo: more of the image is visible than in the unlit one.
-        EXPECT_GT(lit.coverage(), unlit.coverage() * 1.2) << l;
+        // A lit label carries its halo and its bright tubes: it gives off clearly more light. (Coverage
+        // says nothing here: an unlit label may sit on a dark backing as wide as a halo.)
+        EXPECT_GT(lit.light(), unlit.light() * 1.5) << l;
     }
 }
 
@@ -567,6 +617,33 @@ TEST(Composition, ResultScreenRowsJacketAndScoresDoNotOverlap) {
         pieces.push_back({rows[i], placed(std::string("image/ui_font_") + rows[i] + ".png", W * 0.04,
                                           H * (57 - 4.2 * i) / 100, 0, 1)});
     expectApart(pieces);
+}
+
+// The result places the jacket by the width scale and its card by the height scale, so on wider screens
+// the jacket grows against the card: it must stay on the card, clear of its top edge, from 4:3 to 16:9.
+TEST(Composition, TheJacketStaysOnTheResultCard) {
+    const Image& card = image("image/ui_result_info.png");
+    const Image& jacket = image("image/NO01.png");
+    ASSERT_TRUE(card.loaded() && jacket.loaded());
+    const Box cardInk = card.ink(), jacketInk = jacket.ink();
+    const struct {
+        double w, h;
+    } windows[] = {{1024, 768}, {800, 480}, {1280, 800}, {1280, 720}, {1920, 1080}};
+    for (const auto& win : windows) {
+        const double ws = win.w / 1024, hs = win.h / 768;
+        // Top-left origin, as the boxes are.
+        const auto place = [&](const Image& img, const Box& ink, double cx, double cy, double sx, double sy) {
+            const double left = cx - img.width() * sx / 2, top = (win.h - cy) - img.height() * sy / 2;
+            return Box{left + ink.x * sx, top + ink.y * sy, ink.w * sx, ink.h * sy};
+        };
+        const Box onCard = place(card, cardInk, win.w * 0.29, win.h * 0.50, ws, hs);
+        const Box cover = place(jacket, jacketInk, win.w * 0.29, win.h * 0.65, ws, ws);
+        // Clear of the card's lit rim too, not only inside its outline.
+        EXPECT_GE(cover.y, onCard.y + 6 * hs)
+            << win.w << " x " << win.h << ": the jacket covers the card's top edge";
+        EXPECT_GE(cover.x, onCard.x) << win.w << " x " << win.h;
+        EXPECT_LE(cover.x + cover.w, onCard.x + onCard.w) << win.w << " x " << win.h;
+    }
 }
 
 TEST(Composition, OptionsAndPauseButtonsSitApart) {

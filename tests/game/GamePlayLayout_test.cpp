@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,48 @@ TEST(PlayLayout, AutoPlayBuildsNoMeters) {
     EXPECT_NE(p.m_pUiLayer->childByTag(CGamePlay::kPauseButtonMenuTag), nullptr);
     for (int tag : {7000, 7100, 7200})
         EXPECT_EQ(p.m_pUiLayer->childByTag(tag), nullptr) << tag;
+}
+
+// The field's art is the same for every chart, so the scene draws the lanes: one line between each two
+// neighbouring lanes, from between their start points to between their targets, over the background and
+// under the judgment line. The fixture's own four lanes as set-up builds them, then other lane counts.
+TEST(PlayLayout, LaneLinesRunBetweenTheLanesOfTheChart) {
+    const struct {
+        int lanes; // 0: the chart's own
+        vk::Size window;
+    } cases[] = {{0, {1024, 768}}, {5, {1024, 768}}, {6, {800, 480}}, {4, {1280, 720}}, {1, {1024, 768}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lanes << " lanes at " << c.window.width);
+        PlayWorld w(c.window);
+        CGamePlay& p = w.play("taps");
+        if (c.lanes > 0) {
+            p.m_lanes = PlayRules::MakeLaneLayout(c.lanes, c.window);
+            p.addLaneLines();
+        }
+        const PlayRules::LaneLayout& lanes = p.m_lanes;
+        vk::Node* lines = p.m_pBgLayer->childByTag(CGamePlay::kLaneLinesTag);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_EQ(int(lines->children().size()), lanes.lanes - 1);
+        for (int k = 0; k + 1 < lanes.lanes; ++k) {
+            auto* line = dynamic_cast<vk::Sprite*>(lines->children()[k]);
+            ASSERT_NE(line, nullptr);
+            const vk::Size size = line->contentSize();
+            ASSERT_GT(size.height, 0) << "the line's frame is empty";
+            const vk::Vec2 bottom = line->convertToWorldSpace({size.width / 2, 0});
+            const vk::Vec2 top = line->convertToWorldSpace({size.width / 2, size.height});
+            const vk::Vec2 target = (lanes.Target(k) + lanes.Target(k + 1)) * 0.5f;
+            const vk::Vec2 start = (lanes.Start(k) + lanes.Start(k + 1)) * 0.5f;
+            EXPECT_NEAR(bottom.x, target.x, 0.01f) << "line " << k;
+            EXPECT_NEAR(bottom.y, target.y, 0.01f) << "line " << k;
+            EXPECT_NEAR(top.x, start.x, 0.05f) << "line " << k;
+            EXPECT_NEAR(top.y, start.y, 0.05f) << "line " << k;
+        }
+        const std::vector<vk::Node*>& field = p.m_pBgLayer->children();
+        ASSERT_EQ(field.size(), 3u);
+        EXPECT_EQ(field[0], spriteOf(p.m_pBgLayer, "image/bg_512.png"));
+        EXPECT_EQ(field[1], lines);
+        EXPECT_EQ(field[2], p.m_pBgLayer->childByTag(CGamePlay::kJudgeLineTag));
+    }
 }
 
 // Below 480 pixels of width the touch boxes keep their plain size: notes can still be hit.

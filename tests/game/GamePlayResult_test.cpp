@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,8 @@ TEST(PlayResult, AccuracyAndRankAtTheEdges) {
         EXPECT_EQ(r.w.effects(std::string("sound/rank_") + c.sound + ".ogg"), 1u);
         EXPECT_TRUE(shows(r.p.m_pResultLayer,
                           c.gameOver ? "image/ui_font_gameover.png" : "image/ui_font_result.png"));
+        EXPECT_EQ(r.p.m_pResultLayer->childByTag(CGamePlay::kResultColdTag) != nullptr, c.gameOver)
+            << "only a game over casts the room cold";
         EXPECT_TRUE(r.p.m_pResultLayer->isVisible());
         EXPECT_FALSE(r.p.m_pNoteLayer->isVisible());
         EXPECT_EQ(r.p.m_nCntPerfect + r.p.m_nCntMiss, 0) << "the counts are reset";
@@ -100,7 +103,7 @@ TEST(PlayResult, AccuracyAndRankAtTheEdges) {
 
 // The bests of the song's row: a higher accuracy is stored truncated, a higher score replaces; a failed
 // play stores 0 over "never played" and keeps anything higher; a play with nothing judged leaves the
-// rate alone.
+// rate alone. The result marks a score that replaced the stored best, and no other.
 TEST(PlayResult, TheBestsKeptInTheRecord) {
     const struct {
         const char* what;
@@ -109,13 +112,16 @@ TEST(PlayResult, TheBestsKeptInTheRecord) {
         bool gameOver;
         int score;
         int rate, best; // stored afterwards
+        bool newBest;   // the mark shows
     } cases[] = {
-        {"first play", -1, 0, {20, 0, 0, 0, 0}, false, 4800, 100, 4800},
-        {"94 over 90", 90, 5000, {93, 0, 0, 7, 0}, false, 4000, 94, 5000},
-        {"an equal rate stays", 94, 5000, {93, 0, 0, 7, 0}, false, 5000, 94, 5000},
-        {"a failed first play", -1, 0, {5, 0, 0, 0, 15}, true, 1200, 0, 1200},
-        {"a failed play over 60", 60, 9000, {5, 0, 0, 0, 15}, true, 1200, 60, 9000},
-        {"nothing judged", 40, 100, {0, 0, 0, 0, 0}, false, 0, 40, 100},
+        {"first play", -1, 0, {20, 0, 0, 0, 0}, false, 4800, 100, 4800, true},
+        {"94 over 90", 90, 5000, {93, 0, 0, 7, 0}, false, 4000, 94, 5000, false},
+        {"an equal rate stays", 94, 5000, {93, 0, 0, 7, 0}, false, 5000, 94, 5000, false},
+        {"one point over", 94, 5000, {93, 0, 0, 7, 0}, false, 5001, 94, 5001, true},
+        {"a failed first play", -1, 0, {5, 0, 0, 0, 15}, true, 1200, 0, 1200, true},
+        {"a failed play over 60", 60, 9000, {5, 0, 0, 0, 15}, true, 1200, 60, 9000, false},
+        {"nothing judged", 40, 100, {0, 0, 0, 0, 0}, false, 0, 40, 100, false},
+        {"nothing scored on a new song", -1, 0, {0, 0, 0, 0, 20}, false, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +144,35 @@ TEST(PlayResult, TheBestsKeptInTheRecord) {
         const GameRecord file = saved(w);
         EXPECT_EQ(file.m_nBestRate[0][slot], c.rate) << "not saved";
         EXPECT_EQ(file.m_nBestScore[0][slot], c.best) << "not saved";
+        vk::Node* mark = p.m_pResultLayer->childByTag(CGamePlay::kResultNewBestTag);
+        EXPECT_EQ(mark != nullptr, c.newBest);
+        if (mark) {
+            EXPECT_TRUE(shows(p.m_pResultLayer, "image/ui_font_newbest.png"));
+        }
     }
+}
+
+// A game over shows the same room in a cold cast: a tinted copy over the warm room and the warm light
+// behind the title, under everything else, the result's own pieces all still there.
+TEST(PlayResult, AGameOverCastsTheRoomCold) {
+    ResultPlay r({5, 0, 0, 0, 15}, true);
+    const std::vector<vk::Node*>& pieces = r.p.m_pResultLayer->children();
+    auto* cold = dynamic_cast<vk::Sprite*>(r.p.m_pResultLayer->childByTag(CGamePlay::kResultColdTag));
+    ASSERT_NE(cold, nullptr);
+    ASSERT_GE(pieces.size(), 4u);
+    auto* room = dynamic_cast<vk::Sprite*>(pieces[0]);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->texture()->name(), "image/bg_result.png");
+    EXPECT_EQ(room->color(), (vk::Color3{255, 255, 255})) << "the result's own background keeps its look";
+    EXPECT_EQ(static_cast<vk::Sprite*>(pieces[1])->texture()->name(), "image/bg_select_light.png");
+    EXPECT_EQ(pieces[2], cold);
+    EXPECT_EQ(static_cast<vk::Sprite*>(pieces[3])->texture()->name(), "image/ui_font_gameover.png");
+    EXPECT_EQ(cold->texture(), room->texture());
+    EXPECT_EQ(cold->position(), room->position());
+    EXPECT_EQ(cold->scaleX(), room->scaleX());
+    const vk::Color3 cast = cold->color();
+    EXPECT_GT(cast.b, cast.r) << "cold, not warm";
+    EXPECT_LT(cast.r, 255);
 }
 
 // The accuracy is truncated into the record: 97.9 stores 97; a later 97.0 leaves it, a 97.5 stores 97.

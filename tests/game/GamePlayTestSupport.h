@@ -53,7 +53,7 @@ inline constexpr TestImage kPlayImages[] = {
     {"image/bg_result.png", 1024, 768},
     {"image/ui_font_gameover.png", 460, 90},
     {"image/ui_font_result.png", 360, 90},
-    {"image/ui_result_info.png", 560, 360},
+    {"image/ui_result_info.png", 560, 420},
     {"image/ui_result_bar.png", 520, 10},
     {"image/ui_font_perfect.png", 176, 28},
     {"image/ui_font_great.png", 176, 28},
@@ -69,6 +69,7 @@ inline constexpr TestImage kPlayImages[] = {
     {"image/rank_c2.png", 300, 300},
     {"image/rank_d2.png", 300, 300},
     {"image/rank_f2.png", 300, 300},
+    {"image/ui_font_newbest.png", 190, 52},
     {"image/NO01.png", 316, 102},
 };
 

@@ -117,18 +117,24 @@ TEST_F(OverlayTest, KnobsUnderAPictureStayPut) {
 
 // Pictures and pop-ups at the window sizes the game meets.
 TEST(OverlayLayout, PicturesAndPopUpsFitEveryWindow) {
-    const vk::Size windows[] = {{1024, 768}, {800, 480}, {1280, 800}, {1280, 720}};
+    const vk::Size windows[] = {{1024, 768}, {800, 480}, {1280, 800}, {1280, 720}, {1280, 768}, {1600, 720}};
     for (vk::Size window : windows) {
         SCOPED_TRACE(std::to_string(int(window.width)) + "x" + std::to_string(int(window.height)));
         TitleWorld t(window);
         t.run();
         t.title->ShowInfoNHelp(CGameTitle::kInfoPicture);
         const vk::Node* picture = t.overlay(CGameTitle::kOverlayPictureTag);
+        // A full picture covers windows from 4:3 to 16:9, so no part of the page shows beside it; its
+        // panel lies in its middle three quarters of rows, which stay inside every window.
         const vk::Rect box = picture->boundingBox();
-        EXPECT_GE(box.minY(), -0.01f);
-        EXPECT_LE(box.maxY(), window.height + 0.01f);
-        EXPECT_GE(box.minX(), -0.01f);
-        EXPECT_LE(box.maxX(), window.width + 0.01f);
+        if (window.width * 9 <= window.height * 16) {
+            EXPECT_LE(box.minX(), 0.01f);
+            EXPECT_GE(box.maxX(), window.width - 0.01f);
+            EXPECT_LE(box.minY(), 0.01f);
+            EXPECT_GE(box.maxY(), window.height - 0.01f);
+        }
+        EXPECT_GE(box.midY() - box.size.height * 0.375f, -0.01f);
+        EXPECT_LE(box.midY() + box.size.height * 0.375f, window.height + 0.01f);
         // The links keep their place on the picture: at 80 % of its design width and at 30 % and
         // 20 % of its design height, measured on the 1024 × 768 frame it is centred in.
         const float scale = picture->scaleY();

@@ -116,6 +116,18 @@ void neon(Canvas& canvas, const Shape& path, const Neon& style) {
     cairo_new_path(cr);
 }
 
+void fadeOutsideCircle(Canvas& canvas, double cx, double cy, double inner, double outer) {
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    // Eased rather than linear, so that the halo thins out without a visible ring where the fade starts.
+    sourceRadial(
+        cr, cx, cy, inner, outer,
+        {{0, Rgba{0, 0, 0, 1}}, {0.5, Rgba{0, 0, 0, 0.6}}, {0.8, Rgba{0, 0, 0, 0.2}}, {1, Rgba{0, 0, 0, 0}}});
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void dropShadow(Canvas& canvas, const Shape& path, double dy, double blur, double opacity) {
     paintBlurred(
         canvas,

@@ -38,6 +38,10 @@ struct Neon {
 };
 void neon(Canvas& canvas, const Shape& path, const Neon& style);
 
+// Fades what is drawn to transparent between two circles round (cx, cy): untouched inside `inner`, gone
+// beyond `outer`. A round piece's halo then ends round instead of at its square image's edge.
+void fadeOutsideCircle(Canvas& canvas, double cx, double cy, double inner, double outer);
+
 // Drop shadow of a filled path, offset down by dy.
 void dropShadow(Canvas& canvas, const Shape& path, double dy, double blur, double opacity);
 

@@ -12,25 +12,48 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const Rgba kPanelFill = hex(0x160f14, 0.96);
+const Rgba kPanelFill = hex(0x160f14);
 
-// The page frame shared by both full pictures: panel, heading at the top left (the close button sits at
-// the top right), and a rule under it. Returns the y where content starts.
-double pageFrame(Canvas& canvas, const std::string& title) {
+// Where a full picture's close buttons land, in picture pixels: the title puts its own at 92 % across and
+// a third of the picture's height above its middle, the song select at 92 % across and 80 % up the
+// window, which at 16:9 is row 211. Both are 76 pixels across at 4:3, less on wider windows.
+constexpr double kCloseX = 942, kCloseBottom = 245;
+
+struct Page {
+    double x, y, w, h; // the panel
+    double contentTop; // below the heading and its rule
+};
+
+// The frame shared by both full pictures. They cover the whole window like a background (scaled by its
+// width), so the page beneath never shows through: a dimmed room to the edges, and the panel inside the
+// rows a 16:9 window keeps (96..672), its heading at the top left; the close button sits on its top
+// right corner.
+Page pageFrame(Canvas& canvas, const Params& p) {
     const double w = canvas.width(), h = canvas.height();
-    paintPanel(canvas, 6, 6, w - 12, h - 12, PanelLook{kPanelFill, palette::amber, 28, 3, 1});
+    paintRoom(canvas, w * 0.5, h * 0.25, 61, 0.7);
     cairo_t* cr = canvas.cr();
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source_rgba(cr, 0.02, 0.01, 0.015, 0.72);
+    cairo_fill(cr);
+    const std::vector<double> r = p.numbers("panel", 4);
+    const Page page{r[0], r[1], r[2], r[3], r[1] + 108};
+    dropShadow(
+        canvas, [&](cairo_t* c) { roundedRect(c, page.x, page.y, page.w, page.h, 28); }, 10, 16, 0.8);
+    paintPanel(canvas, page.x, page.y, page.w, page.h, PanelLook{kPanelFill, palette::amber, 28, 3, 1});
+    const std::string title = p.text("title");
     const TextStyle heading{Face::Display, 54, 4};
     const ShapedText shaped(title, heading);
     paintHeading(canvas, title, heading, palette::gold, palette::amber, palette::pink,
-                 40 + shaped.ink().width / 2, 56, w * 0.7);
-    cairo_move_to(cr, 36, 96);
-    cairo_line_to(cr, w - 110, 96);
-    sourceLinear(cr, 36, 0, w - 110, 0,
+                 page.x + 34 + shaped.ink().width / 2, page.y + 50, page.w * 0.7);
+    // The rule under the heading fades out before the close button.
+    const double ruleY = page.y + 92, ruleRight = kCloseX - 60;
+    cairo_move_to(cr, page.x + 30, ruleY);
+    cairo_line_to(cr, ruleRight, ruleY);
+    sourceLinear(cr, page.x + 30, 0, ruleRight, 0,
                  {{0, palette::amber.withAlpha(0.8)}, {1, palette::amber.withAlpha(0)}});
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    return 112;
+    return page;
 }
 
 void illustration(Canvas& canvas, const Params& row, double cx, double cy) {
@@ -57,69 +80,75 @@ void illustration(Canvas& canvas, const Params& row, double cx, double cy) {
 
 } // namespace
 
-// Rows: "+ card show=... head=... text=..." in reading order (two columns), then "+ footer text=...".
+// Rows: "+ intro text=..." (a line under the heading), then "+ card show=... head=... text=..." in
+// reading order, two columns.
 void paintHowToPlay(const Item& item, Outputs& out) {
     out.expect(1);
     Canvas canvas = canvasFor(item);
     cairo_t* cr = canvas.cr();
-    const double w = canvas.width(), h = canvas.height();
-    const double top = pageFrame(canvas, item.params.text("title"));
-    const double colW = (w - 36 * 2 - 24) / 2, cardH = 124;
+    const Page page = pageFrame(canvas, item.params);
+    const double left = page.x + 30, gap = 20, colW = (page.w - 60 - gap) / 2;
+    // The cards start below where the song select's close button can reach.
+    const double top = kCloseBottom + 4, rowGap = 12;
+    const double cardH = (page.y + page.h - 30 - top - 2 * rowGap) / 3;
     int index = 0;
     for (const Params& row : item.rows) {
         const std::string kind = row.positionalAt(0);
-        if (kind == "footer") {
-            drawParagraph(cr, row.text("text"), {Face::BodyBold, 17, 0.3}, 36, h - 62, w - 72, 22,
-                          palette::gold, Align::Center);
+        if (kind == "intro") {
+            drawParagraph(cr, row.text("text"), {Face::BodyBold, 17, 0.3}, left + 4, page.contentTop,
+                          kCloseX - 60 - left, 22, palette::gold, Align::Left);
             continue;
         }
-        if (kind != "card") row.fail("how-to-play rows are card or footer");
-        const double x = 36 + (index % 2) * (colW + 24), y = top + 4 + (index / 2) * (cardH + 10);
+        if (kind != "card") row.fail("how-to-play rows are intro or card");
+        const double x = left + (index % 2) * (colW + gap), y = top + (index / 2) * (cardH + rowGap);
         roundedRect(cr, x, y, colW, cardH, 14);
-        setSource(cr, hex(0x2a1c22, 0.8));
+        setSource(cr, hex(0x2a1c22));
         cairo_fill_preserve(cr);
         stroke(cr, palette::amber.withAlpha(0.25), 1.2);
-        illustration(canvas, row, x + 50, y + cardH / 2);
-        drawText(cr, row.text("head"), {Face::Display, 26, 1.5}, x + 102, y + 24, Align::Left, palette::gold);
-        drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, x + 102, y + 40, colW - 114, 20.5,
+        illustration(canvas, row, x + 54, y + cardH / 2);
+        drawText(cr, row.text("head"), {Face::Display, 26, 1.5}, x + 108, y + 24, Align::Left, palette::gold);
+        drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, x + 108, y + 40, colW - 124, 20.5,
                       palette::cream);
         ++index;
     }
     out.save(0, canvas);
 }
 
-// Rows: "+ para text=..." blocks from the top, then "+ link y=... text=..." labels beside the link buttons.
+// Rows: "+ para text=..." blocks from the top, then "+ link y=... text=..." rows the game's link buttons sit
+// on (their centres at x 819, the picture's 80 %, and at the rows' y).
 void paintInformation(const Item& item, Outputs& out) {
     out.expect(1);
     const Params& p = item.params;
     Canvas canvas = canvasFor(item);
     cairo_t* cr = canvas.cr();
-    const double w = canvas.width();
-    double y = pageFrame(canvas, p.text("title")) + 6;
+    const Page page = pageFrame(canvas, p);
+    const double left = page.x + 34;
+    double y = page.contentTop;
     const double textRight = p.number("text-right");
-    drawLogo(canvas, w - 190, y + 70, 0.42, true, false);
+    drawLogo(canvas, (textRight + page.x + page.w) / 2, y + 76, 0.44, true, false);
+    // The link rows keep the same margin to the panel's rim on both sides.
+    const double rowLeft = page.x + 24, rowRight = page.x + page.w - 24;
     for (const Params& row : item.rows) {
         const std::string kind = row.positionalAt(0);
         if (kind == "para") {
-            const bool head = row.has("head");
-            if (head) {
-                drawText(cr, row.text("head"), {Face::Display, 24, 1.5}, 40, y + 12, Align::Left,
+            if (row.has("head")) {
+                drawText(cr, row.text("head"), {Face::Display, 24, 1.5}, left, y + 12, Align::Left,
                          palette::gold);
                 y += 28;
             }
-            const double width = row.number("width", textRight - 40);
-            y = drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, 40, y, width, 21, palette::cream) +
+            y = drawParagraph(cr, row.text("text"), {Face::Body, 16.5, 0}, left, y, textRight - left, 21,
+                              palette::cream) +
                 10;
         } else if (kind == "link") {
             const double ly = row.number("y");
-            roundedRect(cr, 24, ly - 31, w - 24 - 12, 62, 16);
-            setSource(cr, hex(0x2a1c22, 0.85));
+            roundedRect(cr, rowLeft, ly - 30, rowRight - rowLeft, 60, 16);
+            setSource(cr, hex(0x2a1c22));
             cairo_fill_preserve(cr);
             stroke(cr, palette::cyan.withAlpha(0.3), 1.2);
-            drawIcon(cr, "link", 60, ly, 26, palette::cyan);
-            drawText(cr, row.text("text"),
-                     fitStyle(row.text("text"), {Face::BodyBold, 19, 0}, textRight - 90, 30), 86, ly,
-                     Align::Left, palette::cream);
+            drawIcon(cr, "link", rowLeft + 34, ly, 26, palette::cyan);
+            const double textLeft = rowLeft + 62, textMax = p.number("link-text-right") - textLeft;
+            drawText(cr, row.text("text"), fitStyle(row.text("text"), {Face::BodyBold, 19, 0}, textMax, 30),
+                     textLeft, ly, Align::Left, palette::cream);
         } else {
             row.fail("information rows are para or link");
         }

@@ -124,11 +124,14 @@ void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool 
     cairo_t* cr = canvas.cr();
     const Rgba colour = broken ? hex(0x7a6c74) : palette::pink;
     const double cx = x + w / 2, ribbon = w * 0.62;
-    // Fades out over the top quarter: the far end of the note, drawn first along its path.
+    // A long note is a chain of these, each laid over the top of the one before it: the ribbon is opaque,
+    // so where two overlap nothing shows, and only its far end (the top) fades, which the next piece
+    // covers and which ends the last piece softly.
+    constexpr double kFadeEnd = 0.22;
     const auto fade = [&](cairo_t* c, double alpha) {
         sourceLinear(
             c, 0, y, 0, y + h,
-            {{0, colour.withAlpha(0)}, {0.25, colour.withAlpha(alpha)}, {1, colour.withAlpha(alpha)}});
+            {{0, colour.withAlpha(0)}, {kFadeEnd, colour.withAlpha(alpha)}, {1, colour.withAlpha(alpha)}});
     };
     paintBlurred(
         canvas,
@@ -138,16 +141,14 @@ void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool 
             cairo_fill(c);
         },
         3);
+    cairo_push_group(cr);
     cairo_rectangle(cr, cx - ribbon / 2, y, ribbon, h);
     sourceLinear(
         cr, cx - ribbon / 2, 0, cx + ribbon / 2, 0,
-        {{0, colour.withAlpha(0.25)}, {0.5, colour.shade(0.3).withAlpha(0.6)}, {1, colour.withAlpha(0.25)}});
+        {{0, colour.shade(-0.35)}, {0.5, colour.shade(broken ? 0.1 : 0.25)}, {1, colour.shade(-0.35)}});
     cairo_fill(cr);
     cairo_rectangle(cr, cx - 1.5, y, 3, h);
-    sourceLinear(cr, 0, y, 0, y + h,
-                 {{0, Rgba{1, 1, 1, 0}},
-                  {0.3, Rgba{1, 1, 1, broken ? 0.25 : 0.85}},
-                  {1, Rgba{1, 1, 1, broken ? 0.25 : 0.85}}});
+    cairo_set_source_rgba(cr, 1, 1, 1, broken ? 0.25 : 0.85);
     cairo_fill(cr);
     if (broken) {
         for (double yy = y + h * 0.3; yy < y + h; yy += 14) {
@@ -156,6 +157,13 @@ void drawBodyStrip(Canvas& canvas, double x, double y, double w, double h, bool 
             cairo_fill(cr);
         }
     }
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* mask = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(mask, kFadeEnd, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 1);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
 }
 
 namespace {
@@ -197,6 +205,35 @@ void cellSliver(Canvas& c, const Params& p) {
     roundedRect(cr, 3, 3, c.width() - 6, c.height() - 6, (c.width() - 6) / 2.0);
     fillLinear(cr, 0, 0, 0, c.height(), {{0, colour.shade(0.5)}, {1, colour.shade(-0.3)}});
     cairo_new_path(cr);
+}
+
+// The line between two lanes: the scene stretches it from the band notes are born on down to the
+// judgment line, so it narrows and fades towards its top the way the field recedes.
+void cellLane(Canvas& c, const Params& p) {
+    const Rgba colour = p.colour("colour", palette::violet);
+    const double w = c.width(), h = c.height(), cx = w / 2;
+    const auto wedge = [&](cairo_t* cr, double top, double bottom) {
+        cairo_move_to(cr, cx - top, 0);
+        cairo_line_to(cr, cx + top, 0);
+        cairo_line_to(cr, cx + bottom, h);
+        cairo_line_to(cr, cx - bottom, h);
+        cairo_close_path(cr);
+    };
+    const auto fade = [&](cairo_t* cr, const Rgba& at, double alpha) {
+        sourceLinear(cr, 0, 0, 0, h,
+                     {{0, at.withAlpha(0)}, {0.55, at.withAlpha(alpha * 0.45)}, {1, at.withAlpha(alpha)}});
+    };
+    paintBlurred(
+        c,
+        [&](cairo_t* cr) {
+            wedge(cr, w * 0.1, w * 0.26);
+            fade(cr, colour, p.number("glow", 0.5));
+            cairo_fill(cr);
+        },
+        2);
+    wedge(c.cr(), 0.5, 1.6);
+    fade(c.cr(), colour.shade(0.45), p.number("core", 0.75));
+    cairo_fill(c.cr());
 }
 
 void cellSparkle(Canvas& c, const Params& p) {
@@ -438,6 +475,7 @@ const std::map<std::string, CellKind>& cellPainters() {
         {"target", {cellTarget, 2}},
         {"strip", {cellStrip, 0}},
         {"sliver", {cellSliver, 0}},
+        {"lane", {cellLane, 0}},
         {"sparkle", {cellSparkle, 3}},
         {"pause", {cellPause, 3}},
         {"gauge", {cellGauge, 0}},

@@ -12,32 +12,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The room every menu screen sits in: dark warm wall, wood panelling, a light above and scattered bokeh.
-void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, double brightness) {
-    cairo_t* cr = canvas.cr();
-    const double w = canvas.width(), h = canvas.height();
-    woodGrain(cr, 0, 0, w, h, hex(0x1c1210), seed);
-    for (double x = 0; x < w; x += 128) {
-        cairo_rectangle(cr, x, 0, 2, h);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-        cairo_fill(cr);
-        cairo_rectangle(cr, x + 2, 0, 1, h);
-        cairo_set_source_rgba(cr, 1, 0.8, 0.6, 0.04);
-        cairo_fill(cr);
-    }
-    cairo_rectangle(cr, 0, 0, w, h);
-    sourceLinear(cr, 0, 0, 0, h,
-                 {{0, hex(0x120b10, 0.55)}, {0.6, hex(0x0a0607, 0.72)}, {1, hex(0x050303, 0.9)}});
-    cairo_fill(cr);
-    lightPool(cr, lightX, lightY, w * 0.55, palette::amber.withAlpha(0.22 * brightness), 0.8);
-    bokeh(canvas, 0, 0, w, h * 0.55, 26, {palette::amber, palette::pink, palette::cyan, palette::gold},
-          seed + 1, w * 0.03);
-    // Vignette.
-    cairo_rectangle(cr, 0, 0, w, h);
-    sourceRadial(cr, w / 2, h / 2, h * 0.45, w * 0.75, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.6}}});
-    cairo_fill(cr);
-}
-
 // Two neon sign lines: the game's name, then a keyboard of tubes.
 void logoPaths(Canvas& canvas, double cx, double cy, double scale, bool lit) {
     const TextStyle script{Face::Script, 124 * scale, 0};
@@ -87,6 +61,31 @@ void logoPaths(Canvas& canvas, double cx, double cy, double scale, bool lit) {
 
 } // namespace
 
+void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, double brightness) {
+    cairo_t* cr = canvas.cr();
+    const double w = canvas.width(), h = canvas.height();
+    woodGrain(cr, 0, 0, w, h, hex(0x1c1210), seed);
+    for (double x = 0; x < w; x += 128) {
+        cairo_rectangle(cr, x, 0, 2, h);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x + 2, 0, 1, h);
+        cairo_set_source_rgba(cr, 1, 0.8, 0.6, 0.04);
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceLinear(cr, 0, 0, 0, h,
+                 {{0, hex(0x120b10, 0.55)}, {0.6, hex(0x0a0607, 0.72)}, {1, hex(0x050303, 0.9)}});
+    cairo_fill(cr);
+    lightPool(cr, lightX, lightY, w * 0.55, palette::amber.withAlpha(0.22 * brightness), 0.8);
+    bokeh(canvas, 0, 0, w, h * 0.55, 26, {palette::amber, palette::pink, palette::cyan, palette::gold},
+          seed + 1, w * 0.03);
+    // Vignette.
+    cairo_rectangle(cr, 0, 0, w, h);
+    sourceRadial(cr, w / 2, h / 2, h * 0.45, w * 0.75, {{0, Rgba{0, 0, 0, 0}}, {1, Rgba{0, 0, 0, 0.6}}});
+    cairo_fill(cr);
+}
+
 void drawLogo(Canvas& canvas, double cx, double cy, double scale, bool lit, bool board) {
     cairo_t* cr = canvas.cr();
     if (board) {
@@ -127,14 +126,18 @@ void paintSplash(const Item& item, Outputs& out) {
     out.save(0, canvas);
 }
 
+// The title's scenery. The picture is scaled by the window's width while the sign and the buttons follow
+// its height, so on wider windows its top and bottom are cropped (to rows 96..672 at 16:9) and the buttons
+// climb up it: the desk edge runs above the highest they reach, and nothing is cut at the sides.
 void paintTitleBackground(const Item& item, Outputs& out) {
     out.expect(1);
+    const Params& p = item.params;
     Canvas canvas = canvasFor(item);
     const double w = canvas.width(), h = canvas.height();
     cairo_t* cr = canvas.cr();
     paintRoom(canvas, w * 0.36, h * 0.3, 21, 1.2);
     // The desk top the record player stands on, with a neon strip along its front edge.
-    const double desk = h * 0.79;
+    const double desk = p.number("desk");
     woodGrain(cr, 0, desk, w, h - desk, palette::walnut, 22);
     cairo_rectangle(cr, 0, desk, w, h - desk);
     sourceLinear(cr, 0, desk, 0, h,
@@ -147,10 +150,11 @@ void paintTitleBackground(const Item& item, Outputs& out) {
             cairo_line_to(c, w, desk);
         },
         Neon{palette::pink, 3, 10, 0.9, false});
-    // A crate of record sleeves on the desk, left of the player.
-    const std::vector<double> crate = item.params.numbers("crate", 4);
+    // A crate of record sleeves on the desk under the sign, its box standing on the desk edge.
+    const std::vector<double> crate = p.numbers("crate", 3);
     {
-        const double cx0 = crate[0], cy0 = crate[1], cw = crate[2], ch = crate[3];
+        const double cx0 = crate[0], cw = crate[1], ch = crate[2];
+        const double boxTop = desk - ch * 0.6, boxH = ch * 0.6;
         Random rnd(24);
         const int sleeves = 7;
         const double side = ch * 0.9;
@@ -160,7 +164,7 @@ void paintTitleBackground(const Item& item, Outputs& out) {
             const double tilt = rnd.range(-0.08, 0.08);
             const Rgba sleeve = hsv(rnd.range(0, 360), 0.65, 0.55);
             cairo_save(cr);
-            cairo_translate(cr, x, cy0 + ch);
+            cairo_translate(cr, x, boxTop + boxH * 0.9);
             cairo_rotate(cr, tilt);
             const auto cover = [&](cairo_t* c) {
                 roundedRect(c, -side / 2, -side - rnd.range(0, 8), side, side, 4);
@@ -172,37 +176,57 @@ void paintTitleBackground(const Item& item, Outputs& out) {
             stroke(cr, sleeve.shade(0.45).withAlpha(0.6), 3);
             cairo_restore(cr);
         }
-        const auto box = [&](cairo_t* c) { roundedRect(c, cx0 - 8, cy0 + ch * 0.45, cw + 16, ch * 0.6, 8); };
-        dropShadow(canvas, box, 8, 8, 0.7);
-        cairo_new_path(cr);
-        woodGrain(cr, cx0 - 8, cy0 + ch * 0.45, cw + 16, ch * 0.6, palette::walnutLight.shade(-0.15), 25);
+        const auto box = [&](cairo_t* c) { roundedRect(c, cx0 - 8, boxTop, cw + 16, boxH, 8); };
+        dropShadow(canvas, box, 6, 6, 0.7);
+        cairo_save(cr);
+        box(cr);
+        cairo_clip(cr);
+        woodGrain(cr, cx0 - 8, boxTop, cw + 16, boxH, palette::walnutLight.shade(-0.15), 25);
+        cairo_restore(cr);
         box(cr);
         stroke(cr, palette::brass.withAlpha(0.4), 1.5);
-        drawText(cr, item.params.text("crate-label"), {Face::Display, ch * 0.16, 3}, cx0 + cw / 2,
-                 cy0 + ch * 0.75, Align::Center, palette::cream.withAlpha(0.55));
+        // A brass name plate with engraved letters, readable at the smallest window.
+        const std::string label = p.text("crate-label");
+        const TextStyle style{Face::Display, boxH * 0.36, 2.5};
+        const ShapedText shaped(label, style);
+        const double plateW = shaped.ink().width + boxH * 0.5, plateH = boxH * 0.56;
+        const double plateX = cx0 + cw / 2 - plateW / 2, plateY = boxTop + (boxH - plateH) / 2;
+        const auto plate = [&](cairo_t* c) { roundedRect(c, plateX, plateY, plateW, plateH, 4); };
+        dropShadow(canvas, plate, 1.5, 1.5, 0.6);
+        cairo_new_path(cr);
+        plate(cr);
+        fillLinear(cr, 0, plateY, 0, plateY + plateH,
+                   {{0, palette::brass.shade(0.35)}, {0.5, palette::brass}, {1, palette::brass.shade(-0.3)}});
+        stroke(cr, palette::brass.shade(-0.55), 1.2);
+        drawText(cr, label, style, cx0 + cw / 2, plateY + plateH / 2 + 0.8, Align::Center,
+                 Rgba{1, 0.95, 0.85, 0.45});
+        drawText(cr, label, style, cx0 + cw / 2, plateY + plateH / 2, Align::Center, hex(0x24150c));
     }
-    // Record player on the right, cut by the screen edge. Its bottom stays above 73 % of the height:
-    // wide windows crop the picture top and bottom, and the start button must not sit on it there.
-    const double px = w * 0.69, py = h * 0.36, pw = w * 0.4, ph = h * 0.37;
+    // Record player on the right, whole at every width, standing on the desk.
+    const std::vector<double> player = p.numbers("player", 3);
+    const double px = player[0], pw = player[1], ph = player[2], py = desk - ph;
     const auto plinth = [&](cairo_t* c) { roundedRect(c, px, py, pw, ph, 24); };
-    dropShadow(canvas, plinth, 14, 16, 0.8);
-    cairo_new_path(cr);
+    dropShadow(canvas, plinth, 10, 14, 0.8);
+    cairo_save(cr);
+    plinth(cr);
+    cairo_clip(cr);
     woodGrain(cr, px, py, pw, ph, palette::walnutLight.shade(-0.3), 23);
+    cairo_restore(cr);
     plinth(cr);
     stroke(cr, palette::brass.withAlpha(0.5), 2);
-    const double rx = px + pw * 0.42, ry = py + ph * 0.5, rr = ph * 0.44;
+    const double rr = std::min(ph * 0.42, pw * 0.34), rx = px + 18 + rr * 1.06, ry = py + ph * 0.5;
     circlePath(cr, rx, ry, rr * 1.04);
     fillLinear(cr, rx - rr, ry - rr, rx + rr, ry + rr,
                {{0, hex(0xb8b0a8)}, {0.5, hex(0x4a4440)}, {1, hex(0x9a928a)}});
     cairo_new_path(cr);
     vinylDisc(canvas, rx, ry, rr, Vinyl{palette::pink, palette::violet, 0.33, true, true});
-    // Tonearm resting on the record.
-    const double bx = w - 44, by = py + ph * 0.2;
-    circlePath(cr, bx, by, 22);
-    fillRadial(cr, bx - 6, by - 6, 0, 26, {{0, hex(0xe0d6c8)}, {1, hex(0x6a6258)}});
+    // Tonearm resting on the record, its base in the plinth's free corner.
+    const double bx = px + pw - 36, by = py + 40;
+    circlePath(cr, bx, by, 20);
+    fillRadial(cr, bx - 6, by - 6, 0, 24, {{0, hex(0xe0d6c8)}, {1, hex(0x6a6258)}});
     cairo_new_path(cr);
     cairo_move_to(cr, bx, by);
-    cairo_line_to(cr, bx - 6, by + ph * 0.52);
+    cairo_line_to(cr, bx - 4, ry + rr * 0.55);
     cairo_line_to(cr, rx + rr * 0.55, ry + rr * 0.45);
     setSource(cr, hex(0xd8d0c4));
     cairo_set_line_width(cr, 7);
@@ -212,6 +236,16 @@ void paintTitleBackground(const Item& item, Outputs& out) {
     roundedRect(cr, rx + rr * 0.55 - 14, ry + rr * 0.45 - 8, 28, 20, 4);
     setSource(cr, hex(0x2a2626));
     cairo_fill(cr);
+    // Speed buttons along the plinth's front, under the arm.
+    for (int i = 0; i < 2; ++i) {
+        const double sx = bx - 12 - i * 30, sy = py + ph - 26;
+        roundedRect(cr, sx - 11, sy - 6, 22, 12, 4);
+        fillLinear(cr, 0, sy - 6, 0, sy + 6, {{0, hex(0xd8d0c4)}, {1, hex(0x5a544c)}});
+        cairo_new_path(cr);
+        circlePath(cr, sx, sy - 12, 2.2);
+        setSource(cr, i == 0 ? palette::mint : palette::amber.withAlpha(0.35));
+        cairo_fill(cr);
+    }
     out.save(0, canvas);
 }
 

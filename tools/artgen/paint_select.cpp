@@ -296,6 +296,7 @@ void paintKnob(const Item& item, Outputs& out) {
     circlePath(cr, cx, cy, r * 0.42);
     fillRadial(cr, cx, cy, 0, r * 0.42, {{0, palette::gold}, {1, palette::amber.shade(-0.3)}});
     cairo_new_path(cr);
+    fadeOutsideCircle(canvas, cx, cy, r + 1, std::min(w, h) / 2);
     out.save(0, canvas);
 }
 

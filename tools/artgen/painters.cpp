@@ -4,6 +4,7 @@
 
 #include "widgets.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -138,6 +139,33 @@ void paintHeadingImage(const Item& item, Outputs& out) {
     out.save(0, canvas);
 }
 
+namespace {
+
+// A dark halo under bright glyphs, so that they still read where something bright passes behind them (a
+// long note's ribbon under the combo and the judgment word): the silhouette of `ink` in the recipe's
+// backing= colour, blurred by backing-blur= and laid down twice for a solid core. cells > 1 keeps the halo
+// off the borders of that many equal cells, which the game cuts apart.
+void paintBacking(Canvas& canvas, const Canvas& ink, const Params& p, int cells = 1) {
+    if (!p.has("backing")) return;
+    Canvas halo(canvas.width(), canvas.height());
+    setSource(halo.cr(), p.colour("backing"));
+    cairo_mask_surface(halo.cr(), ink.surface(), 0, 0);
+    halo.blur(p.number("backing-blur", canvas.height() * 0.06));
+    if (cells > 1) {
+        const double cell = canvas.width() / double(cells), clear = std::max(2.0, cell * 0.04);
+        cairo_set_operator(halo.cr(), CAIRO_OPERATOR_CLEAR);
+        for (int i = 0; i <= cells; ++i)
+            cairo_rectangle(halo.cr(), i * cell - clear, 0, 2 * clear, canvas.height());
+        cairo_fill(halo.cr());
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_set_source_surface(canvas.cr(), halo.surface(), 0, 0);
+        cairo_paint(canvas.cr());
+    }
+}
+
+} // namespace
+
 void paintDigits(const Item& item, Outputs& out) {
     out.expect(1);
     const Params& p = item.params;
@@ -153,6 +181,13 @@ void paintDigits(const Item& item, Outputs& out) {
     look.glyphWidth = p.number("glyph-width", 0);
     look.stretchY = p.number("stretch-y", 1);
     Canvas canvas = canvasFor(item);
+    if (p.has("backing")) {
+        DigitLook bare = look;
+        bare.glow = hex(0, 0);
+        Canvas ink = canvasFor(item);
+        paintDigitStrip(ink, bare);
+        paintBacking(canvas, ink, p, 10);
+    }
     paintDigitStrip(canvas, look);
     out.save(0, canvas);
 }
@@ -186,8 +221,15 @@ void paintJudgment(const Item& item, Outputs& out) {
             cairo_fill(cr);
         }
     }
-    paintHeading(canvas, p.text("text"), {Face::Display, p.number("size", h * 0.78), p.number("tracking", 4)},
-                 colour.shade(0.6), colour, colour, w / 2.0, h / 2.0, w * 0.86);
+    const TextStyle style{Face::Display, p.number("size", h * 0.78), p.number("tracking", 4)};
+    if (p.has("backing")) {
+        Canvas ink = canvasFor(item);
+        paintHeading(ink, p.text("text"), style, colour, colour, colour.withAlpha(0), w / 2.0, h / 2.0,
+                     w * 0.86);
+        paintBacking(canvas, ink, p);
+    }
+    paintHeading(canvas, p.text("text"), style, colour.shade(0.6), colour, colour, w / 2.0, h / 2.0,
+                 w * 0.86);
     canvas.featherEdges(8);
     out.save(0, canvas);
 }

@@ -8,6 +8,10 @@
 
 namespace artgen {
 
+// The room every menu screen sits in, filling the canvas: dark warm wall, wood panelling, a light centred
+// on (lightX, lightY) at `brightness`, and bokeh scattered from `seed`.
+void paintRoom(Canvas& canvas, double lightX, double lightY, unsigned seed, double brightness);
+
 // The neon sign of the game's name, centred on (cx, cy), about 600 x 260 at scale 1. Unlit shows the dark
 // tubes on their board; lit shows only the light, to lay over the unlit sign.
 void drawLogo(Canvas& canvas, double cx, double cy, double scale, bool lit, bool board);

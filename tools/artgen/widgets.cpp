@@ -44,6 +44,35 @@ ButtonLayout layoutFrom(const std::string& name, const Params& p) {
     p.fail("layout must be row, stack or icon");
 }
 
+UnlitLook unlitFrom(const std::string& name, const Params& p) {
+    if (name == "glass") return UnlitLook::Glass;
+    if (name == "painted") return UnlitLook::Painted;
+    p.fail("unlit must be glass or painted");
+}
+
+// Relative luminance (sRGB, as contrast guidelines measure it).
+double luminance(const Rgba& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// The colour moved towards black or white until its luminance is `target`, keeping its hue.
+Rgba atLuminance(const Rgba& colour, double target) {
+    const bool lighten = luminance(colour) < target;
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 30; ++i) {
+        const double t = (lo + hi) / 2;
+        const double l = luminance(colour.shade(lighten ? t : -t));
+        if ((l < target) == lighten)
+            lo = t;
+        else
+            hi = t;
+    }
+    return colour.shade(lighten ? hi : -hi);
+}
+
 Align alignFrom(const std::string& name, const Params& p) {
     if (name == "left") return Align::Left;
     if (name == "center") return Align::Center;
@@ -165,6 +194,7 @@ LabelLook labelLookFrom(const Params& p, double canvasHeight) {
     look.style.tracking = p.number("tracking", 1);
     look.colour = p.colour("colour", palette::amber);
     look.align = alignFrom(p.text("align", "center"), p);
+    look.unlit = unlitFrom(p.text("unlit", "glass"), p);
     return look;
 }
 
@@ -177,9 +207,12 @@ void paintLabel(Canvas& canvas, const LabelLook& look, bool lit) {
     if (look.align == Align::Left) x = pad;
     if (look.align == Align::Right) x = canvas.width() - pad;
     const double cy = canvas.height() / 2.0;
-    paintSign(
-        canvas, [&](cairo_t* c) { addTextPathCentered(c, shaped, x, cy, look.align); }, look.colour,
-        style.size, lit);
+    const Shape path = [&](cairo_t* c) { addTextPathCentered(c, shaped, x, cy, look.align); };
+    if (look.unlit == UnlitLook::Painted) {
+        paintPaintedSign(canvas, path, look.colour, style.size, lit);
+    } else {
+        paintSign(canvas, path, look.colour, style.size, lit);
+    }
 }
 
 void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit) {
@@ -196,6 +229,40 @@ void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double siz
     setSource(cr, colour.mix(hex(0x2a201d), 0.78));
     cairo_fill_preserve(cr);
     stroke(cr, colour.mix(hex(0x6a5a54), 0.7).withAlpha(0.8), std::max(0.8, size * 0.03));
+}
+
+void paintPaintedSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit) {
+    cairo_t* cr = canvas.cr();
+    // A dark backing just around the letters: whatever light the page lays behind a label, the letters
+    // keep a dark ground of their own to be read against.
+    paintBlurred(
+        canvas,
+        [&](cairo_t* c) {
+            path(c);
+            setSource(c, hex(0x080405));
+            cairo_fill_preserve(c);
+            cairo_set_line_width(c, size * 0.3);
+            cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(c);
+        },
+        size * 0.12, CAIRO_OPERATOR_OVER, lit ? 0.7 : 0.85);
+    if (lit) {
+        neon(canvas, path, Neon{colour, std::max(1.2, size * 0.07), std::max(2.0, size * 0.14), 1.15, true});
+    } else {
+        // Painted letters at one brightness for every hue (red would be far darker than cyan otherwise),
+        // lighter at the top like enamel catching the room's light, with a dark edge.
+        cairo_new_path(cr);
+        path(cr);
+        setSource(cr, hex(0x120a08, 0.9));
+        cairo_set_line_width(cr, std::max(1.5, size * 0.08));
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+        sourceLinear(cr, 0, y0, 0, y1, {{0, atLuminance(colour, 0.34)}, {1, atLuminance(colour, 0.2)}});
+        cairo_fill(cr);
+    }
+    canvas.featherEdges(std::min(6.0, std::min(canvas.width(), canvas.height()) * 0.12));
 }
 
 void paintHeading(Canvas& canvas, const std::string& text, const TextStyle& base, const Rgba& top,

@@ -28,11 +28,16 @@ ButtonLook buttonLookFrom(const Params& params);
 // Normal look: dark lacquer with a thin neon rim. Pressed: the body lit in the accent colour, pushed down.
 void paintButton(Canvas& canvas, const ButtonLook& look, bool pressed);
 
+// How a label looks switched off. Glass: dark tubes, which only read on a dark ground. Painted: the
+// letters painted in the sign's colour on a soft dark backing, readable on any light laid behind them.
+enum class UnlitLook { Glass, Painted };
+
 struct LabelLook {
     std::string text;
     TextStyle style;
     Rgba colour = palette::amber;
     Align align = Align::Center;
+    UnlitLook unlit = UnlitLook::Glass;
 };
 
 LabelLook labelLookFrom(const Params& params, double canvasHeight);
@@ -41,6 +46,9 @@ LabelLook labelLookFrom(const Params& params, double canvasHeight);
 void paintLabel(Canvas& canvas, const LabelLook& look, bool lit);
 // The same two looks for any text path; `size` is the text size the halo and edges follow.
 void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit);
+// The painted looks: unlit, the letters at an even, readable brightness whatever their hue; lit, the neon
+// letters over the same dark backing, so that they stay the brightest thing around.
+void paintPaintedSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit);
 
 // Big heading letters (OPTIONS, PAUSE, RESULT): gradient fill, dark edge and a halo.
 void paintHeading(Canvas& canvas, const std::string& text, const TextStyle& style, const Rgba& top,

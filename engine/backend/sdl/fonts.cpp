@@ -2,6 +2,7 @@
 // the run: a label changes its text every frame (scores), but rarely its font.
 #include "engine/backend/sdl/fonts.h"
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 #include <SDL.h>
@@ -15,12 +16,40 @@
 
 namespace vk {
 
+namespace {
+
+// The game's own type, in the resources: the faces it ships and fonts.conf, whose aliases send the
+// family names the game asks for (a phone's system fonts) to them.
+constexpr const char* kGameFontDir = "fonts";
+constexpr const char* kGameFontConfig = "fonts/fonts.conf";
+
+// Adds the game's fonts and aliases to fontconfig's running configuration. Without the folder the
+// system's fonts and rules decide alone; a file fontconfig cannot read is named once.
+void loadGameFonts() {
+    const Files& files = Files::shared();
+    const std::string dir = files.fullPath(kGameFontDir);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    FcConfig* running = FcConfigGetCurrent(); // some fontconfig versions take no null for "current" here
+    if (!FcConfigAppFontAddDir(running, reinterpret_cast<const FcChar8*>(dir.c_str())))
+        log("cannot add the fonts in %s", dir.c_str());
+    const std::string config = files.fullPath(kGameFontConfig);
+    if (std::filesystem::is_regular_file(config, ec) &&
+        !FcConfigParseAndLoad(running, reinterpret_cast<const FcChar8*>(config.c_str()), FcTrue))
+        log("cannot read the font aliases in %s", config.c_str());
+}
+
+} // namespace
+
 // fontconfig keeps its configuration in globals that only FcFini frees (LeakSanitizer cannot tell
-// them from leaks while they live). Each user holds a session; the last one to go frees it all.
+// them from leaks while they live). Each user holds a session; the last one to go frees it all. The
+// first one to start fontconfig adds the game's fonts to it.
 class FontconfigSession {
 public:
     FontconfigSession() {
-        ok_ = users() > 0 || FcInit();
+        const bool starting = users() == 0;
+        ok_ = !starting || FcInit();
+        if (ok_ && starting) loadGameFonts();
         if (ok_) ++users();
     }
     ~FontconfigSession() {

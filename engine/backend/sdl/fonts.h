@@ -1,5 +1,7 @@
 // System fonts for labels: a family name ("Verdana") is matched by fontconfig to the best installed
 // face, opened with SDL_ttf once per size, and text is laid out in lines and rendered white on clear.
+// The resources' fonts/ folder adds the game's own faces, and its fonts.conf aliases that send the
+// families the game names to them.
 #pragma once
 
 #include "engine/core/backend.h"
@@ -27,7 +29,8 @@ struct FontFace {
     int index = 0;    // face within a collection file
 };
 
-// The installed face fontconfig ranks best for the family (a missing family gets the closest
+// The face fontconfig ranks best for the family, among the installed fonts and the game's own (a
+// family the game's aliases name gets the face they prefer; any other missing family the closest
 // substitute, as fontconfig's own rules decide). A name that is a font file is used as it is.
 FontFace matchFontFamily(const std::string& family);
 

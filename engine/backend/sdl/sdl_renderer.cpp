@@ -4,7 +4,8 @@
 // quads are kept within.
 //
 // Cannot do: textures larger than the renderer's limit (the image fails to load; text is cut at the
-// limit); per-texture filtering choices (all textures filter linearly where the renderer can).
+// limit); per-texture filtering choices (textures filter linearly where the renderer can, except
+// in runs that show one texel a pixel, where filtering would change nothing).
 #include "engine/backend/sdl/sdl_renderer.h"
 
 #include "engine/backend/sdl/letterbox.h"
@@ -59,6 +60,18 @@ bool overflowsSoftware(const SDL_Vertex v[4], int texW, int texH) {
     const double area = std::max(triangleArea(v[0].position, v[1].position, v[3].position),
                                  triangleArea(v[1].position, v[2].position, v[3].position));
     return texel * 8 * area >= kSoftwareProductLimit;
+}
+
+// Whether the quad lands upright at its own size on whole pixels, so that each pixel shows exactly
+// one texel: filtering would then compute the same colour, at four texel reads a pixel.
+bool pixelExact(const Quad& q) {
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    for (const Vec2& c : q.corners)
+        if (!whole(c.x) || !whole(c.y)) return false;
+    const Vec2* c = q.corners;
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
+           c[1].x - c[0].x == q.src.size.width && c[3].y - c[0].y == q.src.size.height &&
+           q.src.minX() == std::round(q.src.minX()) && q.src.minY() == std::round(q.src.minY());
 }
 
 SDL_BlendMode sdlBlend(Blending blending) {
@@ -262,9 +275,11 @@ void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quad
     Entry& e = it->second;
     vertices_.clear();
     indices_.clear();
+    bool exact = true;
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
         if (q.src.empty() || q.colour.a == 0) continue; // shows nothing in any blending
+        exact = exact && pixelExact(q);
         const float u0 = q.src.minX() / float(e.width), u1 = q.src.maxX() / float(e.width);
         const float v0 = q.src.minY() / float(e.height), v1 = q.src.maxY() / float(e.height);
         const SDL_Color c = toSdl(q.colour);
@@ -282,6 +297,10 @@ void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quad
     if (e.blend != int(mode)) {
         SDL_SetTextureBlendMode(e.texture, mode);
         e.blend = int(mode);
+    }
+    if (e.nearest != exact) {
+        SDL_SetTextureScaleMode(e.texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        e.nearest = exact;
     }
     SDL_RenderGeometry(renderer_, e.texture, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));

@@ -66,7 +66,8 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool opaque = false;
-        int blend = -1; // the SDL_BlendMode last set on the texture; -1 before the first draw
+        int blend = -1;       // the SDL_BlendMode last set on the texture; -1 before the first draw
+        bool nearest = false; // sampled texel for pixel (see drawRun), else filtered
     };
     TextureId adopt(SDL_Texture* texture, int width, int height, bool opaque);
     TextureId adoptSurface(SDL_Surface* surface, int& width, int& height, bool opaque);

@@ -1,6 +1,7 @@
 // Font matching through fontconfig and the layout of label text into lines, on the fonts this
 // machine has installed (the game's family names are rarely among them).
 #include "engine/backend/sdl/fonts.h"
+#include "engine/core/files.h"
 #include "test_support.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace vk {
 namespace {
@@ -23,6 +25,80 @@ TEST(FontMatch, FamilyNamesGiveAnInstalledFace) {
         EXPECT_NE(font, nullptr) << family << " -> " << face.file;
         if (font) TTF_CloseFont(font);
         TTF_Quit();
+    }
+}
+
+// Points the resource root at a folder for the life of the object; sessions of fontconfig started
+// meanwhile add its fonts/ folder and aliases.
+class ResourceRoot {
+public:
+    explicit ResourceRoot(const std::string& dir) : previous_(Files::shared().resourceRoot()) {
+        Files::shared().setResourceRoot(dir);
+    }
+    ~ResourceRoot() { Files::shared().setResourceRoot(previous_); }
+    ResourceRoot(const ResourceRoot&) = delete;
+    ResourceRoot& operator=(const ResourceRoot&) = delete;
+
+private:
+    std::string previous_;
+};
+
+void writeAliases(const test::ScratchDir& dir, const std::string& text) {
+    std::filesystem::create_directories(dir.path() / "fonts");
+    std::ofstream(dir.path() / "fonts" / "fonts.conf", std::ios::binary) << text;
+}
+
+std::string aliasFile(const std::string& from, const std::string& to) {
+    return "<?xml version=\"1.0\"?>\n<fontconfig><alias binding=\"strong\"><family>" + from +
+           "</family><prefer><family>" + to + "</family></prefer></alias></fontconfig>\n";
+}
+
+TEST(FontMatch, TheGameAliasesSendAFamilyToTheFaceTheyPrefer) {
+    test::ScratchDir dir("font-aliases");
+    const std::string family = "Vinyl Keys Test Family";
+    std::string fallback, target, targetFile;
+    {
+        const ResourceRoot root(dir.path().string()); // no fonts/ folder: the system decides alone
+        fallback = matchFontFamily(family).file;
+        // A face this machine has that the system would not pick for the unknown family by itself.
+        for (const char* candidate : {"DejaVu Sans Mono", "DejaVu Serif", "Lato", "Bebas Neue"}) {
+            const std::string file = matchFontFamily(candidate).file;
+            if (!file.empty() && file != fallback) {
+                target = candidate;
+                targetFile = file;
+                break;
+            }
+        }
+    }
+    if (target.empty()) GTEST_SKIP() << "this machine has a single font family";
+    writeAliases(dir, aliasFile(family, target));
+    const ResourceRoot root(dir.path().string());
+    EXPECT_EQ(matchFontFamily(family).file, targetFile) << "aliased to " << target;
+    EXPECT_EQ(matchFontFamily("Another Unknown Family").file, fallback) << "only the aliased family moves";
+}
+
+TEST(FontMatch, ADamagedAliasFileIsNamedOnceAndFontsStillMatch) {
+    test::ScratchDir dir("font-damaged");
+    writeAliases(dir, std::string("<fontconfig><alias><family>\xff\x00", 18));
+    const ResourceRoot root(dir.path().string());
+    test::LogCapture log;
+    FontCache cache;
+    EXPECT_NE(cache.font("Verdana", 20), nullptr);
+    EXPECT_NE(cache.font("Arial", 20), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("fonts.conf"), std::string::npos) << log.lines()[0];
+}
+
+// The families the game's scenes name, and a label that names none, come out in the game's own type.
+TEST(FontMatch, TheGamesFamiliesGetItsOwnType) {
+    const std::string resources = VK_RESOURCES_DIR;
+    if (!std::filesystem::exists(resources + "/fonts/fonts.conf"))
+        GTEST_SKIP() << "the fonts are not built in " << resources;
+    const ResourceRoot root(resources);
+    for (const char* family : {"Verdana", ""}) {
+        const std::string file = matchFontFamily(family).file;
+        EXPECT_NE(std::filesystem::path(file).filename().string().find("Lato"), std::string::npos)
+            << "\"" << family << "\" -> " << file;
     }
 }
 

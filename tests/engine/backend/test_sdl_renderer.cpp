@@ -432,6 +432,42 @@ TEST_F(BothRenderers, DrawARunOfQuadsAsTheyDrawOneByOne) {
     }
 }
 
+// An image drawn upright at its own size on whole pixels shows every texel as it is: a one-pixel
+// checkerboard stays sharp (the GL renderer reads such runs without filtering), on any position.
+TEST_F(BothRenderers, ShowAnImageAtItsOwnSizeTexelForTexel) {
+    SDL_Surface* checks = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(checks, nullptr);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const SDL_Rect one{x, y, 1, 1};
+            const bool light = (x + y) % 2 == 0;
+            SDL_FillRect(checks, &one,
+                         SDL_MapRGBA(checks->format, light ? 240 : 20, light ? 200 : 40, 60, 255));
+        }
+    const std::string path = dir_.file("checks.png");
+    ASSERT_EQ(IMG_SavePNG(checks, path.c_str()), 0);
+    SDL_FreeSurface(checks);
+    for (int i = 0; i < 2; ++i) {
+        int w = 0, h = 0;
+        const TextureId id = renderers_[i]->loadTexture(path, w, h);
+        ASSERT_NE(id, 0u) << kNames[i];
+        for (Vec2 at : {Vec2{8, 8}, Vec2{21, 30}}) {
+            const Vec2 corners[4] = {at, {at.x + 16, at.y}, {at.x + 16, at.y + 16}, {at.x, at.y + 16}};
+            const Picture p = frame(i, [&](RenderBackend& r) {
+                r.drawQuad(id, Rect(0, 0, 16, 16), corners, {255, 255, 255, 255}, Blending::Opaque);
+            });
+            int wrong = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const bool light = (x + y) % 2 == 0; // counted from the image's top-left corner
+                    const Rgb want = light ? Rgb{240, 200, 60} : Rgb{20, 40, 60};
+                    wrong += p.at(int(at.x) + x, p.height - int(at.y) - 16 + y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << kNames[i] << " at " << at.x << "," << at.y;
+        }
+    }
+}
+
 TEST_F(SoftwareTarget, SavingNeedsAFinishedFrame) {
     EXPECT_FALSE(renderer_->saveFrame(dir_.file("none.png")));
     frame([](RenderBackend&) {});
