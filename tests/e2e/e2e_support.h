@@ -1,5 +1,6 @@
 // Shared helpers of the end-to-end tests: whole-file reads, shell quoting for the program's command lines,
-// where the save record keeps the bests and reading its numbers, and screenshots as RGB pixels.
+// where the save record keeps the bests and reading its numbers, and screenshots as RGB pixels compared
+// region by region.
 #pragma once
 
 #include <SDL.h>
@@ -62,6 +63,21 @@ inline RgbImage readRgb(const std::filesystem::path& png) {
                     static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, size_t(out.width) * 3);
     SDL_FreeSurface(surface);
     return out;
+}
+
+// A region of the screen in fractions of the window from the bottom left, as the game places things.
+struct Region {
+    double left, bottom, right, top;
+};
+
+// Pixels of the region that differ between two screenshots of one size.
+inline int differing(const RgbImage& a, const RgbImage& b, Region r) {
+    const auto at = [](const RgbImage& p, int x, int y) { return &p.rgb[(size_t(y) * p.width + x) * 3]; };
+    int n = 0;
+    for (int y = int((1 - r.top) * a.height); y < int((1 - r.bottom) * a.height); ++y)
+        for (int x = int(r.left * a.width); x < int(r.right * a.width); ++x)
+            n += std::memcmp(at(a, x, y), at(b, x, y), 3) != 0;
+    return n;
 }
 
 } // namespace e2e

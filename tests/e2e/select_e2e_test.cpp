@@ -27,36 +27,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::differing;
 using e2e::kBestRateAt;
 using e2e::kBestScoreAt;
+using e2e::readRgb;
 using e2e::readText;
 using e2e::recordInt;
+using e2e::Region;
+using e2e::RgbImage;
 using e2e::shellQuoted;
 
 constexpr double kFrame = 1.0 / 60;
-
-// An RGB screenshot.
-struct Picture : e2e::RgbImage {
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-Picture load(const fs::path& png) {
-    return {e2e::readRgb(png)};
-}
-
-// A region of the screen in fractions of the window from the bottom left, as the game places things.
-struct Region {
-    double left, bottom, right, top;
-};
-
-// Pixels of the region that differ between two screenshots of one size.
-int differing(const Picture& a, const Picture& b, Region r) {
-    int n = 0;
-    for (int y = int((1 - r.top) * a.height); y < int((1 - r.bottom) * a.height); ++y)
-        for (int x = int(r.left * a.width); x < int(r.right * a.width); ++x)
-            n += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
-    return n;
-}
 
 // The touches of a run, in window pixels; positions are given in GL pixels (from the bottom left).
 struct Script {
@@ -284,9 +265,9 @@ TEST_P(SelectE2E, FromTheLogoThroughTheSelectToAPerfectPlayAndBack) {
     // and it is the very panel a save record with those bests shows.
     char name[64];
     std::snprintf(name, sizeof name, "shot-%07.3f.png", beforePlay);
-    const Picture before = load(second / name);
+    const RgbImage before = readRgb(second / name);
     std::snprintf(name, sizeof name, "shot-%07.3f.png", backAt);
-    const Picture after = load(second / name);
+    const RgbImage after = readRgb(second / name);
     ASSERT_EQ(before.width, c.width) << name;
     ASSERT_EQ(after.width, c.width) << name;
     const Region rank{0.91, 0.37, 0.99, 0.48}, score{0.60, 0.39, 0.72, 0.45};
@@ -307,7 +288,7 @@ TEST_P(SelectE2E, FromTheLogoThroughTheSelectToAPerfectPlayAndBack) {
     std::snprintf(shot3, sizeof shot3, "%.3f", beforePlay);
     ASSERT_EQ(runGame(third, resources, c.width, c.height, s3.text.str(), shot3).status, 0);
     std::snprintf(name, sizeof name, "shot-%07.3f.png", beforePlay);
-    const Picture reference = load(third / name);
+    const RgbImage reference = readRgb(third / name);
     ASSERT_EQ(reference.width, c.width);
     EXPECT_EQ(differing(reference, after, rank), 0)
         << "the panel's letter is not the S of a best rate of 100";
