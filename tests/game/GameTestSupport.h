@@ -9,6 +9,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/files.h"
+#include "engine/core/keys.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
 #include "engine/core/testing/test_backend.h"
@@ -136,6 +137,17 @@ public:
     }
     // The audio calls of one name, such as "setMusicVolume".
     std::vector<vk::AudioCall> audio(const std::string& name) { return engine.audio().callsNamed(name); }
+    // A key pressed and released within one frame, then the frame.
+    void press(vk::KeyCode key) {
+        engine.backend().send({vk::InputEvent::Kind::KeyDown, 0, {}, key});
+        engine.backend().send({vk::InputEvent::Kind::KeyUp, 0, {}, key});
+        engine.frames(1);
+    }
+    // The back key, then a frame.
+    void back() {
+        engine.backend().key(vk::InputEvent::Kind::Back);
+        engine.frames(1);
+    }
     // Effects played whose path ends in `tail`.
     size_t effects(const std::string& tail) {
         size_t n = 0;

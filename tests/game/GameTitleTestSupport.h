@@ -9,7 +9,6 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/director.h"
-#include "engine/core/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -83,17 +82,8 @@ public:
         world.engine.backend().touchUp(0, window(to));
         world.engine.frames(1);
     }
-    // A key pressed and released within one frame.
-    void press(vk::KeyCode key) {
-        world.engine.backend().send({vk::InputEvent::Kind::KeyDown, 0, {}, key});
-        world.engine.backend().send({vk::InputEvent::Kind::KeyUp, 0, {}, key});
-        world.engine.frames(1);
-    }
-    // The back key, then a frame.
-    void back() {
-        world.engine.backend().key(vk::InputEvent::Kind::Back);
-        world.engine.frames(1);
-    }
+    void press(vk::KeyCode key) { world.press(key); }
+    void back() { world.back(); }
 
     vk::Node* page(int tag) const { return title->childByTag(tag); }
     vk::Node* option(int tag) const { return page(CGameTitle::kOptionPageTag)->childByTag(tag); }
