@@ -408,4 +408,10 @@ private:
     void updateGuides();
     // The target circle that fades in to meet a note.
     void addTargetCircle(CNote* note, int frame, float rate);
+    // The fields every note the chart spawns (tap, drag, long head) starts with.
+    void initChartNote(CNote* note, int lane, int type, int spawnArg);
+    // Puts the note's guide and sprite on the note layer and flies the sprite, growing, to its target in
+    // `travel` seconds; `finish` takes the note when it arrives.
+    void launchNote(CNote* note, float travel, int guideZ, int spriteZ,
+                    void (CGamePlay::*finish)(vk::Node*, CNote*));
 };

@@ -66,6 +66,16 @@ void runFeverAnimation(vk::Sprite* sprite, vk::Texture* atlas, const vk::Rect* f
         vk::RepeatForever::create(vk::Animate::create(vk::Animation::create(list, kAnimationDelay))));
 }
 
+// A new note bound for its lane's target; the handle holds the one reference until the array takes its own.
+vk::RefPtr<CNote> newNote(const PlayRules::LaneLayout& lanes, int lane, int slot, bool longHead) {
+    vk::RefPtr<CNote> held(new CNote());
+    held->release();
+    held->m_nLongSlot = slot;
+    held->m_bLongHead = longHead ? 1 : 0;
+    held->m_ptTarget = lanes.Target(lane);
+    return held;
+}
+
 } // namespace
 
 void CGamePlay::addTargetCircle(CNote* note, int frame, float rate) {
@@ -85,14 +95,40 @@ void CGamePlay::addTargetCircle(CNote* note, int frame, float rate) {
     }));
 }
 
+void CGamePlay::initChartNote(CNote* note, int lane, int type, int spawnArg) {
+    note->m_nType = note->m_nType2 = type;
+    note->m_nEffIndex = m_nNoteCount++;
+    note->m_bTouched = 0;
+    note->m_ptTouch = vk::Vec2();
+    note->m_bLongBody = 0;
+    note->m_nLane = lane;
+    note->m_nSpawnArg = note->m_nSpawnArg2 = spawnArg;
+    note->m_nSerial = m_nNoteSerial++;
+    note->m_nEventType = type;
+    note->m_pAttached.reset();
+    note->m_nHoldPercent = 0;
+}
+
+void CGamePlay::launchNote(CNote* note, float travel, int guideZ, int spriteZ,
+                           void (CGamePlay::*finish)(vk::Node*, CNote*)) {
+    vk::Sprite* sprite = note->m_pSprite.get();
+    m_pNoteArray.push_back(note);
+    m_pNoteLayer->addChild(note->m_pGuide.get(), guideZ);
+    m_pNoteLayer->addChild(sprite, spriteZ);
+
+    note->m_dTravel = travel;
+    sprite->runAction(vk::Sequence::create({
+        vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(travel, note->m_ptTarget),
+                                              vk::ScaleBy::create(travel, m_fNoteScaleGrow * m_fScaleMul)}),
+                           PlayRules::kFlightEaseRate),
+        vk::CallNode::create([this, note, finish](vk::Node* node) { (this->*finish)(node, note); }),
+    }));
+}
+
 void CGamePlay::createNote(int lane, int sound, float late, int type, int spawnArg, int index) {
     (void)sound;
-    vk::RefPtr<CNote> held(new CNote());
-    held->release(); // the handle holds the one reference until the array takes its own
+    vk::RefPtr<CNote> held = newNote(m_lanes, lane, CNote::kNoLongSlot, false);
     CNote* note = held.get();
-    note->m_nLongSlot = CNote::kNoLongSlot;
-    note->m_bLongHead = 0;
-    note->m_ptTarget = m_lanes.Target(lane);
     const bool drag = PlayRules::IsDragType(type);
     const bool fever = m_nFeverMul > 1;
     vk::Texture* atlas = atlasTexture();
@@ -128,42 +164,17 @@ void CGamePlay::createNote(int lane, int sound, float late, int type, int spawnA
 
     note->m_pSprite = sprite;
     note->m_pGuide = guide;
-    note->m_nType = note->m_nType2 = type;
-    note->m_nEffIndex = m_nNoteCount++;
-    note->m_bTouched = 0;
-    note->m_ptTouch = vk::Vec2();
-    note->m_bLongBody = 0;
-    note->m_nLane = lane;
-    note->m_nSpawnArg = note->m_nSpawnArg2 = spawnArg;
-    note->m_nSerial = m_nNoteSerial++;
-    note->m_nEventType = type;
-    note->m_pAttached.reset();
-    note->m_nHoldPercent = 0;
+    initChartNote(note, lane, type, spawnArg);
 
-    m_pNoteArray.push_back(note);
-    m_pNoteLayer->addChild(guide);
-    m_pNoteLayer->addChild(sprite);
-
-    const float d = PlayRules::FlightSeconds(m_fTravelTime, -late);
-    note->m_dTravel = d;
-    sprite->runAction(vk::Sequence::create({
-        vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
-                                              vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
-                           PlayRules::kFlightEaseRate),
-        vk::CallNode::create([this, note](vk::Node* node) { noteFinish(node, note); }),
-    }));
+    launchNote(note, PlayRules::FlightSeconds(m_fTravelTime, -late), 0, 0, &CGamePlay::noteFinish);
     addTargetCircle(note, circleFrame, kCircleEase);
     note->m_dSpawnMs = double(nowMs());
 }
 
 void CGamePlay::createLongNote(int lane, int sound, float late, int type, int spawnArg, int index, int slot) {
     (void)sound;
-    vk::RefPtr<CNote> held(new CNote());
-    held->release();
+    vk::RefPtr<CNote> held = newNote(m_lanes, lane, slot, true);
     CNote* note = held.get();
-    note->m_nLongSlot = slot;
-    note->m_bLongHead = 1;
-    note->m_ptTarget = m_lanes.Target(lane);
     m_bLongFever[size_t(slot)] = m_nFeverMul != 1;
 
     vk::Sprite* sprite = noteSprite(8);
@@ -186,41 +197,16 @@ void CGamePlay::createLongNote(int lane, int sound, float late, int type, int sp
     note->m_pGuide = guide;
     note->m_nKind = length - 1;
     note->m_bLongPart = 1;
-    note->m_nType = note->m_nType2 = type;
-    note->m_nEffIndex = m_nNoteCount++;
-    note->m_bTouched = 0;
-    note->m_ptTouch = vk::Vec2();
-    note->m_bLongBody = 0;
-    note->m_nLane = lane;
-    note->m_nSpawnArg = note->m_nSpawnArg2 = spawnArg;
-    note->m_nSerial = m_nNoteSerial++;
-    note->m_nEventType = type;
-    note->m_pAttached.reset();
-    note->m_nHoldPercent = 0;
+    initChartNote(note, lane, type, spawnArg);
 
-    m_pNoteArray.push_back(note);
-    m_pNoteLayer->addChild(guide, 1);
-    m_pNoteLayer->addChild(sprite, 2);
-
-    const float d = PlayRules::FlightSeconds(m_fTravelTime, -late);
-    note->m_dTravel = d;
-    sprite->runAction(vk::Sequence::create({
-        vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
-                                              vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
-                           PlayRules::kFlightEaseRate),
-        vk::CallNode::create([this, note](vk::Node* node) { noteLongFinish(node, note); }),
-    }));
+    launchNote(note, PlayRules::FlightSeconds(m_fTravelTime, -late), 1, 2, &CGamePlay::noteLongFinish);
     addTargetCircle(note, 43, m_fMsPerBeat * float(length) * kCircleEase / 1000);
     note->m_dSpawnMs = double(nowMs());
 }
 
 void CGamePlay::LongCreate(int lane, int remaining, int slot) {
-    vk::RefPtr<CNote> held(new CNote());
-    held->release();
+    vk::RefPtr<CNote> held = newNote(m_lanes, lane, slot, false);
     CNote* note = held.get();
-    note->m_nLongSlot = slot;
-    note->m_bLongHead = 0;
-    note->m_ptTarget = m_lanes.Target(lane);
     note->m_nKind = remaining;
     note->m_nLane = lane;
     note->m_bLongBody = 1;
@@ -246,18 +232,7 @@ void CGamePlay::LongCreate(int lane, int remaining, int slot) {
 
     note->m_pSprite = sprite;
     note->m_pGuide = guide;
-    m_pNoteArray.push_back(note);
-    m_pNoteLayer->addChild(guide, 1);
-    m_pNoteLayer->addChild(sprite, 2);
-
-    const float d = m_fTravelTime;
-    note->m_dTravel = d;
-    sprite->runAction(vk::Sequence::create({
-        vk::EaseIn::create(vk::Spawn::create({vk::MoveTo::create(d, note->m_ptTarget),
-                                              vk::ScaleBy::create(d, m_fNoteScaleGrow * m_fScaleMul)}),
-                           PlayRules::kFlightEaseRate),
-        vk::CallNode::create([this, note](vk::Node* node) { noteLongFinish(node, note); }),
-    }));
+    launchNote(note, m_fTravelTime, 1, 2, &CGamePlay::noteLongFinish);
     addTargetCircle(note, 43, kCircleEase);
     note->m_dSpawnMs = double(nowMs());
 }

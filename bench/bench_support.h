@@ -13,8 +13,11 @@
 
 #include <cmath>
 #include <map>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -116,5 +119,37 @@ public:
     std::map<std::string, double> ms, cpuMs;
     std::map<std::string, std::map<std::string, double>> counters;
 };
+
+// A benchmark loop run on one kind of renderer ("software" or "opengl").
+using RendererLoop = void (*)(benchmark::State&, const std::string&);
+
+// Registers every loop on every kind of renderer, as "<prefix><kind>", timed by the wall clock in
+// milliseconds and reported as the aggregates of `repetitions` runs; a minTime above 0 sets each run's
+// least time.
+inline void registerOnRenderers(std::span<const char* const> kinds,
+                                std::initializer_list<std::pair<const char*, RendererLoop>> loops,
+                                int repetitions, double minTime = 0) {
+    for (const char* kind : kinds)
+        for (const auto& [prefix, loop] : loops) {
+            auto* b =
+                benchmark::RegisterBenchmark((prefix + std::string(kind)).c_str(), loop, std::string(kind));
+            b->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Repetitions(repetitions)
+                ->ReportAggregatesOnly(true);
+            if (minTime > 0) b->MinTime(minTime);
+        }
+}
+
+// Runs the registered benchmarks into reporter, their runs taking turns, so that a busy moment of a
+// shared machine hits every loop alike.
+inline void runInterleaved(int argc, char** argv, Collecting& reporter) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
 
 } // namespace bench

@@ -7,9 +7,9 @@
 #include "GameMain.h"
 #include "PlayStart.h"
 
-#include "NeL/NeL.h"
 #include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"
+#include "nel_reader.h"
 #include "perfect_play.h"
 #include "platform/linux/song_clock.h"
 
@@ -46,34 +46,17 @@ struct Song {
 
 Song loadSong() {
     Song song;
-    vk::Files::shared().setResourceRoot(VK_RESOURCES_DIR);
-    _nel_record_list::__clear();
-    CNeL nel;
-    nel.Create(true);
-    const _c_name list = _nel_record_list::GetRecordListNameList();
-    for (int i = 0; i < list.GetCnt(); ++i)
-        if (list.GetName(i).c_str() == std::string(kSong)) song.number = i;
-    if (song.number >= 0) {
-        const CVTString name = list.GetName(song.number);
-        nel.RecordLoad(name, _nel_record_list::GetRecordDataName(name, 0), CVTString("Piano"));
+    song.number = vkchart::visitCatalogueChart(
+        VK_RESOURCES_DIR, kSong, [&](const CRecordData& c) { song.chart = vkchart::playChartFromLoaded(c); });
+    std::vector<float> times;
+    for (const vkchart::ChartEvent& e : song.chart.events)
+        times.push_back(PlayRules::EventMs(song.chart.msPerTick, song.chart.ticksPerBar, e.bar, e.tick));
+    std::sort(times.begin(), times.end());
+    for (size_t i = 0, j = 0; i < times.size(); ++i) {
+        while (j < times.size() && times[j] < times[i] + 1000)
+            ++j;
+        if (int(j - i) > song.densestCount) song.densestCount = int(j - i), song.densestMs = times[i];
     }
-    if (const CRecordData* c = CRecordList::GetRecordData()) {
-        song.chart = {c->GetInfoMsPerBeat(), c->GetInfoBeat(), c->GetInfoLine(), {}};
-        std::vector<float> times;
-        for (int i = 0; i < c->GetSelCnt(); ++i) {
-            const CSel& s = *c->GetSel(i);
-            song.chart.events.push_back({s.m_nBar, s.m_nTick, s.m_nLane, s.m_nSound, s.m_nLength, s.m_nType});
-            times.push_back(PlayRules::EventMs(c->GetInfoMsPerBeat(), c->GetInfoBeat(), s.m_nBar, s.m_nTick));
-        }
-        std::sort(times.begin(), times.end());
-        for (size_t i = 0, j = 0; i < times.size(); ++i) {
-            while (j < times.size() && times[j] < times[i] + 1000)
-                ++j;
-            if (int(j - i) > song.densestCount) song.densestCount = int(j - i), song.densestMs = times[i];
-        }
-    }
-    nel.__deleteRec();
-    _nel_record_list::__clear();
     return song;
 }
 
@@ -137,6 +120,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vk-play-bench";
     std::filesystem::create_directories(data);
     vk::Files::shared().setWritableDir(data.string());
+    vk::Files::shared().setResourceRoot(VK_RESOURCES_DIR);
     const Song song = loadSong();
     if (song.number < 0 || song.chart.events.empty()) {
         std::fprintf(stderr, "play_bench: %s is not built in %s\n", kSong, VK_RESOURCES_DIR);

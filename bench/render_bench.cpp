@@ -495,25 +495,10 @@ int benchmarks(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_Init(SDL_INIT_VIDEO);
     const char* kinds[] = {"software", "opengl"};
-    for (const char* kind : kinds) {
-        using Loop = void (*)(benchmark::State&, const std::string&);
-        for (auto [name, fn] : {std::pair<const char*, Loop>{"play_engine/", engineLoop},
-                                std::pair<const char*, Loop>{"play_plain_sdl/", plainLoop}})
-            benchmark::RegisterBenchmark((name + std::string(kind)).c_str(), fn, std::string(kind))
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(1.0)
-                ->Repetitions(kRepetitions)
-                ->ReportAggregatesOnly(true);
-    }
-    // Runs of the two loops take turns, so a busy moment of a shared machine hits both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::registerOnRenderers(kinds, {{"play_engine/", engineLoop}, {"play_plain_sdl/", plainLoop}},
+                               kRepetitions, 1.0);
     bench::Collecting reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runInterleaved(argc, argv, reporter);
 
     std::printf("\nplay-like scene, %dx%d, per frame (medians of %d runs)\n", kWidth, kHeight, kRepetitions);
     std::printf("%s; cpu: of the benchmark's own thread (a GL driver also works on threads of its own)\n",

@@ -167,24 +167,9 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_Init(SDL_INIT_VIDEO);
     const char* kinds[] = {"software", "opengl"};
-    for (const char* kind : kinds) {
-        using Loop = void (*)(benchmark::State&, const std::string&);
-        for (auto [name, fn] : {std::pair<const char*, Loop>{"engine/", engineScene},
-                                std::pair<const char*, Loop>{"plain_sdl/", plainSdl}})
-            benchmark::RegisterBenchmark((name + std::string(kind)).c_str(), fn, std::string(kind))
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Repetitions(kRepetitions)
-                ->ReportAggregatesOnly(true);
-    }
-    // Runs of the two loops take turns, so a busy moment of a shared machine hits both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::registerOnRenderers(kinds, {{"engine/", engineScene}, {"plain_sdl/", plainSdl}}, kRepetitions);
     bench::Collecting reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::runInterleaved(argc, argv, reporter);
 
     std::printf("\n%d sprites, %dx%d, per frame (update + draw + present)\n", kSprites, kWidth, kHeight);
     std::printf("%-10s %12s %12s %8s\n", "renderer", "engine ms", "plain ms", "ratio");

@@ -2,12 +2,11 @@
 // every note perfect and the bests saved; an auto play sounds every note's sample as it meets the line;
 // random touches, lifts, pauses and trips to the background never bring the program down.
 // (bench/perfect_all.sh plays every shipped song this way; these are a few of them.)
-#include "NeL/Catalogue.h"
-#include "NeL/NeL.h"
+#include "e2e_support.h"
+#include "nel_reader.h"
+
 #include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"
-
-#include "engine/core/files.h"
 
 #include <gtest/gtest.h>
 
@@ -25,30 +24,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::builtSongs;
+using e2e::kBestRateAt;
+using e2e::kBestScoreAt;
+using e2e::readText;
+using e2e::recordInt;
+using e2e::shellQuoted;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-// The save record: best scores from byte 0, best rates from byte 260, one int per song (10 × LP + slot).
-constexpr int kBestScoreAt = 0;
-constexpr int kBestRateAt = 260;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int32_t recordInt(const std::string& record, int offset) {
-    int32_t v = 0;
-    if (record.size() >= size_t(offset) + 4) std::memcpy(&v, record.data() + offset, 4);
-    return v;
-}
-
-std::string shellQuoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-bool builtSongs() {
-    return fs::exists(fs::path(VK_RESOURCES_DIR) / "NeL_Data/list.xml");
-}
 
 // A song's place in the catalogue, its chart's events as the game times them, and their sample paths.
 struct Song {
@@ -62,30 +45,15 @@ struct Song {
 
 Song loadSong(const std::string& name) {
     Song song;
-    const std::string previous = vk::Files::shared().resourceRoot();
-    vk::Files::shared().setResourceRoot(VK_RESOURCES_DIR);
-    _nel_record_list::__clear();
-    CNeL nel;
-    nel.Create(true);
-    const _c_name list = _nel_record_list::GetRecordListNameList();
-    for (int i = 0; i < list.GetCnt(); ++i)
-        if (list.GetName(i).c_str() == name) song.number = i;
-    if (song.number >= 0) {
-        const CVTString listName = list.GetName(song.number);
-        nel.RecordLoad(listName, _nel_record_list::GetRecordDataName(listName, 0), CVTString("Piano"));
-        if (const CRecordData* chart = CRecordList::GetRecordData()) {
-            for (int i = 0; i < chart->GetSelCnt(); ++i) {
-                const CSel& e = *chart->GetSel(i);
-                song.events.push_back(
-                    {PlayRules::EventMs(chart->GetInfoMsPerBeat(), chart->GetInfoBeat(), e.m_nBar, e.m_nTick),
-                     std::string(VK_RESOURCES_DIR) + "/" +
-                         PlayRules::PlayedSoundPath(chart->GetEffFilePath(i).c_str())});
-            }
+    song.number = vkchart::visitCatalogueChart(VK_RESOURCES_DIR, name, [&](const CRecordData& chart) {
+        for (int i = 0; i < chart.GetSelCnt(); ++i) {
+            const CSel& e = *chart.GetSel(i);
+            song.events.push_back(
+                {PlayRules::EventMs(chart.GetInfoMsPerBeat(), chart.GetInfoBeat(), e.m_nBar, e.m_nTick),
+                 std::string(VK_RESOURCES_DIR) + "/" +
+                     PlayRules::PlayedSoundPath(chart.GetEffFilePath(i).c_str())});
         }
-    }
-    nel.__deleteRec();
-    _nel_record_list::__clear();
-    vk::Files::shared().setResourceRoot(previous);
+    });
     return song;
 }
 

@@ -6,10 +6,9 @@
 //
 // The perfect script counts from the start of the song's music; a first run of the same touches finds
 // when that is (the virtual clock makes every run alike), the second plays the song.
-#include "engine/backend/headless/headless_backend.h"
+#include "e2e_support.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include "engine/backend/headless/headless_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -28,64 +27,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::differing;
+using e2e::kBestRateAt;
+using e2e::kBestScoreAt;
+using e2e::readRgb;
+using e2e::readText;
+using e2e::recordInt;
+using e2e::Region;
+using e2e::RgbImage;
+using e2e::shellQuoted;
 
 constexpr double kFrame = 1.0 / 60;
-// The save record: best scores from byte 0, best rates from byte 260, one int per song (10 × LP + slot).
-constexpr int kBestScoreAt = 0;
-constexpr int kBestRateAt = 260;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-int32_t recordInt(const std::string& record, int offset) {
-    int32_t v = 0;
-    if (record.size() >= size_t(offset) + 4) std::memcpy(&v, record.data() + offset, 4);
-    return v;
-}
-
-// An RGB screenshot.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-Picture load(const fs::path& png) {
-    Picture out;
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    if (!raw) return out;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(raw);
-    if (!surface) return out;
-    out.width = surface->w;
-    out.height = surface->h;
-    out.rgb.resize(size_t(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.rgb[size_t(y) * out.width * 3],
-                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, size_t(out.width) * 3);
-    SDL_FreeSurface(surface);
-    return out;
-}
-
-// A region of the screen in fractions of the window from the bottom left, as the game places things.
-struct Region {
-    double left, bottom, right, top;
-};
-
-// Pixels of the region that differ between two screenshots of one size.
-int differing(const Picture& a, const Picture& b, Region r) {
-    int n = 0;
-    for (int y = int((1 - r.top) * a.height); y < int((1 - r.bottom) * a.height); ++y)
-        for (int x = int(r.left * a.width); x < int(r.right * a.width); ++x)
-            n += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
-    return n;
-}
 
 // The touches of a run, in window pixels; positions are given in GL pixels (from the bottom left).
 struct Script {
@@ -157,10 +109,10 @@ GameRun runGame(const fs::path& dir, const std::string& resources, int width, in
     std::ofstream(dir / "input.txt") << script;
     const std::string command =
         std::string("'") + VK_PROGRAM + "' --headless --size " + std::to_string(width) + "x" +
-        std::to_string(height) + " --resources '" + resources + "' --data-dir " + quoted(dir / "data") +
-        " --input " + quoted(dir / "input.txt") +
-        (shots.empty() ? "" : " --shot " + shots + " --shots " + quoted(dir)) + " --audio-log " +
-        quoted(dir / "audio.txt") + " > " + quoted(dir / "log.txt") + " 2>&1";
+        std::to_string(height) + " --resources '" + resources + "' --data-dir " + shellQuoted(dir / "data") +
+        " --input " + shellQuoted(dir / "input.txt") +
+        (shots.empty() ? "" : " --shot " + shots + " --shots " + shellQuoted(dir)) + " --audio-log " +
+        shellQuoted(dir / "audio.txt") + " > " + shellQuoted(dir / "log.txt") + " 2>&1";
     GameRun r;
     r.status = std::system(command.c_str());
     r.log = readText(dir / "log.txt");
@@ -256,14 +208,14 @@ TEST_P(SelectE2E, FromTheLogoThroughTheSelectToAPerfectPlayAndBack) {
         const std::string import = std::string("'") + VKCHART_EXE + "' import '" + VK_TEST_DATA_DIR +
                                    "/tools/golden.mid' --name " + c.song +
                                    " --title 'My Golden Tune' --track 2 --onset-delay 1 --resources '" +
-                                   resources + "' > " + quoted(out / "import.txt") + " 2>&1";
+                                   resources + "' > " + shellQuoted(out / "import.txt") + " 2>&1";
         ASSERT_EQ(std::system(import.c_str()), 0) << readText(out / "import.txt");
     }
 
     const fs::path plan = out / "perfect.txt";
     const std::string perfect = std::string("'") + VKCHART_EXE + "' perfect " + c.song +
                                 " --level 3 --size " + size + " --resources '" + resources + "' -o " +
-                                quoted(plan) + " 2> " + quoted(out / "perfect.err");
+                                shellQuoted(plan) + " 2> " + shellQuoted(out / "perfect.err");
     ASSERT_EQ(std::system(perfect.c_str()), 0) << readText(out / "perfect.err");
 
     // Run 1: up to the play, to find when the song's music starts.
@@ -313,9 +265,9 @@ TEST_P(SelectE2E, FromTheLogoThroughTheSelectToAPerfectPlayAndBack) {
     // and it is the very panel a save record with those bests shows.
     char name[64];
     std::snprintf(name, sizeof name, "shot-%07.3f.png", beforePlay);
-    const Picture before = load(second / name);
+    const RgbImage before = readRgb(second / name);
     std::snprintf(name, sizeof name, "shot-%07.3f.png", backAt);
-    const Picture after = load(second / name);
+    const RgbImage after = readRgb(second / name);
     ASSERT_EQ(before.width, c.width) << name;
     ASSERT_EQ(after.width, c.width) << name;
     const Region rank{0.91, 0.37, 0.99, 0.48}, score{0.60, 0.39, 0.72, 0.45};
@@ -336,7 +288,7 @@ TEST_P(SelectE2E, FromTheLogoThroughTheSelectToAPerfectPlayAndBack) {
     std::snprintf(shot3, sizeof shot3, "%.3f", beforePlay);
     ASSERT_EQ(runGame(third, resources, c.width, c.height, s3.text.str(), shot3).status, 0);
     std::snprintf(name, sizeof name, "shot-%07.3f.png", beforePlay);
-    const Picture reference = load(third / name);
+    const RgbImage reference = readRgb(third / name);
     ASSERT_EQ(reference.width, c.width);
     EXPECT_EQ(differing(reference, after, rank), 0)
         << "the panel's letter is not the S of a best rate of 100";

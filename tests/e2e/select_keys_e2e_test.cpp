@@ -3,8 +3,7 @@
 // Down and Page Down (round to record 2), Up, Up and Down (slot 1: song 11), Right, Left and Right (level
 // 3); Return shows how to play, Return closes it, Return plays. No lane key is pressed, so the gauge runs
 // out and the game-over result comes, with the song's row in the save record.
-#include <SDL.h>
-#include <SDL_image.h>
+#include "e2e_support.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +21,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::differing;
+using e2e::kBestRateAt;
+using e2e::readRgb;
+using e2e::readText;
+using e2e::recordInt;
+using e2e::RgbImage;
+using e2e::shellQuoted;
 
-// The save record: best rates (accuracy in percent) from byte 260, one int per song (10 × LP + slot).
-constexpr int kBestRateAt = 260;
+// The save record's flags: whether how to play is still to be shown, and whether the guide was seen.
 constexpr int kShowPlayHelpAt = 204, kGuideSeenAt = 205;
 constexpr int kSong = 11; // record 2, slot 1
 constexpr const char* kSongMusic = "/NeL_Data/entertainer/";
@@ -48,15 +53,6 @@ constexpr Press kRoute[] = {
 };
 constexpr double kBeforeLevels = 9.9, kAfterLevels = 10.7;
 constexpr double kQuitAt = 40;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
 
 std::string script() {
     std::ostringstream out;
@@ -84,46 +80,6 @@ size_t calls(const std::string& audioLog, const std::string& kind, const std::st
     return n;
 }
 
-int32_t recordInt(const std::string& record, int offset) {
-    int32_t v = 0;
-    if (record.size() >= size_t(offset) + 4) std::memcpy(&v, record.data() + offset, 4);
-    return v;
-}
-
-// An RGB screenshot.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-Picture load(const fs::path& png) {
-    Picture out;
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    if (!raw) return out;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(raw);
-    if (!surface) return out;
-    out.width = surface->w;
-    out.height = surface->h;
-    out.rgb.resize(size_t(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.rgb[size_t(y) * out.width * 3],
-                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, size_t(out.width) * 3);
-    SDL_FreeSurface(surface);
-    return out;
-}
-
-// Pixels that differ between two screenshots of one size, in a region given in fractions of the window
-// from the bottom left.
-int differing(const Picture& a, const Picture& b, double left, double bottom, double right, double top) {
-    int n = 0;
-    for (int y = int((1 - top) * a.height); y < int((1 - bottom) * a.height); ++y)
-        for (int x = int(left * a.width); x < int(right * a.width); ++x)
-            n += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
-    return n;
-}
-
 std::string shotName(double seconds) {
     char name[32];
     std::snprintf(name, sizeof name, "shot-%07.3f.png", seconds);
@@ -145,11 +101,11 @@ TEST_P(SelectKeysE2E, FromTheTitleToAResultOnTheKeyboardAlone) {
     std::ofstream(dir / "input.txt") << script();
     char shots[32];
     std::snprintf(shots, sizeof shots, "%.3f,%.3f", kBeforeLevels, kAfterLevels);
-    const std::string command = std::string("'") + VK_PROGRAM + "' --headless --size " + size +
-                                " --resources '" + resources + "' --data-dir " + quoted(dir / "data") +
-                                " --input " + quoted(dir / "input.txt") + " --shot " + shots + " --shots " +
-                                quoted(dir) + " --audio-log " + quoted(dir / "audio.txt") + " > " +
-                                quoted(dir / "log.txt") + " 2>&1";
+    const std::string command =
+        std::string("'") + VK_PROGRAM + "' --headless --size " + size + " --resources '" + resources +
+        "' --data-dir " + shellQuoted(dir / "data") + " --input " + shellQuoted(dir / "input.txt") +
+        " --shot " + shots + " --shots " + shellQuoted(dir) + " --audio-log " +
+        shellQuoted(dir / "audio.txt") + " > " + shellQuoted(dir / "log.txt") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readText(dir / "log.txt");
 
     const std::string audio = readText(dir / "audio.txt");
@@ -166,13 +122,14 @@ TEST_P(SelectKeysE2E, FromTheTitleToAResultOnTheKeyboardAlone) {
         EXPECT_EQ(recordInt(record, kBestRateAt + 4 * song), song == kSong ? 0 : -1) << "song " << song;
 
     // The level keys moved the light from label 2 to label 3 and left label 1 alone.
-    const Picture before = load(dir / shotName(kBeforeLevels)), after = load(dir / shotName(kAfterLevels));
+    const RgbImage before = readRgb(dir / shotName(kBeforeLevels)),
+                   after = readRgb(dir / shotName(kAfterLevels));
     ASSERT_EQ(before.width, width);
     ASSERT_EQ(after.width, width);
     const double labelBottom = 0.29, labelTop = 0.36;
-    EXPECT_GT(differing(before, after, 0.88, labelBottom, 0.97, labelTop), 50) << "label 3 did not light";
-    EXPECT_GT(differing(before, after, 0.79, labelBottom, 0.86, labelTop), 50) << "label 2 is still lit";
-    EXPECT_EQ(differing(before, after, 0.66, labelBottom, 0.76, labelTop), 0) << "label 1 changed";
+    EXPECT_GT(differing(before, after, {0.88, labelBottom, 0.97, labelTop}), 50) << "label 3 did not light";
+    EXPECT_GT(differing(before, after, {0.79, labelBottom, 0.86, labelTop}), 50) << "label 2 is still lit";
+    EXPECT_EQ(differing(before, after, {0.66, labelBottom, 0.76, labelTop}), 0) << "label 1 changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SelectKeysE2E, ::testing::Values(std::pair{1024, 768}, std::pair{800, 480}),

@@ -1,7 +1,6 @@
 // The program from its start to the options page and back, headless at four window sizes: logo, title,
 // a drag of the music knob, back to the title; the screenshots, the audio log and the save record.
-#include <SDL.h>
-#include <SDL_image.h>
+#include "e2e_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::readText;
 
 // An RGB picture read from a screenshot.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
+struct Picture : e2e::RgbImage {
     bool empty() const { return rgb.empty(); }
     // The pixel at a screen point given in fractions, from the bottom left as the game places things.
     const uint8_t* at(double fx, double fy) const {
@@ -78,29 +76,11 @@ LabelLight labelLight(const Picture& p, double fx, double fy, double rx, double 
 }
 
 Picture load(const fs::path& png) {
-    Picture out;
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    if (!raw) return out;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(raw);
-    if (!surface) return out;
-    out.width = surface->w;
-    out.height = surface->h;
-    out.rgb.resize(size_t(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.rgb[size_t(y) * out.width * 3],
-                    static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, size_t(out.width) * 3);
-    SDL_FreeSurface(surface);
-    return out;
+    return {e2e::readRgb(png)};
 }
 
 bool isPlaceholder(const uint8_t* p) {
     return p[0] == 255 && p[1] == 0 && p[2] == 255; // a missing image draws magenta checks
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // One line of the input script: a touch at a screen point given in fractions (GL, from the bottom).

@@ -27,15 +27,11 @@ using game_test::Bytes;
 using game_test::fixture;
 using game_test::LogCapture;
 using game_test::readBytes;
+using game_test::recordBytes;
 using game_test::TempDataDir;
 using game_test::writeBytes;
 
 constexpr size_t kRecordSize = sizeof(GameRecord);
-
-Bytes recordBytes(const GameRecord& record) {
-    const auto* p = reinterpret_cast<const unsigned char*>(&record);
-    return Bytes(p, p + sizeof record);
-}
 
 // marked.dat with its padding cleared: what a take-over of it leaves in the record.
 Bytes markedWithoutPadding() {

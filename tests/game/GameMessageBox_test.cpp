@@ -19,17 +19,6 @@ namespace {
 using game_test::LogCapture;
 using game_test::TitleWorld;
 
-void press(TitleWorld& t, vk::KeyCode key) {
-    t.world.engine.backend().send({vk::InputEvent::Kind::KeyDown, 0, {}, key});
-    t.world.engine.backend().send({vk::InputEvent::Kind::KeyUp, 0, {}, key});
-    t.world.engine.frames(1);
-}
-
-void back(TitleWorld& t) {
-    t.world.engine.backend().key(vk::InputEvent::Kind::Back);
-    t.world.engine.frames(1);
-}
-
 // The question's buttons, where the reset pop-up has its own.
 vk::Vec2 okButton(TitleWorld& t) {
     return t.at(0.35f, 0.35f);
@@ -42,15 +31,15 @@ TEST(QuitQuestion, IsDrawnOverTheTitleAndKeepsEveryInputFromIt) {
     TitleWorld t;
     t.run();
     t.world.engine.frames(1);
-    back(t);
+    t.back();
     ASSERT_TRUE(vk::isMessageBoxOpen());
     ASSERT_EQ(t.world.engine.backend().messageBoxes().size(), 1u);
     EXPECT_EQ(t.world.engine.backend().messageBoxes()[0].message, CGameTitle::kQuitQuestion);
 
     LogCapture log;
     t.tap(t.at(0.85f, 0.10f)); // START, under the box
-    press(t, 'd');
-    back(t); // answers Stay: the back key never asks twice
+    t.press('d');
+    t.back(); // answers Stay: the back key never asks twice
     EXPECT_EQ(log.count("changeState"), 0u);
     EXPECT_FALSE(vk::isMessageBoxOpen());
     EXPECT_EQ(t.world.engine.backend().messageBoxes().size(), 1u);
@@ -70,15 +59,15 @@ TEST(QuitQuestion, EachAnswer) {
         TitleWorld t;
         t.run();
         t.world.engine.frames(1);
-        back(t);
+        t.back();
         ASSERT_TRUE(vk::isMessageBoxOpen());
         const std::string how = c.how;
         if (how == "tap Cancel") t.tap(cancelButton(t));
         if (how == "tap OK") t.tap(okButton(t));
-        if (how.find("Left") != std::string::npos) press(t, vk::keys::kLeft);
-        if (how.find("Right") != std::string::npos) press(t, vk::keys::kRight);
-        if (how.find("Enter") != std::string::npos) press(t, vk::keys::kReturn);
-        if (how == "back key") back(t);
+        if (how.find("Left") != std::string::npos) t.press(vk::keys::kLeft);
+        if (how.find("Right") != std::string::npos) t.press(vk::keys::kRight);
+        if (how.find("Enter") != std::string::npos) t.press(vk::keys::kReturn);
+        if (how == "back key") t.back();
         EXPECT_FALSE(vk::isMessageBoxOpen());
         EXPECT_EQ(vk::Director::shared().isEnding(), c.quits);
     }

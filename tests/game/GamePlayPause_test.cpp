@@ -16,12 +16,7 @@ using game_test::PlayWorld;
 struct PausedPlay {
     explicit PausedPlay(int level = 1) : p(w.play("taps", level)) {}
     vk::Vec2 at(float fx, float fy) const { return {w.size().width * fx, w.size().height * fy}; }
-    void tap(vk::Vec2 point) {
-        w.down(7, point);
-        w.frames(1);
-        w.up(7, point);
-        w.frames(1);
-    }
+    void tap(vk::Vec2 point) { w.tap(point, 7); }
     void pressPause() { tap({20, w.size().height - 20}); }
 
     PlayWorld w;

@@ -24,11 +24,7 @@
 
 namespace game_test {
 
-struct PlayImage {
-    const char* path;
-    int width, height;
-};
-inline constexpr PlayImage kPlayImages[] = {
+inline constexpr TestImage kPlayImages[] = {
     {"image/bg_512.png", 512, 384},
     {"image/bg_line.png", 512, 64},
     {"image/bg_line_1.png", 512, 64},
@@ -82,17 +78,12 @@ inline float travelTimeOf(int level) {
     return level == 0 ? 1.3f : level == 2 ? 0.8f : 1.0f;
 }
 
-inline bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A play scene of a fixture chart running as the first scene, on a fresh game state; vibrations of the
 // host are counted.
 class PlayWorld {
 public:
     explicit PlayWorld(vk::Size window = {1024, 768}) : world(window, "play") {
-        for (const PlayImage& image : kPlayImages)
-            world.engine.renderer().addImage(image.path, image.width, image.height);
+        world.addImages(kPlayImages);
         vk::HostServices services;
         services.vibrate = [this] { ++vibrations; };
         vk::installHostHandlers(calls, ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
@@ -136,13 +127,7 @@ public:
 
     void frames(int n) { world.engine.frames(n); }
     // Frames until cond holds, at most `limit`; answers whether it came.
-    template <class F> bool until(F cond, int limit = 6000) {
-        for (int i = 0; i < limit; ++i) {
-            if (cond()) return true;
-            frames(1);
-        }
-        return cond();
-    }
+    template <class F> bool until(F cond, int limit = 6000) { return world.until(cond, limit); }
     // The count-in is over: the play state is 3.
     bool untilPlaying() {
         return until([this] { return gamePlay->m_nPlayState == CGamePlay::kPlayStatePlaying; });
@@ -166,6 +151,13 @@ public:
     void move(int id, vk::Vec2 gl) { world.engine.backend().touchMove(id, window(gl)); }
     void up(int id, vk::Vec2 gl) { world.engine.backend().touchUp(id, window(gl)); }
     void cancel(int id, vk::Vec2 gl) { world.engine.backend().touchCancel(id, window(gl)); }
+    // A tap at a screen point: down in one frame, up in the next.
+    void tap(vk::Vec2 gl, int id = 0) {
+        down(id, gl);
+        frames(1);
+        up(id, gl);
+        frames(1);
+    }
     // A finger down on the note where it is now, judged in the next frame.
     void touchNote(CNote* note, int id = 0) {
         down(id, note->m_pSprite->position());
@@ -210,12 +202,7 @@ public:
     vk::Sprite* ui(int tag) const { return dynamic_cast<vk::Sprite*>(gamePlay->m_pUiLayer->childByTag(tag)); }
 
     // Effects played whose path ends in `tail`.
-    size_t effects(const std::string& tail) {
-        size_t n = 0;
-        for (const vk::AudioCall& call : world.audio("playEffect"))
-            n += endsWith(call.path, tail);
-        return n;
-    }
+    size_t effects(const std::string& tail) { return world.effects(tail); }
 
     GameWorld world;
     vk::HostCalls calls;

@@ -17,7 +17,6 @@
 
 namespace {
 
-using game_test::endsWith;
 using game_test::LogCapture;
 using game_test::PlayWorld;
 
@@ -46,7 +45,7 @@ TEST(PlayCountIn, MusicStartsOnTheSixthTickAndThePlayWithIt) {
     EXPECT_EQ(p.m_nPlayState, CGamePlay::kPlayStatePlaying);
     const auto music = w.world.audio("playMusic");
     ASSERT_EQ(music.size(), 1u);
-    EXPECT_TRUE(endsWith(music[0].path, "NeL_Data/taps/music.mp3"));
+    EXPECT_TRUE(music[0].path.ends_with("NeL_Data/taps/music.mp3"));
     EXPECT_FALSE(music[0].loop);
     EXPECT_TRUE(p.isUpdateScheduled());
     EXPECT_EQ(p.m_bButtonLock, 0);
@@ -59,17 +58,11 @@ TEST(PlayCountIn, ThePauseButtonOnlySoundsUntilThePlayRuns) {
     CGamePlay& p = w.play("taps");
     const vk::Vec2 pauseButton(20, w.size().height - 20);
     w.frames(1);
-    w.down(0, pauseButton);
-    w.frames(1);
-    w.up(0, pauseButton);
-    w.frames(1);
+    w.tap(pauseButton);
     EXPECT_EQ(w.effects("sound/button.ogg"), 1u);
     EXPECT_EQ(p.m_bPaused, 0);
     ASSERT_TRUE(w.untilPlaying());
-    w.down(0, pauseButton);
-    w.frames(1);
-    w.up(0, pauseButton);
-    w.frames(1);
+    w.tap(pauseButton);
     EXPECT_EQ(w.effects("sound/button.ogg"), 2u);
     EXPECT_EQ(p.m_bPaused, 1);
 }
@@ -132,7 +125,7 @@ TEST(PlaySamples, EachEventsSampleIsPreloadedAndAPauseSilencesIt) {
     EXPECT_EQ(p.m_ppEffPath[2], "NeL_Data/built_in/Piano/Piano_064_E5.ogg");
     bool loaded = false;
     for (const vk::AudioCall& call : w.world.audio("loadEffect"))
-        loaded |= endsWith(call.path, "Piano_064_E5.ogg");
+        loaded |= call.path.ends_with("Piano_064_E5.ogg");
     EXPECT_TRUE(loaded);
     ASSERT_TRUE(w.untilPlaying());
     p.gamePlayEffect(2);
@@ -236,10 +229,7 @@ TEST(PlayInstance, ARetryLeavesThePointerOnTheNewSceneAndLeavingClearsIt) {
     ASSERT_TRUE(w.untilPlaying());
     first.playPause(0);
     const vk::Vec2 retry(w.size().width * 35 / 100, w.size().height * 45 / 100);
-    w.down(0, retry);
-    w.frames(1);
-    w.up(0, retry);
-    w.frames(1);
+    w.tap(retry);
     CGamePlay* second = CGamePlay::getSharedEngine();
     ASSERT_NE(second, &first);
     ASSERT_NE(second, nullptr);

@@ -29,13 +29,10 @@ constexpr vk::KeyCode kBack = -1;
 
 // A press and release of a key, then a frame.
 void press(SelectWorld& w, vk::KeyCode key) {
-    if (key == kBack) {
-        w.world.engine.backend().send({vk::InputEvent::Kind::Back, 0, {}});
-    } else {
-        w.world.engine.backend().send({vk::InputEvent::Kind::KeyDown, 0, {}, key});
-        w.world.engine.backend().send({vk::InputEvent::Kind::KeyUp, 0, {}, key});
-    }
-    w.frames(1);
+    if (key == kBack)
+        w.world.back();
+    else
+        w.world.press(key);
 }
 
 // A select at rest on record 1 with both guides seen.

@@ -18,19 +18,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace game_test {
 
-struct SelectImage {
-    const char* path;
-    int width, height;
-};
-inline constexpr SelectImage kSelectImages[] = {
+inline constexpr TestImage kSelectImages[] = {
     {"image/bg_select.png", 1024, 768},
     {"image/bg_lp_01.png", 596, 596},
     {"image/bg_select_light.png", 880, 240},
@@ -76,40 +70,6 @@ inline std::string numberedImage(const char* pattern, int n) {
     return name;
 }
 
-// The image a node shows; "" for none.
-inline const char* shownImage(const vk::Node* node) {
-    auto* sprite = dynamic_cast<const vk::Sprite*>(node);
-    return sprite && sprite->texture() ? sprite->texture()->name().c_str() : "";
-}
-
-// The first child of parent showing the image, or null.
-inline const vk::Node* childShowing(const vk::Node* parent, const std::string& image) {
-    for (const vk::Node* child : parent->children())
-        if (image == shownImage(child)) return child;
-    return nullptr;
-}
-
-inline bool hasSuffix(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// A new empty folder, removed afterwards (the resource root of one test).
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vk-select-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-        path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path path;
-};
-
 // The select running as the first scene, on a fresh game state, over a catalogue of `songs` songs named
 // song00, song01, … (no record files: a play started from here leaves again at once for the select).
 class SelectWorld {
@@ -125,8 +85,7 @@ public:
             list << "</package>\n";
         }
         vk::Files::shared().setResourceRoot(resources.string());
-        for (const SelectImage& image : kSelectImages)
-            world.engine.renderer().addImage(image.path, image.width, image.height);
+        world.addImages(kSelectImages);
         for (int k = 1; k <= CGameSelect::kMaxSlots; ++k)
             world.engine.renderer().addImage(numberedImage("image/NO0%d.png", k), 316, 102);
         for (int i = 1; i <= 13; ++i)
@@ -218,13 +177,7 @@ public:
     }
 
     // Frames until cond holds, at most `limit`; answers whether it came.
-    template <class F> bool until(F cond, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (cond()) return true;
-            frames(1);
-        }
-        return cond();
-    }
+    template <class F> bool until(F cond, int limit = 600) { return world.until(cond, limit); }
     // The turntable has come to rest: speed 0.
     bool untilRest() {
         return until([this] { return select->m_fSpinSpeed == 0; });
@@ -257,23 +210,12 @@ public:
     // How far a slot's cover is from the centre line.
     float offCentre(int slot) const { return std::abs(select->m_fCoverY[slot] - size().height / 2); }
     // Effects played whose path ends in `tail`.
-    size_t effects(const std::string& tail) {
-        size_t n = 0;
-        for (const vk::AudioCall& call : world.audio("playEffect"))
-            n += hasSuffix(call.path, tail);
-        return n;
-    }
+    size_t effects(const std::string& tail) { return world.effects(tail); }
     // The save record as the file holds it.
-    GameRecord savedRecord() const {
-        GameRecord record{};
-        const Bytes bytes = readBytes(world.dir / "newData.dat");
-        EXPECT_EQ(bytes.size(), sizeof record);
-        if (bytes.size() == sizeof record) std::memcpy(&record, bytes.data(), sizeof record);
-        return record;
-    }
+    GameRecord savedRecord() const { return world.savedRecord(); }
 
     GameWorld world;
-    TempFolder resourceDir;
+    TempFolder resourceDir{"vk-select"};
     std::filesystem::path resources = resourceDir.path; // the resource root: the catalogue
     CGameMain* game = nullptr;
     vk::Scene* scene = nullptr;

@@ -57,12 +57,12 @@ TEST(SelectStart, TheFirstEntryShowsRecordOneSongOneAndTheControlsGuide) {
     ASSERT_NE(panelCover, nullptr);
     EXPECT_EQ(panelCover->texture()->name(), "image/NO01.png");
     EXPECT_TRUE(s.m_pLayerHelp->isVisible());
-    EXPECT_NE(game_test::childShowing(s.m_pLayerHelp, "image/info_jog.png"), nullptr);
+    EXPECT_NE(game_test::spriteOf(s.m_pLayerHelp, "image/info_jog.png"), nullptr);
     EXPECT_TRUE(s.m_bBusy);
     EXPECT_FALSE(static_cast<vk::Menu*>(s.m_pLayerMenu->childByTag(CGameSelect::kMenuTag))->isEnabled());
     const auto music = w.world.audio("playMusic");
     ASSERT_FALSE(music.empty());
-    EXPECT_TRUE(game_test::hasSuffix(music.back().path, "sound/selectbgm.ogg"));
+    EXPECT_TRUE(music.back().path.ends_with("sound/selectbgm.ogg"));
     EXPECT_TRUE(music.back().loop);
 }
 

@@ -1,5 +1,6 @@
 // Shared helpers of the game tests: a fresh writable folder per test, whole-file reads and writes, the
-// fixture folder, and GameWorld: the test engine with the fixture resources and the game state.
+// fixture folder, look-ups of nodes by the image they show, and GameWorld: the test engine with the
+// fixture resources and the game state.
 #pragma once
 
 #include "GameMain.h"
@@ -8,15 +9,20 @@
 
 #include "engine/core/director.h"
 #include "engine/core/files.h"
+#include "engine/core/keys.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture.h"
 #include "engine/core/testing/test_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,35 +45,66 @@ inline void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A new empty folder, removed afterwards.
+class TempFolder {
+public:
+    explicit TempFolder(const char* prefix = "vk-game") {
+        std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
+        path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path path;
+};
+
 // A new empty folder as the player's writable folder for one test; removed afterwards.
 class TempDataDir {
 public:
-    TempDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vk-game-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-        dir_ = pattern;
-        vk::Files::shared().setWritableDir(dir_.string());
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    TempDataDir(const TempDataDir&) = delete;
-    TempDataDir& operator=(const TempDataDir&) = delete;
+    TempDataDir() { vk::Files::shared().setWritableDir(folder_.path.string()); }
 
-    std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+    std::filesystem::path operator/(const std::string& name) const { return folder_.path / name; }
     // The file names in the folder, sorted.
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path))
             out.push_back(entry.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
 
 private:
-    std::filesystem::path dir_;
+    TempFolder folder_;
 };
+
+// The bytes of a record as a save writes them.
+inline Bytes recordBytes(const GameRecord& record) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&record);
+    return Bytes(p, p + sizeof record);
+}
+
+// An image a scene shows, at the size of its art, so layouts meet realistic proportions.
+struct TestImage {
+    const char* path;
+    int width, height;
+};
+
+// The image a node shows; "" for none.
+inline const char* shownImage(const vk::Node* node) {
+    auto* sprite = dynamic_cast<const vk::Sprite*>(node);
+    return sprite && sprite->texture() ? sprite->texture()->name().c_str() : "";
+}
+
+// The first child of parent showing the image, or null.
+inline vk::Sprite* spriteOf(const vk::Node* parent, const std::string& image) {
+    for (vk::Node* child : parent->children())
+        if (image == shownImage(child)) return static_cast<vk::Sprite*>(child);
+    return nullptr;
+}
 
 // The test engine with a window of the given size, an empty data folder, the fixture resources
 // (tests/data/game/resources: a small catalogue; tests/data/game/play: the play scene's charts) and an
@@ -100,6 +137,44 @@ public:
     }
     // The audio calls of one name, such as "setMusicVolume".
     std::vector<vk::AudioCall> audio(const std::string& name) { return engine.audio().callsNamed(name); }
+    // A key pressed and released within one frame, then the frame.
+    void press(vk::KeyCode key) {
+        engine.backend().send({vk::InputEvent::Kind::KeyDown, 0, {}, key});
+        engine.backend().send({vk::InputEvent::Kind::KeyUp, 0, {}, key});
+        engine.frames(1);
+    }
+    // The back key, then a frame.
+    void back() {
+        engine.backend().key(vk::InputEvent::Kind::Back);
+        engine.frames(1);
+    }
+    // Effects played whose path ends in `tail`.
+    size_t effects(const std::string& tail) {
+        size_t n = 0;
+        for (const vk::AudioCall& call : audio("playEffect"))
+            n += call.path.ends_with(tail);
+        return n;
+    }
+    void addImages(std::span<const TestImage> images) {
+        for (const TestImage& image : images)
+            engine.renderer().addImage(image.path, image.width, image.height);
+    }
+    // Frames until cond holds, at most `limit`; answers whether it came.
+    template <class F> bool until(F cond, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (cond()) return true;
+            engine.frames(1);
+        }
+        return cond();
+    }
+    // The save record as the file holds it.
+    GameRecord savedRecord() const {
+        GameRecord record{};
+        const Bytes bytes = readBytes(dir / "newData.dat");
+        EXPECT_EQ(bytes.size(), sizeof record);
+        if (bytes.size() == sizeof record) std::memcpy(&record, bytes.data(), sizeof record);
+        return record;
+    }
 
     vk::testing::TestEngine engine;
     TempDataDir dir;

@@ -17,17 +17,8 @@ namespace {
 using game_test::LogCapture;
 using game_test::TitleWorld;
 
-void press(TitleWorld& t, vk::KeyCode key) {
-    t.world.engine.backend().send({vk::InputEvent::Kind::KeyDown, 0, {}, key});
-    t.world.engine.backend().send({vk::InputEvent::Kind::KeyUp, 0, {}, key});
-    t.world.engine.frames(1);
-}
-
 size_t buttonSounds(TitleWorld& t) {
-    size_t n = 0;
-    for (const vk::AudioCall& call : t.world.audio("playEffect"))
-        n += call.path.find("sound/button.ogg") != std::string::npos;
-    return n;
+    return t.world.effects("sound/button.ogg");
 }
 
 TEST(TitleKeys, EnterPressesStart) {
@@ -36,7 +27,7 @@ TEST(TitleKeys, EnterPressesStart) {
     t.world.engine.frames(1);
     LogCapture log;
     t.world.engine.audio().clearCalls();
-    press(t, vk::keys::kReturn);
+    t.press(vk::keys::kReturn);
     EXPECT_EQ(buttonSounds(t), 1u);
     if (game_test::haveScene(CGameMain::kStateSelect))
         EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
@@ -51,7 +42,7 @@ TEST(TitleKeys, EnterOnTheOptionsPageDoesNotStart) {
     t.openOptions();
     LogCapture log;
     t.world.engine.audio().clearCalls();
-    press(t, vk::keys::kReturn);
+    t.press(vk::keys::kReturn);
     EXPECT_EQ(buttonSounds(t), 0u);
     EXPECT_EQ(log.count("changeState"), 0u);
 }
@@ -63,7 +54,7 @@ TEST(TitleKeys, EnterClosesThePicture) {
     t.openOptions();
     t.title->ShowInfoNHelp(CGameTitle::kHelpPicture);
     t.world.engine.frames(1);
-    press(t, vk::keys::kReturn);
+    t.press(vk::keys::kReturn);
     EXPECT_FALSE(t.page(CGameTitle::kOverlayTag)->isVisible());
     EXPECT_TRUE(t.page(CGameTitle::kOptionPageTag)->isVisible());
 }
@@ -75,13 +66,13 @@ TEST(TitleKeys, TheResetPopUpLightsCancelFirst) {
     t.openOptions();
     t.title->ResetPopUp(1);
     t.world.engine.frames(1);
-    press(t, vk::keys::kReturn); // Cancel: nothing is reset
+    t.press(vk::keys::kReturn); // Cancel: nothing is reset
     EXPECT_FALSE(t.page(CGameTitle::kOverlayTag)->isVisible());
 
     t.title->ResetPopUp(1);
     t.world.engine.frames(1);
-    press(t, vk::keys::kLeft); // to OK: the second question
-    press(t, vk::keys::kReturn);
+    t.press(vk::keys::kLeft); // to OK: the second question
+    t.press(vk::keys::kReturn);
     EXPECT_TRUE(t.page(CGameTitle::kOverlayTag)->isVisible());
     ASSERT_NE(t.overlay(CGameTitle::kOverlayMenuTag), nullptr);
     auto* cancel = static_cast<vk::MenuItemImage*>(

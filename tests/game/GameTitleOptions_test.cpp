@@ -16,7 +16,8 @@
 
 namespace {
 
-using game_test::imageOf;
+using game_test::recordBytes;
+using game_test::shownImage;
 using game_test::TitleWorld;
 
 constexpr float kTolerance = 1e-4f; // volumes come from float pixel sums over a few steps
@@ -30,7 +31,7 @@ protected:
         t.world.engine.audio().clearCalls();
     }
     vk::Vec2 knobAt(int tag) { return t.option(tag)->position(); }
-    std::string image(int tag) { return imageOf(t.option(tag)); }
+    std::string image(int tag) { return shownImage(t.option(tag)); }
 
     TitleWorld t;
     CGameTitle& title = t.run();
@@ -237,7 +238,7 @@ TEST_F(OptionsTest, MovesOfOneFrameAreSavedOnceAsTheLastLeftThem) {
         EXPECT_EQ(counter.saves(), f.saves);
         EXPECT_FLOAT_EQ(knobAt(CGameTitle::kBgmKnobTag).x, lastX);
         EXPECT_EQ(t.savedRecord().m_fBgmKnobX, lastX);
-        EXPECT_EQ(TitleWorld::bytesOf(t.savedRecord()), TitleWorld::bytesOf(t.game->m_record));
+        EXPECT_EQ(recordBytes(t.savedRecord()), recordBytes(t.game->m_record));
     }
 }
 

@@ -22,8 +22,9 @@
 namespace {
 
 using game_test::Bytes;
-using game_test::imageOf;
 using game_test::readBytes;
+using game_test::recordBytes;
+using game_test::shownImage;
 using game_test::TitleWorld;
 
 // Option page buttons and pop-up buttons, as fractions of the window.
@@ -75,7 +76,7 @@ TEST_F(OverlayTest, PicturesOpenOnceWithTheirButtonsAndClose) {
         EXPECT_EQ(withTag(CGameTitle::kOverlayPictureTag), 1u);
         EXPECT_EQ(withTag(CGameTitle::kOverlayMenuTag), 1u);
         EXPECT_EQ(overlay()->children().size(), 3u); // backdrop, picture, buttons
-        EXPECT_STREQ(imageOf(t.overlay(CGameTitle::kOverlayPictureTag)), c.picture);
+        EXPECT_STREQ(shownImage(t.overlay(CGameTitle::kOverlayPictureTag)), c.picture);
         EXPECT_EQ(t.overlay(CGameTitle::kOverlayMenuTag)->children().size(), c.buttons);
         EXPECT_FALSE(optionMenu()->isEnabled());
 
@@ -187,7 +188,7 @@ protected:
         t.run();
         t.world.engine.frames(1);
         t.openOptions();
-        before = TitleWorld::bytesOf(t.game->m_record);
+        before = recordBytes(t.game->m_record);
         fileBefore = readBytes(t.world.dir / "newData.dat");
     }
     void tapAt(vk::Vec2 f) { t.tap(t.at(f.x, f.y)); }
@@ -215,7 +216,7 @@ TEST_F(ResetTest, CancelOnEitherStepLeavesTheRecordAsItWas) {
             tapAt(kOkButton);
         EXPECT_EQ(message(), c.message);
         tapAt(kCancelButton);
-        EXPECT_EQ(TitleWorld::bytesOf(t.game->m_record), before);
+        EXPECT_EQ(recordBytes(t.game->m_record), before);
         EXPECT_EQ(readBytes(t.world.dir / "newData.dat"), fileBefore);
         EXPECT_FALSE(t.page(CGameTitle::kOverlayTag)->isVisible());
         EXPECT_TRUE(t.page(CGameTitle::kOptionPageTag)->isVisible());
@@ -230,7 +231,7 @@ TEST_F(ResetTest, OkTwiceRestoresFreshValuesAndKeepsTheReservedBytes) {
     tapAt(kOkButton);
 
     const GameRecord saved = t.savedRecord();
-    EXPECT_EQ(TitleWorld::bytesOf(saved), TitleWorld::bytesOf(t.game->m_record));
+    EXPECT_EQ(recordBytes(saved), recordBytes(t.game->m_record));
     for (int lp = 0; lp < GameRecord::kLps; ++lp)
         for (int slot = 0; slot < GameRecord::kSlots; ++slot) {
             EXPECT_EQ(saved.m_nBestScore[lp][slot], 0);

@@ -1,5 +1,5 @@
 // Shared helpers of the title scene tests: the title's images at their art sizes, a running title on the
-// test engine, touches given in screen (GL) coordinates, and look-ups of the title's nodes by image.
+// test engine, touches given in screen (GL) coordinates and keys, and look-ups of the title's pages.
 #pragma once
 
 #include "GameTitle.h"
@@ -9,22 +9,15 @@
 #include "GameTestSupport.h"
 
 #include "engine/core/director.h"
-#include "engine/core/sprite.h"
-#include "engine/core/texture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace game_test {
 
-// The images the title shows, at the sizes of the art, so the layout meets realistic proportions.
-struct TitleImage {
-    const char* path;
-    int width, height;
-};
-inline constexpr TitleImage kTitleImages[] = {
+// The images the title shows.
+inline constexpr TestImage kTitleImages[] = {
     {"image/bg_title.png", 1024, 768},        {"image/bg_title_logo.png", 640, 300},
     {"image/bg_title_logo1.png", 640, 300},   {"image/ico_options_off.png", 118, 118},
     {"image/ico_options_on.png", 118, 118},   {"image/btn_start_off.png", 260, 100},
@@ -51,24 +44,11 @@ inline constexpr TitleImage kTitleImages[] = {
     {"image/bt_cancel_on.png", 190, 68},
 };
 
-inline const char* imageOf(const vk::Node* node) {
-    auto* sprite = dynamic_cast<const vk::Sprite*>(node);
-    return sprite && sprite->texture() ? sprite->texture()->name().c_str() : "";
-}
-
-// The first child of parent showing the image, or null.
-inline vk::Sprite* spriteOf(const vk::Node* parent, const std::string& image) {
-    for (vk::Node* child : parent->children())
-        if (image == imageOf(child)) return static_cast<vk::Sprite*>(child);
-    return nullptr;
-}
-
 // A title scene running as the first scene on a fresh game state (a first start: fresh record).
 class TitleWorld {
 public:
     explicit TitleWorld(vk::Size window = {1024, 768}) : world(window) {
-        for (const TitleImage& image : kTitleImages)
-            world.engine.renderer().addImage(image.path, image.width, image.height);
+        world.addImages(kTitleImages);
         game = &world.start();
     }
     // Runs the title; the first frame after it advances its actions by one interval.
@@ -102,6 +82,8 @@ public:
         world.engine.backend().touchUp(0, window(to));
         world.engine.frames(1);
     }
+    void press(vk::KeyCode key) { world.press(key); }
+    void back() { world.back(); }
 
     vk::Node* page(int tag) const { return title->childByTag(tag); }
     vk::Node* option(int tag) const { return page(CGameTitle::kOptionPageTag)->childByTag(tag); }
@@ -110,17 +92,7 @@ public:
     void openOptions() { tap(at(0.10f, 0.10f)); }
 
     // The save record as the file holds it.
-    GameRecord savedRecord() const {
-        GameRecord record{};
-        const Bytes bytes = readBytes(world.dir / "newData.dat");
-        EXPECT_EQ(bytes.size(), sizeof record);
-        if (bytes.size() == sizeof record) std::memcpy(&record, bytes.data(), sizeof record);
-        return record;
-    }
-    static Bytes bytesOf(const GameRecord& record) {
-        const auto* p = reinterpret_cast<const unsigned char*>(&record);
-        return Bytes(p, p + sizeof record);
-    }
+    GameRecord savedRecord() const { return world.savedRecord(); }
 
     GameWorld world;
     CGameMain* game = nullptr;

@@ -20,17 +20,6 @@ using game_test::LogCapture;
 using game_test::spriteOf;
 using game_test::TitleWorld;
 
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-size_t effectsPlayed(TitleWorld& t, const std::string& sound) {
-    size_t n = 0;
-    for (const vk::AudioCall& call : t.world.audio("playEffect"))
-        n += endsWith(call.path, sound);
-    return n;
-}
-
 // Timeline of the neon logo (60 frames a second, counted from the title's start):
 //   0.30 s on · 0.45 off · 0.60 on · 0.75 off · 1.15 on for good
 TEST(TitleNeon, FlickersOnTimeAndPlaysItsSoundOnce) {
@@ -51,9 +40,9 @@ TEST(TitleNeon, FlickersOnTimeAndPlaysItsSoundOnce) {
         frame = step.frame;
         EXPECT_EQ(neon->isVisible(), step.visible) << "at " << frame / 60.0 << " s";
         EXPECT_EQ(neon->opacity(), 255) << "the neon shows in full from the frame it turns on";
-        EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), step.sounds) << "at " << frame / 60.0 << " s";
+        EXPECT_EQ(t.world.effects("sound/neon.ogg"), step.sounds) << "at " << frame / 60.0 << " s";
     }
-    EXPECT_EQ(effectsPlayed(t, "sound/neon.ogg"), 1u);
+    EXPECT_EQ(t.world.effects("sound/neon.ogg"), 1u);
     EXPECT_EQ(neon->runningActionCount(), 0u) << "the flicker went on after the neon stayed lit";
 }
 
@@ -80,7 +69,7 @@ TEST(TitleStart, TheTitleStopsTheOldMusicAndLoopsItsOwn) {
     EXPECT_EQ(calls.front().name, "stopMusic");
     const auto played = t.world.audio("playMusic");
     ASSERT_EQ(played.size(), 1u);
-    EXPECT_TRUE(endsWith(played[0].path, "sound/Title.ogg"));
+    EXPECT_TRUE(played[0].path.ends_with("sound/Title.ogg"));
     EXPECT_TRUE(played[0].loop);
     // Only the main page shows at first.
     EXPECT_TRUE(t.page(CGameTitle::kMainPageTag)->isVisible());
@@ -95,7 +84,7 @@ TEST(TitleStart, StartButtonGoesToTheSongSelect) {
     LogCapture log;
     t.world.engine.audio().clearCalls();
     t.tap(t.at(0.85f, 0.10f));
-    EXPECT_EQ(effectsPlayed(t, "sound/button.ogg"), 1u);
+    EXPECT_EQ(t.world.effects("sound/button.ogg"), 1u);
     EXPECT_EQ(t.world.audio("pauseMusic").size(), 1u);
     if (game_test::haveScene(CGameMain::kStateSelect)) {
         EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
@@ -111,7 +100,7 @@ TEST(TitleStart, OptionsButtonShowsOnlyTheOptionsPage) {
     t.run();
     t.world.engine.frames(1);
     t.openOptions();
-    EXPECT_EQ(effectsPlayed(t, "sound/button.ogg"), 1u);
+    EXPECT_EQ(t.world.effects("sound/button.ogg"), 1u);
     EXPECT_FALSE(t.page(CGameTitle::kMainPageTag)->isVisible());
     EXPECT_TRUE(t.page(CGameTitle::kOptionPageTag)->isVisible());
     EXPECT_FALSE(t.page(CGameTitle::kOverlayTag)->isVisible());
@@ -125,8 +114,7 @@ TEST(TitleBackKey, AsksWhetherToQuitAndStays) {
     TitleWorld t;
     t.run();
     t.world.engine.frames(1);
-    t.world.engine.backend().key(vk::InputEvent::Kind::Back);
-    t.world.engine.frames(1);
+    t.back();
     const auto& boxes = t.world.engine.backend().messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, "ARE YOU SURE YOU WANT TO QUIT?");

@@ -69,15 +69,7 @@ int runPerfect(const Words& words) {
     const CRecordData* chart = CRecordList::GetRecordData();
     if (!chart) fail("%s: no chart named %s that can be played", song.c_str(), chartName.c_str());
 
-    PlayChart play;
-    play.msPerTick = chart->GetInfoMsPerBeat();
-    play.ticksPerBar = chart->GetInfoBeat();
-    play.lanes = chart->GetInfoLine();
-    for (int i = 0; i < chart->GetSelCnt(); ++i) {
-        const CSel& s = *chart->GetSel(i);
-        play.events.push_back(ChartEvent{s.m_nBar, s.m_nTick, s.m_nLane, s.m_nSound, s.m_nLength, s.m_nType});
-    }
-    const PerfectPlan plan = planPerfectPlay(play, level - 1, size);
+    const PerfectPlan plan = planPerfectPlay(playChartFromLoaded(*chart), level - 1, size);
     for (const std::string& w : plan.warnings)
         std::fprintf(stderr, "vkchart perfect: %s: %s\n", song.c_str(), w.c_str());
     char title[160];

@@ -7,6 +7,7 @@
 #include "process.h"
 
 #include "NeL/NeL.h"
+#include "NeL/RecordList.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
@@ -94,6 +95,33 @@ Chart chartFromLoaded(const CRecordData& data) {
             ChartEvent{s->m_nBar, s->m_nTick, s->m_nLane, s->m_nSound, s->m_nLength, s->m_nType});
     }
     return chart;
+}
+
+PlayChart playChartFromLoaded(const CRecordData& data) {
+    PlayChart play{data.GetInfoMsPerBeat(), data.GetInfoBeat(), data.GetInfoLine(), {}};
+    play.events = chartFromLoaded(data).events;
+    return play;
+}
+
+int visitCatalogueChart(const std::string& resourceRoot, const std::string& song,
+                        const std::function<void(const CRecordData&)>& visit) {
+    const NeLSession session(resourceRoot);
+    _nel_record_list::__clear();
+    CNeL nel;
+    nel.Create(true);
+    const _c_name list = _nel_record_list::GetRecordListNameList();
+    int number = -1;
+    for (int i = 0; i < list.GetCnt(); ++i)
+        if (list.GetName(i).c_str() == song) number = i;
+    if (number >= 0) {
+        const CVTString listName = list.GetName(number);
+        if (nel.RecordLoad(listName, _nel_record_list::GetRecordDataName(listName, 0), CVTString("Piano")) ==
+            0)
+            if (const CRecordData* chart = CRecordList::GetRecordData()) visit(*chart);
+    }
+    nel.__deleteRec();
+    _nel_record_list::__clear();
+    return number;
 }
 
 } // namespace vkchart

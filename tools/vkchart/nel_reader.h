@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart.h"
+#include "perfect_play.h"
 
 #include <functional>
 #include <string>
@@ -39,5 +40,14 @@ void loadRecordFile(const std::string& path, const std::string& chartName);
 ChartHeader headerFromLoaded(const CRecordData& data);
 // The loaded chart as vkchart's model (events, header, names); sample entries are not carried.
 Chart chartFromLoaded(const CRecordData& data);
+// The loaded chart as the perfect player reads it.
+PlayChart playChartFromLoaded(const CRecordData& data);
+
+// The catalogue song named `song` under resourceRoot, found as the game finds it (catalogue order), with
+// its first chart loaded and shown to `visit`; the data layer's tables are emptied afterwards. Answers the
+// song's place in the catalogue, -1 when it lists no such song; `visit` is not called when the chart
+// cannot be loaded.
+int visitCatalogueChart(const std::string& resourceRoot, const std::string& song,
+                        const std::function<void(const CRecordData&)>& visit);
 
 } // namespace vkchart

@@ -1,5 +1,5 @@
 // Pixels of a PNG written by a backend, read back with SDL_image for the drawing tests, with a
-// colour type that prints itself in failure messages.
+// colour type that prints itself in failure messages; and an offscreen output for SDL's software renderer.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +12,24 @@
 #include <vector>
 
 namespace vk::test {
+
+// An opaque w × h surface with SDL's software renderer on it, both freed at the end; sdl is null when
+// either could not be made.
+struct SoftwareOutput {
+    SoftwareOutput(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        if (surface) sdl = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SoftwareOutput() {
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SoftwareOutput(const SoftwareOutput&) = delete;
+    SoftwareOutput& operator=(const SoftwareOutput&) = delete;
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+};
 
 struct Rgb {
     int r = 0, g = 0, b = 0;

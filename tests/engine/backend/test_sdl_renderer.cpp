@@ -69,18 +69,11 @@ std::vector<Quad> overlapping(int count, float step) {
 class SoftwareTarget : public ::testing::Test {
 protected:
     void SetUp() override {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(surface_, nullptr);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(sdl_, nullptr);
-        renderer_ = std::make_unique<SdlRenderer>(sdl_);
+        ASSERT_NE(output_.sdl, nullptr);
+        renderer_ = std::make_unique<SdlRenderer>(output_.sdl);
         renderer_->setReadBack(true);
     }
-    void TearDown() override {
-        renderer_.reset();
-        if (sdl_) SDL_DestroyRenderer(sdl_);
-        if (surface_) SDL_FreeSurface(surface_);
-    }
+    void TearDown() override { renderer_.reset(); }
     // Draws one frame and returns it as saved to a PNG.
     template <class F> Picture frame(F draw) {
         renderer_->beginFrame({0, 0, 0, 255});
@@ -95,8 +88,7 @@ protected:
     }
 
     test::ScratchDir dir_{"renderer"};
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
+    test::SoftwareOutput output_{64, 64};
     std::unique_ptr<SdlRenderer> renderer_;
 };
 
@@ -298,48 +290,40 @@ TEST_F(SoftwareTarget, ARunOfQuadsIsOneGeometryCallAndThePictureOfSingleQuads) {
 // SDL's software triangle blitter overflows 32 bits for large textured triangles (a 1024 × 768
 // picture at full size crashed it). Every case must draw, and fill the middle of the screen.
 TEST(SoftwareLimits, LargeQuadsDrawWithoutOverflow) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    {
-        SdlRenderer renderer(sdl);
-        renderer.setReadBack(true);
-        const TextureId picture = renderer.solidTexture(1024, 768, {0, 255, 0, 255});
-        ASSERT_NE(picture, 0u);
-        struct Case {
-            const char* name;
-            Rect src;
-            float scale, degrees;
-        };
-        const Case cases[] = {
-            {"full size", Rect(0, 0, 1024, 768), 1.0f, 0},
-            {"nine tenths", Rect(0, 0, 1024, 768), 0.9f, 0},
-            {"turned a little", Rect(0, 0, 1024, 768), 0.95f, 0.5f},
-            {"upside down", Rect(0, 0, 1024, 768), 0.95f, 180},
-            {"quarter turn", Rect(0, 0, 1024, 768), 0.9f, 90},
-            // A rectangle far from the image's corner, blown up: the quad is split until it is safe.
-            {"zoomed corner", Rect(900, 700, 124, 68), 16.0f, 10},
-        };
-        test::ScratchDir dir("large");
-        for (const Case& c : cases) {
-            const float hw = c.src.size.width * c.scale / 2, hh = c.src.size.height * c.scale / 2;
-            const float rad = c.degrees * 3.14159265f / 180, cs = std::cos(rad), sn = std::sin(rad);
-            auto at = [&](float dx, float dy) {
-                return Vec2(512 + dx * cs + dy * sn, 384 - dx * sn + dy * cs);
-            };
-            const Vec2 corners[4] = {at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)};
-            renderer.beginFrame({0, 0, 0, 255});
-            renderer.drawQuad(picture, c.src, corners, {255, 255, 255, 255});
-            renderer.endFrame();
-            ASSERT_TRUE(renderer.saveFrame(dir.file("large.png"))) << c.name;
-            const Picture p(dir.file("large.png"));
-            EXPECT_EQ(p.atGl(512, 384), kGreen) << c.name;
-            EXPECT_EQ(p.atGl(300, 300), kGreen) << c.name;
-        }
+    const test::SoftwareOutput output(1024, 768);
+    ASSERT_NE(output.sdl, nullptr);
+    SdlRenderer renderer(output.sdl);
+    renderer.setReadBack(true);
+    const TextureId picture = renderer.solidTexture(1024, 768, {0, 255, 0, 255});
+    ASSERT_NE(picture, 0u);
+    struct Case {
+        const char* name;
+        Rect src;
+        float scale, degrees;
+    };
+    const Case cases[] = {
+        {"full size", Rect(0, 0, 1024, 768), 1.0f, 0},
+        {"nine tenths", Rect(0, 0, 1024, 768), 0.9f, 0},
+        {"turned a little", Rect(0, 0, 1024, 768), 0.95f, 0.5f},
+        {"upside down", Rect(0, 0, 1024, 768), 0.95f, 180},
+        {"quarter turn", Rect(0, 0, 1024, 768), 0.9f, 90},
+        // A rectangle far from the image's corner, blown up: the quad is split until it is safe.
+        {"zoomed corner", Rect(900, 700, 124, 68), 16.0f, 10},
+    };
+    test::ScratchDir dir("large");
+    for (const Case& c : cases) {
+        const float hw = c.src.size.width * c.scale / 2, hh = c.src.size.height * c.scale / 2;
+        const float rad = c.degrees * 3.14159265f / 180, cs = std::cos(rad), sn = std::sin(rad);
+        auto at = [&](float dx, float dy) { return Vec2(512 + dx * cs + dy * sn, 384 - dx * sn + dy * cs); };
+        const Vec2 corners[4] = {at(-hw, -hh), at(hw, -hh), at(hw, hh), at(-hw, hh)};
+        renderer.beginFrame({0, 0, 0, 255});
+        renderer.drawQuad(picture, c.src, corners, {255, 255, 255, 255});
+        renderer.endFrame();
+        ASSERT_TRUE(renderer.saveFrame(dir.file("large.png"))) << c.name;
+        const Picture p(dir.file("large.png"));
+        EXPECT_EQ(p.atGl(512, 384), kGreen) << c.name;
+        EXPECT_EQ(p.atGl(300, 300), kGreen) << c.name;
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
 }
 
 // The software renderer and SDL's GL renderer, the latter on the offscreen video driver (Mesa gives GL
@@ -348,10 +332,7 @@ class BothRenderers : public ::testing::Test {
 protected:
     void SetUp() override {
         unchecked_.emplace();
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(surface_, nullptr);
-        software_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(software_, nullptr);
+        ASSERT_NE(software_.sdl, nullptr);
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver) {
             ASSERT_EQ(SDL_VideoInit("offscreen"), 0) << SDL_GetError();
@@ -363,7 +344,7 @@ protected:
         window_ = SDL_CreateWindow("blend", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
         if (window_) gl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!gl_) GTEST_SKIP() << "no GL renderer on this machine: " << SDL_GetError();
-        renderers_[0] = std::make_unique<SdlRenderer>(software_);
+        renderers_[0] = std::make_unique<SdlRenderer>(software_.sdl);
         renderers_[1] = std::make_unique<SdlRenderer>(gl_);
         for (auto& r : renderers_)
             r->setReadBack(true);
@@ -374,8 +355,6 @@ protected:
         if (gl_) SDL_DestroyRenderer(gl_);
         if (window_) SDL_DestroyWindow(window_);
         if (ownsVideo_) SDL_VideoQuit();
-        if (software_) SDL_DestroyRenderer(software_);
-        if (surface_) SDL_FreeSurface(surface_);
         unchecked_.reset();
     }
     // Draws one frame on renderer i and returns it as saved to a PNG.
@@ -391,8 +370,7 @@ protected:
     static constexpr const char* kNames[2] = {"software", "GL"};
 
     test::ScratchDir dir_{"blend"};
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* software_ = nullptr;
+    test::SoftwareOutput software_{64, 64};
     SDL_Window* window_ = nullptr;
     SDL_Renderer* gl_ = nullptr;
     bool ownsVideo_ = false;

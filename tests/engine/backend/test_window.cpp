@@ -55,47 +55,41 @@ TEST(Letterbox, AnEmptySizeLeavesPointsAsTheyAre) {
 // The renderer on an offscreen 200 × 100 output, asked for a 100 × 100 canvas: the saved frame is the
 // canvas as drawn, and the output shows it in the middle with black bars beside it.
 TEST(CanvasRenderer, ACanvasOfAnotherSizeIsShownLetterboxed) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(surface, nullptr);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(sdl, nullptr);
-    {
-        SdlRenderer r(sdl);
-        r.setReadBack(true);
-        r.setCanvasSize({100, 100});
-        r.beginFrame({255, 255, 255, 255});
-        r.fillRect(Rect(0, 0, 50, 100), {255, 0, 0, 255}); // the canvas's left half, in GL coordinates
-        r.endFrame();
-        EXPECT_TRUE(r.scaledCanvas());
-        EXPECT_EQ(r.outputWidth(), 100);
+    const test::SoftwareOutput output(200, 100);
+    ASSERT_NE(output.sdl, nullptr);
+    SdlRenderer r(output.sdl);
+    r.setReadBack(true);
+    r.setCanvasSize({100, 100});
+    r.beginFrame({255, 255, 255, 255});
+    r.fillRect(Rect(0, 0, 50, 100), {255, 0, 0, 255}); // the canvas's left half, in GL coordinates
+    r.endFrame();
+    EXPECT_TRUE(r.scaledCanvas());
+    EXPECT_EQ(r.outputWidth(), 100);
 
-        test::ScratchDir dir("canvas");
-        ASSERT_TRUE(r.saveFrame(dir.file("frame.png")));
-        const Picture frame(dir.file("frame.png"));
-        ASSERT_TRUE(frame.ok());
-        EXPECT_EQ(frame.width, 100);
-        EXPECT_EQ(frame.at(10, 50), (Rgb{255, 0, 0}));
-        EXPECT_EQ(frame.at(90, 50), (Rgb{255, 255, 255}));
+    test::ScratchDir dir("canvas");
+    ASSERT_TRUE(r.saveFrame(dir.file("frame.png")));
+    const Picture frame(dir.file("frame.png"));
+    ASSERT_TRUE(frame.ok());
+    EXPECT_EQ(frame.width, 100);
+    EXPECT_EQ(frame.at(10, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(frame.at(90, 50), (Rgb{255, 255, 255}));
 
-        const auto pixel = [&](int x, int y) {
-            const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-            const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
-            return Rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-        };
-        EXPECT_EQ(pixel(10, 50), (Rgb{0, 0, 0})) << "bar";
-        EXPECT_EQ(pixel(60, 50), (Rgb{255, 0, 0})) << "the canvas's left half";
-        EXPECT_EQ(pixel(140, 50), (Rgb{255, 255, 255})) << "its right half";
-        EXPECT_EQ(pixel(190, 50), (Rgb{0, 0, 0})) << "bar";
+    const auto pixel = [&](int x, int y) {
+        const auto* row = static_cast<const uint8_t*>(output.surface->pixels) + y * output.surface->pitch;
+        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+        return Rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+    };
+    EXPECT_EQ(pixel(10, 50), (Rgb{0, 0, 0})) << "bar";
+    EXPECT_EQ(pixel(60, 50), (Rgb{255, 0, 0})) << "the canvas's left half";
+    EXPECT_EQ(pixel(140, 50), (Rgb{255, 255, 255})) << "its right half";
+    EXPECT_EQ(pixel(190, 50), (Rgb{0, 0, 0})) << "bar";
 
-        // Back at the output's size the frame is drawn straight, without the canvas.
-        r.setCanvasSize({200, 100});
-        r.beginFrame({0, 0, 255, 255});
-        r.endFrame();
-        EXPECT_FALSE(r.scaledCanvas());
-        EXPECT_EQ(pixel(10, 50), (Rgb{0, 0, 255}));
-    }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
+    // Back at the output's size the frame is drawn straight, without the canvas.
+    r.setCanvasSize({200, 100});
+    r.beginFrame({0, 0, 255, 255});
+    r.endFrame();
+    EXPECT_FALSE(r.scaledCanvas());
+    EXPECT_EQ(pixel(10, 50), (Rgb{0, 0, 255}));
 }
 
 class ResizedWindow : public ::testing::Test {
