@@ -171,4 +171,36 @@ public:
     }
 };
 
+// A backend that passes every call to another one: the base of wrappers that change a few calls (the
+// clock of a replay, the input of a script timed from the song) and must leave every other call as the
+// wrapped backend answers it, including the ones added later.
+class ForwardingBackend : public Backend {
+public:
+    explicit ForwardingBackend(Backend& inner) : inner_(inner) {}
+
+    Size windowSize() const override { return inner_.windowSize(); }
+    void adoptWindowSize() override { inner_.adoptWindowSize(); }
+    void setPointerVisible(bool visible) override { inner_.setPointerVisible(visible); }
+    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
+    int64_t nowMicros() const override { return inner_.nowMicros(); }
+    void pollInput(std::vector<InputEvent>& out) override { inner_.pollInput(out); }
+    bool wantsDraw() const override { return inner_.wantsDraw(); }
+    bool needsRedraw() const override { return inner_.needsRedraw(); }
+    void waitNextFrame(double intervalSeconds) override { inner_.waitNextFrame(intervalSeconds); }
+    void frameDrawn() override { inner_.frameDrawn(); }
+    void frameUnchanged() override { inner_.frameUnchanged(); }
+    RenderBackend& renderer() override { return inner_.renderer(); }
+    AudioBackend& audio() override { return inner_.audio(); }
+    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
+    bool messageBox(const std::string& message, const std::string& title) override {
+        return inner_.messageBox(message, title);
+    }
+    void messageBoxShown(const std::string& message, const std::string& title) override {
+        inner_.messageBoxShown(message, title);
+    }
+
+protected:
+    Backend& inner_;
+};
+
 } // namespace vk

@@ -27,20 +27,6 @@ constexpr float kMaxCoordinate = 1.0e6f;
 
 // ---- reading ----
 
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
 template <class T> bool whole(std::string_view text, T& value, T least, T most) {
     T v{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -81,7 +67,7 @@ public:
             const std::string_view line = text_.substr(pos_, end - pos_);
             pos_ = end + 1;
             ++number_;
-            w = words(line);
+            w = splitWords(line);
             if (!w.empty()) return true;
         }
         return false;
@@ -299,7 +285,8 @@ std::string describeResult(const PlayResult& r) {
 
 // ---- recording ----
 
-ReplayRecorder::ReplayRecorder(Backend& inner, std::string dir) : inner_(inner), dir_(std::move(dir)) {}
+ReplayRecorder::ReplayRecorder(Backend& inner, std::string dir)
+    : ForwardingBackend(inner), dir_(std::move(dir)) {}
 
 int64_t ReplayRecorder::nowMicros() const {
     // One reading a frame: a play is then a function of its frame times, and a replay of those.
@@ -377,7 +364,7 @@ void ReplayRecorder::playEnded(const PlayResult& result) {
 // ---- playing back ----
 
 ReplayPlayer::ReplayPlayer(Backend& inner, Replay replay, bool realTime)
-    : inner_(inner), replay_(std::move(replay)), realTime_(realTime) {}
+    : ForwardingBackend(inner), replay_(std::move(replay)), realTime_(realTime) {}
 
 int64_t ReplayPlayer::nowMicros() const {
     if (!playing_) return inner_.nowMicros();

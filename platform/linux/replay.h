@@ -62,39 +62,21 @@ std::string describeResult(const PlayResult& result);
 // Records the plays of a run: wraps the backend the director runs on (the clock is read once a frame,
 // so a play is a function of its frame times and input) and watches the plays; each manual play that
 // reaches its result is written to dir (created when needed).
-class ReplayRecorder : public Backend, public PlayObserver {
+class ReplayRecorder : public ForwardingBackend, public PlayObserver {
 public:
     ReplayRecorder(Backend& inner, std::string dir);
 
     // The files written so far.
     const std::vector<std::string>& written() const { return written_; }
 
-    Size windowSize() const override { return inner_.windowSize(); }
-    void adoptWindowSize() override { inner_.adoptWindowSize(); }
-    void setPointerVisible(bool visible) override { inner_.setPointerVisible(visible); }
-    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
-    bool wantsDraw() const override { return inner_.wantsDraw(); }
-    bool needsRedraw() const override { return inner_.needsRedraw(); }
     void waitNextFrame(double intervalSeconds) override;
-    void frameDrawn() override { inner_.frameDrawn(); }
-    void frameUnchanged() override { inner_.frameUnchanged(); }
-    RenderBackend& renderer() override { return inner_.renderer(); }
-    AudioBackend& audio() override { return inner_.audio(); }
-    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
-    bool messageBox(const std::string& message, const std::string& title) override {
-        return inner_.messageBox(message, title);
-    }
-    void messageBoxShown(const std::string& message, const std::string& title) override {
-        inner_.messageBoxShown(message, title);
-    }
 
     void playBegan(const PlayInfo& info) override;
     void playEnded(const PlayResult& result) override;
 
 private:
-    Backend& inner_;
     std::string dir_;
     int64_t frameMicros_ = -1; // the clock of the frame being stepped; -1 before the first
     bool recording_ = false;
@@ -106,7 +88,7 @@ private:
 // Plays a replay: until the play begins the run is the inner backend's (its clock, no input but a
 // quit); from then on the clock reads the recorded frame times and the input is the recorded events.
 // When the play's result comes, it is compared with the recorded one and the program ends.
-class ReplayPlayer : public Backend, public PlayObserver {
+class ReplayPlayer : public ForwardingBackend, public PlayObserver {
 public:
     // realTime: wait for each recorded frame's time to come (a window); else go as fast as frames step.
     ReplayPlayer(Backend& inner, Replay replay, bool realTime);
@@ -116,32 +98,14 @@ public:
     const PlayResult& replayed() const { return replayed_; }
     const Replay& replay() const { return replay_; }
 
-    Size windowSize() const override { return inner_.windowSize(); }
-    void adoptWindowSize() override { inner_.adoptWindowSize(); }
-    void setPointerVisible(bool visible) override { inner_.setPointerVisible(visible); }
-    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
-    bool wantsDraw() const override { return inner_.wantsDraw(); }
-    bool needsRedraw() const override { return inner_.needsRedraw(); }
     void waitNextFrame(double intervalSeconds) override;
-    void frameDrawn() override { inner_.frameDrawn(); }
-    void frameUnchanged() override { inner_.frameUnchanged(); }
-    RenderBackend& renderer() override { return inner_.renderer(); }
-    AudioBackend& audio() override { return inner_.audio(); }
-    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
-    bool messageBox(const std::string& message, const std::string& title) override {
-        return inner_.messageBox(message, title);
-    }
-    void messageBoxShown(const std::string& message, const std::string& title) override {
-        inner_.messageBoxShown(message, title);
-    }
 
     void playBegan(const PlayInfo& info) override;
     void playEnded(const PlayResult& result) override;
 
 private:
-    Backend& inner_;
     Replay replay_;
     bool realTime_ = false;
     bool playing_ = false;

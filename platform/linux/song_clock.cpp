@@ -17,21 +17,22 @@ bool isSongMusic(const AudioCall& call) {
 
 SongClockBackend::SongClockBackend(HeadlessBackend& inner, std::vector<ScriptEvent> script, bool quitWhenDone,
                                    int64_t lastShotMicros)
-    : inner_(inner), script_(std::move(script)), quitWhenDone_(quitWhenDone), lastShot_(lastShotMicros) {
+    : ForwardingBackend(inner), headless_(inner), script_(std::move(script)), quitWhenDone_(quitWhenDone),
+      lastShot_(lastShotMicros) {
     std::stable_sort(script_.begin(), script_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMicros < b.atMicros; });
-    inner_.recordingAudio().setOnCall([this](const AudioCall& call) {
-        if (songStart_ < 0 && isSongMusic(call)) songStart_ = inner_.elapsedMicros();
+    headless_.recordingAudio().setOnCall([this](const AudioCall& call) {
+        if (songStart_ < 0 && isSongMusic(call)) songStart_ = headless_.elapsedMicros();
     });
 }
 
 SongClockBackend::~SongClockBackend() {
-    inner_.recordingAudio().setOnCall(nullptr);
+    headless_.recordingAudio().setOnCall(nullptr);
 }
 
 void SongClockBackend::pollInput(std::vector<InputEvent>& out) {
     inner_.pollInput(out);
-    const int64_t now = inner_.elapsedMicros();
+    const int64_t now = headless_.elapsedMicros();
     if (songStart_ < 0) {
         if (now > kSongWaitMicros && !quitSent_) {
             log("the song's music did not start within %lld s; the script timed from it is not played",

@@ -12,7 +12,7 @@
 
 namespace vk {
 
-class SongClockBackend : public Backend {
+class SongClockBackend : public ForwardingBackend {
 public:
     // A script timed from the song waits this long for the music; a play that never starts ends the run.
     static constexpr int64_t kSongWaitMicros = 60'000'000;
@@ -29,27 +29,12 @@ public:
     int64_t songStartMicros() const { return songStart_; }
     bool scriptDone() const { return next_ == script_.size(); }
 
-    Size windowSize() const override { return inner_.windowSize(); }
-    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
-    int64_t nowMicros() const override { return inner_.nowMicros(); }
     void pollInput(std::vector<InputEvent>& out) override;
-    bool wantsDraw() const override { return inner_.wantsDraw(); }
-    void waitNextFrame(double intervalSeconds) override { inner_.waitNextFrame(intervalSeconds); }
-    void frameDrawn() override { inner_.frameDrawn(); }
-    RenderBackend& renderer() override { return inner_.renderer(); }
-    AudioBackend& audio() override { return inner_.audio(); }
-    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
-    bool messageBox(const std::string& message, const std::string& title) override {
-        return inner_.messageBox(message, title);
-    }
-    void messageBoxShown(const std::string& message, const std::string& title) override {
-        inner_.messageBoxShown(message, title);
-    }
 
 private:
     void quit(std::vector<InputEvent>& out);
 
-    HeadlessBackend& inner_;
+    HeadlessBackend& headless_;
     std::vector<ScriptEvent> script_;
     size_t next_ = 0;
     bool quitWhenDone_ = false, quitSent_ = false;

@@ -17,20 +17,6 @@
 namespace vk {
 namespace {
 
-std::vector<std::string_view> fields(std::string_view line) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
 struct KindName {
     const char* name;
     InputEvent::Kind kind;
@@ -102,7 +88,7 @@ bool parseInputScript(std::string_view text, const std::string& name, std::vecto
         start = end + 1;
         ++lineNo;
         if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        const auto f = fields(line);
+        const auto f = splitWords(line);
         if (f.empty()) continue;
         ScriptEvent ev;
         ev.line = lineNo;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vk {
 
@@ -11,6 +12,9 @@ namespace vk {
 inline constexpr int kMaxTouches = 10;
 // Longer than any run, and small enough that every time fits in 64-bit microseconds.
 inline constexpr double kMaxRunSeconds = 1.0e6;
+
+// The words of a line, split at spaces, tabs and carriage returns (a line of a script or a replay).
+std::vector<std::string_view> splitWords(std::string_view line);
 
 // A decimal number of seconds, 0 ≤ s ≤ kMaxRunSeconds, as whole microseconds (rounded to nearest).
 // False, leaving micros as it was, for anything else (signs, exponents and hex are not accepted).
