@@ -138,6 +138,9 @@ void CGamePlay::setPlayResult(bool gameOver) {
                      kResultRetryTag, onPress),
     });
     menu->setPosition(0, 0);
+    // Enter goes back to the song list, the way most players leave; the arrows move to the others. The
+    // key goes through btn_Result, so it waits for the over-delay as a touch does.
+    menu->setKeyItem(static_cast<vk::MenuItemImage*>(menu->childByTag(kResultSelectTag)), true);
     layer->addChild(menu);
 
     const int lp = game.m_nCurLp, slot = game.m_nCurSlot;

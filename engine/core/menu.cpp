@@ -163,11 +163,15 @@ bool Menu::keyPressed(KeyCode key) {
         return true;
     }
     if (!keyItemShown_ || (key != keys::kLeft && key != keys::kRight)) return false;
-    // Along the items as they were added; the ends stop the highlight.
+    // Along the items as they stand on screen from left to right (a menu's order of items need not be
+    // its layout), those in one column in the order they were added; the ends stop the highlight.
     std::vector<MenuItemImage*> items;
     for (Node* child : children())
         if (auto* i = dynamic_cast<MenuItemImage*>(child); i && i->isEnabled() && i->isVisible())
             items.push_back(i);
+    std::stable_sort(items.begin(), items.end(), [](const MenuItemImage* a, const MenuItemImage* b) {
+        return a->position().x < b->position().x;
+    });
     const auto at = std::find(items.begin(), items.end(), keyItem_.get());
     if (at == items.end()) return false;
     const ptrdiff_t next = (at - items.begin()) + (key == keys::kRight ? 1 : -1);

@@ -54,8 +54,8 @@ public:
     bool isEnabled() const { return isTouchEnabled(); }
 
     // The item Enter presses while the menu takes touches (null: none), through the same callback as a
-    // tap. A shown one wears its selected image as a highlight, and Left / Right move it along the
-    // menu's enabled, visible items (the first press shows it again if a tap hid it).
+    // tap. A shown one wears its selected image as a highlight, and Left / Right move it to the next of
+    // the menu's enabled, visible items on that side (the first press shows it again if a tap hid it).
     void setKeyItem(MenuItemImage* item, bool shown = false);
     MenuItemImage* keyItem() const { return keyItem_.get(); }
     // Key routing, called by the director: true when the menu took the key.

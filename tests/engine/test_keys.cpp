@@ -131,6 +131,28 @@ TEST_F(KeyTest, TheArrowsMoveAShownHighlightAlongTheItems) {
     EXPECT_FALSE(cancel->isSelected());
 }
 
+// The arrows follow the screen, not the order the items were added in.
+TEST_F(KeyTest, TheArrowsFollowTheItemsOnScreen) {
+    std::vector<std::string> pressed;
+    MenuItemImage* middle = item(&pressed, "middle", {500, 100});
+    Menu* menu =
+        Menu::create({middle, item(&pressed, "left", {100, 100}), item(&pressed, "right", {900, 100})});
+    menu->setPosition(0, 0);
+    menu->setKeyItem(middle, true);
+    scene_->addChild(menu);
+    const struct {
+        KeyCode key;
+        const char* lit;
+    } steps[] = {{keys::kRight, "right"}, {keys::kRight, "right"}, {keys::kLeft, "middle"},
+                 {keys::kLeft, "left"},   {keys::kLeft, "left"},   {keys::kRight, "middle"}};
+    for (const auto& step : steps) {
+        press(step.key);
+        press(keys::kReturn);
+        ASSERT_FALSE(pressed.empty());
+        EXPECT_EQ(pressed.back(), step.lit);
+    }
+}
+
 TEST_F(KeyTest, AModalLayerCutsOffEveryInputBehindIt) {
     KeyLayer* page = KeyLayer::create("page", &heard_);
     page->setTouchEnabled(true);
