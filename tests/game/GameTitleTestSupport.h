@@ -44,11 +44,11 @@ inline constexpr TitleImage kTitleImages[] = {
     {"image/btn_info_off.png", 100, 100},     {"image/btn_info_on.png", 100, 100},
     {"image/btn_help_off.png", 100, 100},     {"image/btn_help_on.png", 100, 100},
     {"image/bg_black.png", 1024, 768},        {"image/help_bg.png", 1024, 768},
-    {"image/howtoplay.png", 1024, 768},       {"image/bt_close_off.png", 76, 76},
-    {"image/bt_close_on.png", 76, 76},        {"image/btn_Url.png", 180, 56},
-    {"image/pop_box.png", 640, 340},          {"image/bt_ok_off.png", 190, 68},
-    {"image/bt_ok_on.png", 190, 68},          {"image/bt_cancel_off.png", 190, 68},
-    {"image/bt_cancel_on.png", 190, 68},
+    {"image/howtoplay.png", 1024, 768},       {"image/howtoplay_keys.png", 1024, 768},
+    {"image/bt_close_off.png", 76, 76},       {"image/bt_close_on.png", 76, 76},
+    {"image/btn_Url.png", 180, 56},           {"image/pop_box.png", 640, 340},
+    {"image/bt_ok_off.png", 190, 68},         {"image/bt_ok_on.png", 190, 68},
+    {"image/bt_cancel_off.png", 190, 68},     {"image/bt_cancel_on.png", 190, 68},
 };
 
 inline const char* imageOf(const vk::Node* node) {
