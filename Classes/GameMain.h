@@ -130,6 +130,8 @@ public:
     // number redrawn often: the caller adds it once and calls setNumber. Null for a style without a
     // strip. Style 3's fade-in is the caller's to run when it wants one.
     vk::DigitLabel* makeNumberLabel(int style, vk::Vec2 anchor, vk::Vec2 position);
+    // The how-to-play picture for the device: where keys are pressed it shows the keys, else the touches.
+    static const char* howToPlayImage();
 
     // ---- scene and device ----
     int m_nState = 0;

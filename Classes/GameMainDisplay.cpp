@@ -96,3 +96,8 @@ vk::DigitLabel* CGameMain::makeNumberLabel(int style, vk::Vec2 anchor, vk::Vec2 
     label->setAdvance(label->cellWidth() * getWidthScale());
     return label;
 }
+
+// The keyboard picture draws the default keys: a player who remapped them knows their own.
+const char* CGameMain::howToPlayImage() {
+    return vk::Director::shared().hasKeyboard() ? "image/howtoplay_keys.png" : "image/howtoplay.png";
+}

@@ -125,7 +125,7 @@ void CGameSelect::ShowInfoNHelp() {
     black->setPosition(w.width / 2, w.height / 2);
     game.setMainScale(black, true);
     m_pLayerHelp->addChild(black);
-    vk::Sprite* page = vk::Sprite::create("image/howtoplay.png");
+    vk::Sprite* page = vk::Sprite::create(CGameMain::howToPlayImage());
     page->setPosition(w.width / 2, w.height / 2);
     float scale = game.getWidthScale();
     // The page is a full-screen picture whose panel keeps to the middle three quarters of its height, so

@@ -36,7 +36,7 @@ const char* pictureOf(int kind) {
     case CGameTitle::kInfoPicture:
         return "image/help_bg.png";
     case CGameTitle::kHelpPicture:
-        return "image/howtoplay.png";
+        return CGameMain::howToPlayImage();
     default:
         return nullptr;
     }

@@ -138,6 +138,9 @@ public:
     // Shows or hides the mouse pointer over the window (nothing where there is none).
     virtual void setPointerVisible(bool visible) { (void)visible; }
     virtual float contentScaleFactor() const { return 1.0f; }
+    // Whether the player may press keys (a desktop's keyboard, or a script that sends keys): the game
+    // then explains its keys instead of its gestures.
+    virtual bool hasKeyboard() const { return false; }
 
     // The wall clock in microseconds since the epoch; virtual (advanced one interval per frame) headless.
     virtual int64_t nowMicros() const = 0;

@@ -148,6 +148,10 @@ void Director::setPointerVisible(bool visible) {
     if (backend_) backend_->setPointerVisible(visible);
 }
 
+bool Director::hasKeyboard() const {
+    return backend_ && backend_->hasKeyboard();
+}
+
 Size Director::canvasSize() const {
     const Size canvas = context().canvas;
     return canvas.width > 0 && canvas.height > 0 ? canvas : winSize();

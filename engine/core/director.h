@@ -100,6 +100,8 @@ public:
     Size canvasSize() const;
     // Shows or hides the mouse pointer (the desktop's; other backends have none).
     void setPointerVisible(bool visible);
+    // The backend takes keys (Backend::hasKeyboard); false without a backend.
+    bool hasKeyboard() const;
 
     // ---- loop ----
     // One frame as described at the top of this file.

@@ -146,6 +146,27 @@ TEST(SelectHelp, TheHowToPlayPageFitsAndItsCloseSitsHigherOn480Wide) {
     }
 }
 
+// Before the first play, the how-to-play page explains the touches, or the keys where there are keys.
+TEST(SelectHelp, TheHowToPlayPageShowsTheKeysOnAKeyboard) {
+    const struct {
+        bool keyboard;
+        const char* picture;
+    } cases[] = {{false, "image/howtoplay.png"}, {true, "image/howtoplay_keys.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        SelectWorld w;
+        w.world.engine.backend().setKeyboard(c.keyboard);
+        w.game->m_record.m_bJogInfoSeen = 1;
+        w.game->GameSaveFile();
+        CGameSelect& s = w.run();
+        w.frames(2);
+        w.tap(w.playButton());
+        const vk::Node* page = s.m_pLayerHelp->childByTag(CGameSelect::kHowToPlayTag);
+        ASSERT_NE(page, nullptr);
+        EXPECT_STREQ(shownImage(page), c.picture);
+    }
+}
+
 // The guide's callouts stay inside the window at 4:3, 5:3 and 16:9.
 TEST(SelectHelp, TheGuideStaysInsideTheWindow) {
     for (vk::Size size : {vk::Size{1024, 768}, vk::Size{800, 480}, vk::Size{1280, 720}}) {

@@ -56,6 +56,7 @@ inline constexpr TestImage kSelectImages[] = {
     {"image/btn_play_on.png", 220, 110},
     {"image/bg_black.png", 1024, 768},
     {"image/howtoplay.png", 820, 600},
+    {"image/howtoplay_keys.png", 820, 600},
     {"image/info_jog.png", 340, 300},
     {"image/info_lp.png", 400, 150},
     {"image/info_speed.png", 330, 180},

@@ -64,12 +64,21 @@ TEST_F(OverlayTest, PicturesOpenOnceWithTheirButtonsAndClose) {
         int kind;
         const char* picture;
         size_t buttons; // close, and the two links on the information picture
+        bool keyboard;  // a device with keys gets the picture of the keys
     } cases[] = {
-        {"information", {0.82f, 0.92f}, CGameTitle::kInfoPicture, "image/help_bg.png", 3},
-        {"how to play", {0.71f, 0.92f}, CGameTitle::kHelpPicture, "image/howtoplay.png", 1},
+        {"information", {0.82f, 0.92f}, CGameTitle::kInfoPicture, "image/help_bg.png", 3, false},
+        {"information with keys", {0.82f, 0.92f}, CGameTitle::kInfoPicture, "image/help_bg.png", 3, true},
+        {"how to play", {0.71f, 0.92f}, CGameTitle::kHelpPicture, "image/howtoplay.png", 1, false},
+        {"how to play with keys",
+         {0.71f, 0.92f},
+         CGameTitle::kHelpPicture,
+         "image/howtoplay_keys.png",
+         1,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        t.world.engine.backend().setKeyboard(c.keyboard);
         tapAt(c.button);
         t.title->ShowInfoNHelp(c.kind); // a second opening replaces the first
         EXPECT_TRUE(overlay()->isVisible());
@@ -85,7 +94,10 @@ TEST_F(OverlayTest, PicturesOpenOnceWithTheirButtonsAndClose) {
         EXPECT_FALSE(overlay()->isVisible());
         EXPECT_TRUE(optionMenu()->isEnabled());
         EXPECT_TRUE(t.page(CGameTitle::kOptionPageTag)->isVisible());
-        EXPECT_EQ(t.world.audio("playEffect").size(), 1u);
+        size_t buttonSounds = 0; // the neon's flicker may sound meanwhile
+        for (const vk::AudioCall& call : t.world.audio("playEffect"))
+            buttonSounds += call.path.find("sound/button.ogg") != std::string::npos;
+        EXPECT_EQ(buttonSounds, 1u);
     }
 }
 

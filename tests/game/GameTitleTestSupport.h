@@ -37,11 +37,11 @@ inline constexpr TestImage kTitleImages[] = {
     {"image/btn_info_off.png", 100, 100},     {"image/btn_info_on.png", 100, 100},
     {"image/btn_help_off.png", 100, 100},     {"image/btn_help_on.png", 100, 100},
     {"image/bg_black.png", 1024, 768},        {"image/help_bg.png", 1024, 768},
-    {"image/howtoplay.png", 1024, 768},       {"image/bt_close_off.png", 76, 76},
-    {"image/bt_close_on.png", 76, 76},        {"image/btn_Url.png", 180, 56},
-    {"image/pop_box.png", 640, 340},          {"image/bt_ok_off.png", 190, 68},
-    {"image/bt_ok_on.png", 190, 68},          {"image/bt_cancel_off.png", 190, 68},
-    {"image/bt_cancel_on.png", 190, 68},
+    {"image/howtoplay.png", 1024, 768},       {"image/howtoplay_keys.png", 1024, 768},
+    {"image/bt_close_off.png", 76, 76},       {"image/bt_close_on.png", 76, 76},
+    {"image/btn_Url.png", 180, 56},           {"image/pop_box.png", 640, 340},
+    {"image/bt_ok_off.png", 190, 68},         {"image/bt_ok_on.png", 190, 68},
+    {"image/bt_cancel_off.png", 190, 68},     {"image/bt_cancel_on.png", 190, 68},
 };
 
 // A title scene running as the first scene on a fresh game state (a first start: fresh record).

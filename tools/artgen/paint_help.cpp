@@ -4,6 +4,7 @@
 #include "shared_art.h"
 #include "widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace artgen {
@@ -78,10 +79,57 @@ void illustration(Canvas& canvas, const Params& row, double cx, double cy) {
     }
 }
 
+// One key as it looks on a keyboard: a dark cap with a lighter rim and its name in the middle; answers
+// the cap's width, which grows with the name.
+double keyCap(cairo_t* cr, const std::string& name, double x, double cy) {
+    const TextStyle style{Face::BodyBold, name.size() > 1 ? 14.0 : 17.0, 0.3};
+    const double w = std::max(32.0, ShapedText(name, style).ink().width + 22);
+    roundedRect(cr, x, cy - 15, w, 30, 6);
+    setSource(cr, hex(0x3a2a30));
+    cairo_fill_preserve(cr);
+    stroke(cr, palette::amber.withAlpha(0.7), 1.4);
+    drawText(cr, name, style, x + w / 2, cy, Align::Center, palette::cream);
+    return w;
+}
+
+// A card the width of two: the lane keys of each lane count on the left, one line a count, and the
+// keys of the other actions on the right. "+ keys lanes4=D,F,J,K lanes5=... lanes6=... fever=Shift
+// pause=Esc".
+void keysCard(cairo_t* cr, const Params& row, double x, double y, double w, double h) {
+    roundedRect(cr, x, y, w, h, 14);
+    setSource(cr, hex(0x2a1c22));
+    cairo_fill_preserve(cr);
+    stroke(cr, palette::amber.withAlpha(0.25), 1.2);
+    const double lineGap = std::min(38.0, (h - 12) / 3);
+    const double first = y + h / 2 - lineGap;
+    for (int lanes = 4; lanes <= 6; ++lanes) {
+        const double cy = first + (lanes - 4) * lineGap;
+        drawText(cr, std::to_string(lanes) + " LANES", {Face::Display, 22, 1.5}, x + 24, cy, Align::Left,
+                 palette::gold);
+        double kx = x + 130;
+        const std::string keys = row.text("lanes" + std::to_string(lanes));
+        for (size_t at = 0; at <= keys.size();) {
+            const size_t comma = std::min(keys.find(',', at), keys.size());
+            kx += keyCap(cr, keys.substr(at, comma - at), kx, cy) + 7;
+            at = comma + 1;
+        }
+    }
+    const struct {
+        const char* param;
+        const char* label;
+    } actions[] = {{"fever", "FEVER"}, {"pause", "PAUSE"}};
+    const double right = x + w * 0.62;
+    for (size_t i = 0; i < 2; ++i) {
+        const double cy = y + h / 2 + (double(i) - 0.5) * lineGap * 1.3;
+        drawText(cr, actions[i].label, {Face::Display, 22, 1.5}, right, cy, Align::Left, palette::gold);
+        keyCap(cr, row.text(actions[i].param), right + 96, cy);
+    }
+}
+
 } // namespace
 
 // Rows: "+ intro text=..." (a line under the heading), then "+ card show=... head=... text=..." in
-// reading order, two columns.
+// reading order, two columns; "+ keys ..." (keysCard) takes a row of its own.
 void paintHowToPlay(const Item& item, Outputs& out) {
     out.expect(1);
     Canvas canvas = canvasFor(item);
@@ -99,7 +147,13 @@ void paintHowToPlay(const Item& item, Outputs& out) {
                           kCloseX - 60 - left, 22, palette::gold, Align::Left);
             continue;
         }
-        if (kind != "card") row.fail("how-to-play rows are intro or card");
+        if (kind == "keys") {
+            index += index % 2; // from the start of a row
+            keysCard(cr, row, left, top + (index / 2) * (cardH + rowGap), page.w - 60, cardH);
+            index += 2;
+            continue;
+        }
+        if (kind != "card") row.fail("how-to-play rows are intro, card or keys");
         const double x = left + (index % 2) * (colW + gap), y = top + (index / 2) * (cardH + rowGap);
         roundedRect(cr, x, y, colW, cardH, 14);
         setSource(cr, hex(0x2a1c22));

@@ -39,6 +39,7 @@ public:
     ~HeadlessBackend() override;
 
     Size windowSize() const override { return size_; }
+    bool hasKeyboard() const override { return true; } // its input scripts send keys
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override;

@@ -77,6 +77,7 @@ public:
     Size windowSize() const override { return layout_; } // the size the latest layout began with
     void adoptWindowSize() override;
     void setPointerVisible(bool visible) override;
+    bool hasKeyboard() const override { return true; }
     int64_t nowMicros() const override;
     void pollInput(std::vector<InputEvent>& out) override;
     bool wantsDraw() const override { return true; }

@@ -133,6 +133,9 @@ public:
     RecordingAudio& recordingAudio() { return audio_; }
     void setNativeCalls(NativeCalls* calls) { nativeCalls_ = calls ? calls : &noNativeCalls(); }
     void setDrawing(bool on) { drawing_ = on; }
+    // A touch device unless a test gives it a keyboard.
+    bool hasKeyboard() const override { return keyboard_; }
+    void setKeyboard(bool on) { keyboard_ = on; }
     // On: every frame is drawn, even one that would show the last picture again.
     void setRedrawing(bool on) { redrawing_ = on; }
     // Frames left undrawn because they would have shown the last picture again.
@@ -170,6 +173,7 @@ private:
     double elapsed_ = 0;
     int frames_ = 0;
     bool drawing_ = true;
+    bool keyboard_ = false;
     bool redrawing_ = false;
     int framesUnchanged_ = 0;
     std::deque<Pending> queued_;
