@@ -617,7 +617,7 @@ public:
 };
 
 TEST_F(TouchTest, SteadyInputAllocatesNothing) {
-    layer->setTouchEnabled(false); // it records with strings
+    layer->setTouchEnabled(false);      // it records with strings
     engine.backend().setDrawing(false); // the test renderer keeps every quad it is given
     QuietLayer* quiet = QuietLayer::make();
     scene->addChild(quiet, 2);
