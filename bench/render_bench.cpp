@@ -572,12 +572,15 @@ int windowed(double seconds) {
     }
     const auto secondsOf = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     const long counted = std::max(1L, frames - kWarmUpFrames - 1);
-    std::printf("window %dx%d on %s (vsync %s), %s: %ld frames in %.2f s; after the first %d: %.1f fps, %ld "
-                "late (over 1.5 intervals), worst %.1f ms, %.2f allocations a frame\n",
+    const vk::SdlRenderer& renderer = backend->sdlRenderer();
+    std::printf("window %dx%d on %s (vsync %s, %s), %s: %ld frames in %.2f s; after the first %d: %.1f fps, "
+                "%ld late (over 1.5 intervals), worst %.1f ms, %.2f allocations a frame, drawn at %d%% "
+                "resolution\n",
                 kWidth, kHeight, info.name ? info.name : "?", backend->hasVsync() ? "on" : "off",
+                renderer.drawsOnCpu() ? "pixels filled on the CPU" : "pixels filled by a GPU",
                 g_touches ? "five fingers moving" : "no touches", frames, secondsOf(last - start),
                 kWarmUpFrames, double(counted) / std::max(1e-9, secondsOf(last - steady)), late, worstMs,
-                double(steadyAllocations) / double(counted));
+                double(steadyAllocations) / double(counted), int(std::lround(renderer.renderScale() * 100)));
     director.reset();
     director.setBackend(nullptr);
     return 0;

@@ -24,6 +24,7 @@
 #include <cctype>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace vk {
 
@@ -147,6 +148,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::create(const DesktopOptions& opt
     if (SDL_GetRendererInfo(b->sdlRenderer_, &info) == 0)
         b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
+    // A window nobody sees (tests, benchmarks) keeps its resolution, so that what it draws is fixed.
+    b->scaler_.setEnabled(b->renderer_->drawsOnCpu() && driver != "offscreen" && driver != "dummy");
     b->layout_ = b->realWindowSize();
     b->shots_ = ShotSchedule(options.shotTimesMicros, options.shotsDir);
     b->started_ = std::chrono::steady_clock::now();
@@ -391,6 +394,7 @@ bool DesktopBackend::needsRedraw() const {
 
 void DesktopBackend::frameDrawn() {
     exposed_ = false;
+    drewFrame_ = true;
     shots_.write(frameElapsed_, *renderer_);
 }
 
@@ -407,7 +411,16 @@ void DesktopBackend::waitNextFrame(double intervalSeconds) {
     using namespace std::chrono;
     const auto interval =
         duration_cast<steady_clock::duration>(duration<double>(std::max(intervalSeconds, 0.0)));
-    std::this_thread::sleep_until(pacer_.next(steady_clock::now(), interval));
+    const auto now = steady_clock::now();
+    if (std::exchange(drewFrame_, false) && pacer_.started()) {
+        const double work = duration<double>(now - pacer_.frameStart()).count();
+        if (scaler_.frameWorked(work, intervalSeconds)) {
+            renderer_->setRenderScale(scaler_.scale());
+            log("frames take %.1f ms with pixels filled on the CPU: drawing at %d%% resolution", work * 1000,
+                int(std::lround(scaler_.scale() * 100)));
+        }
+    }
+    std::this_thread::sleep_until(pacer_.next(now, interval));
 }
 
 // ---- message box ----

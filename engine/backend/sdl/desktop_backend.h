@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/haptic.h"
 #include "engine/backend/sdl/host_calls.h"
 #include "engine/backend/sdl/mixer_audio.h"
+#include "engine/backend/sdl/render_scaler.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/backend/sdl/shots.h"
@@ -61,6 +62,9 @@ public:
     using Clock = std::chrono::steady_clock;
     // The start of the next frame, for a frame whose work ended at `now`.
     Clock::time_point next(Clock::time_point now, Clock::duration interval);
+    // Whether a frame has started, and when the one running did.
+    bool started() const { return started_; }
+    Clock::time_point frameStart() const { return start_; }
 
 private:
     bool started_ = false;
@@ -130,6 +134,8 @@ private:
     ShotSchedule shots_;
     TouchIds touches_;
     FramePacer pacer_;
+    RenderScaler scaler_;
+    bool drewFrame_ = false; // since the last wait for the next frame
     bool vsync_ = false;
     bool videoStarted_ = false;
     bool suspended_ = false;

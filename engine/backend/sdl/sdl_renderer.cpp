@@ -16,17 +16,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace vk {
 namespace {
-
-// Window coordinates are y-down; the engine's GL coordinates are y-up.
-SDL_FPoint toWindow(Vec2 gl, int frameHeight) {
-    return {gl.x, static_cast<float>(frameHeight) - gl.y};
-}
 
 SDL_Color toSdl(Color4 c) {
     return {c.r, c.g, c.b, c.a};
@@ -62,16 +59,40 @@ bool overflowsSoftware(const SDL_Vertex v[4], int texW, int texH) {
     return texel * 8 * area >= kSoftwareProductLimit;
 }
 
-// Whether the quad lands upright at its own size on whole pixels, so that each pixel shows exactly
-// one texel: filtering would then compute the same colour, at four texel reads a pixel.
-bool pixelExact(const Quad& q) {
+// Whether the quad, drawn at `scale`, lands upright at its own size on whole pixels, so that each
+// pixel shows exactly one texel: filtering would then compute the same colour, at four texel reads a
+// pixel.
+bool pixelExact(const Quad& q, float scale) {
     auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-    for (const Vec2& c : q.corners)
-        if (!whole(c.x) || !whole(c.y)) return false;
-    const Vec2* c = q.corners;
+    Vec2 c[4];
+    for (int k = 0; k < 4; ++k) {
+        c[k] = q.corners[k] * scale;
+        if (!whole(c[k].x) || !whole(c[k].y)) return false;
+    }
     return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x &&
            c[1].x - c[0].x == q.src.size.width && c[3].y - c[0].y == q.src.size.height &&
            q.src.minX() == std::round(q.src.minX()) && q.src.minY() == std::round(q.src.minY());
+}
+
+// Whether the renderer fills pixels on the CPU: SDL's own software renderer, or a GL driver that is
+// a software rasterizer (Mesa's llvmpipe and softpipe, the older swrast). Their cost grows with every
+// pixel drawn, where a GPU's hardly does.
+bool fillsOnCpu(SDL_Renderer* renderer, const SDL_RendererInfo& info) {
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    const std::string name = info.name ? info.name : "";
+    if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    (void)renderer; // its context is the current one once it is made
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    if (!text) return false;
+    std::string lower(reinterpret_cast<const char*>(text));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 SDL_BlendMode sdlBlend(Blending blending) {
@@ -126,6 +147,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
         const int side = std::min(info.max_texture_width, info.max_texture_height);
         maxTextureSide_ = side > 0 ? side : 0;
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        drawsOnCpu_ = fillsOnCpu(renderer_, info);
     }
     frameHeight_ = outputHeight();
 }
@@ -145,14 +167,14 @@ void SdlRenderer::realOutputSize(int& w, int& h) const {
 }
 
 int SdlRenderer::outputWidth() const {
-    if (canvasActive_) return canvasW_;
+    if (canvasActive_ && canvasW_ > 0) return canvasW_;
     int w = 0, h = 0;
     realOutputSize(w, h);
     return w;
 }
 
 int SdlRenderer::outputHeight() const {
-    if (canvasActive_) return canvasH_;
+    if (canvasActive_ && canvasH_ > 0) return canvasH_;
     int w = 0, h = 0;
     realOutputSize(w, h);
     return h;
@@ -163,27 +185,42 @@ void SdlRenderer::setCanvasSize(Size size) {
     canvasH_ = std::max(0, int(std::lround(size.height)));
 }
 
+void SdlRenderer::setRenderScale(float scale) {
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, 0.1f, 1.0f) : 1.0f;
+}
+
 bool SdlRenderer::prepareCanvas() {
     int w = 0, h = 0;
     realOutputSize(w, h);
-    const bool wanted = canvasW_ > 0 && canvasH_ > 0 && (canvasW_ != w || canvasH_ != h);
+    const bool asked = canvasW_ > 0 && canvasH_ > 0;
+    const int layoutW = asked ? canvasW_ : w, layoutH = asked ? canvasH_ : h;
+    const int targetW = std::max(1, int(std::lround(float(layoutW) * frameScale_)));
+    const int targetH = std::max(1, int(std::lround(float(layoutH) * frameScale_)));
+    const bool wanted = layoutW > 0 && layoutH > 0 && (targetW != w || targetH != h);
     if (!wanted) {
         if (canvasTexture_) SDL_DestroyTexture(std::exchange(canvasTexture_, nullptr));
+        frameScale_ = 1;
         return false;
     }
-    if (!canvasTexture_ || canvasTextureW_ != canvasW_ || canvasTextureH_ != canvasH_) {
+    if (!canvasTexture_ || canvasTextureW_ != targetW || canvasTextureH_ != targetH) {
         if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
         canvasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                           canvasW_, canvasH_);
+                                           targetW, targetH);
         if (!canvasTexture_) {
-            log("cannot make a %dx%d canvas (%s); drawing unscaled", canvasW_, canvasH_, SDL_GetError());
+            log("cannot make a %dx%d canvas (%s); drawing unscaled", targetW, targetH, SDL_GetError());
             canvasW_ = canvasH_ = 0; // asked again by the next scene's size
+            renderScale_ = frameScale_ = 1;
             return false;
         }
-        canvasTextureW_ = canvasW_, canvasTextureH_ = canvasH_;
+        canvasTextureW_ = targetW, canvasTextureH_ = targetH;
         SDL_SetTextureScaleMode(canvasTexture_, SDL_ScaleModeLinear);
     }
     return SDL_SetRenderTarget(renderer_, canvasTexture_) == 0;
+}
+
+// Window coordinates are y-down; the engine's GL coordinates are y-up.
+SDL_FPoint SdlRenderer::toTarget(Vec2 gl) const {
+    return {gl.x * frameScale_, float(frameHeight_) - gl.y * frameScale_};
 }
 
 TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height, bool opaque) {
@@ -242,8 +279,14 @@ bool SdlRenderer::isOpaque(TextureId id) const {
 }
 
 void SdlRenderer::clearFrame(Color4 clear) {
+    frameScale_ = readBack_ ? 1 : renderScale_;
     canvasActive_ = prepareCanvas();
-    frameHeight_ = outputHeight();
+    if (canvasActive_) {
+        frameHeight_ = canvasTextureH_;
+    } else {
+        int w = 0;
+        realOutputSize(w, frameHeight_);
+    }
     geometryCalls_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -279,16 +322,16 @@ void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quad
     for (size_t i = 0; i < count; ++i) {
         const Quad& q = quads[i];
         if (q.src.empty() || q.colour.a == 0) continue; // shows nothing in any blending
-        exact = exact && pixelExact(q);
+        exact = exact && pixelExact(q, frameScale_);
         const float u0 = q.src.minX() / float(e.width), u1 = q.src.maxX() / float(e.width);
         const float v0 = q.src.minY() / float(e.height), v1 = q.src.maxY() / float(e.height);
         const SDL_Color c = toSdl(q.colour);
         // Corners come bottom-left, bottom-right, top-right, top-left; the rectangle's top row is v0.
         const SDL_Vertex v[4] = {
-            {toWindow(q.corners[0], frameHeight_), c, {u0, v1}},
-            {toWindow(q.corners[1], frameHeight_), c, {u1, v1}},
-            {toWindow(q.corners[2], frameHeight_), c, {u1, v0}},
-            {toWindow(q.corners[3], frameHeight_), c, {u0, v0}},
+            {toTarget(q.corners[0]), c, {u0, v1}},
+            {toTarget(q.corners[1]), c, {u1, v1}},
+            {toTarget(q.corners[2]), c, {u1, v0}},
+            {toTarget(q.corners[3]), c, {u0, v0}},
         };
         appendQuad(v, e, 0);
     }
@@ -311,13 +354,15 @@ void SdlRenderer::fill(const Rect& rect, Color4 colour) {
     if (rect.empty()) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-    const SDL_FRect r{rect.minX(), float(frameHeight_) - rect.maxY(), rect.size.width, rect.size.height};
+    const SDL_FPoint topLeft = toTarget({rect.minX(), rect.maxY()});
+    const SDL_FRect r{topLeft.x, topLeft.y, rect.size.width * frameScale_, rect.size.height * frameScale_};
     SDL_RenderFillRectF(renderer_, &r);
 }
 
 void SdlRenderer::presentFrame() {
     if (readBack_) {
-        const int w = outputWidth(), h = outputHeight();
+        const int w = canvasActive_ ? canvasTextureW_ : outputWidth();
+        const int h = canvasActive_ ? canvasTextureH_ : outputHeight();
         lastFrame_.resize(size_t(w) * size_t(h) * 3);
         if (w > 0 && h > 0 &&
             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, lastFrame_.data(), w * 3) == 0) {
@@ -332,12 +377,19 @@ void SdlRenderer::presentFrame() {
         SDL_SetRenderTarget(renderer_, nullptr);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const Rect d =
-            Letterbox::fit(Size(float(w), float(h)), Size(float(canvasW_), float(canvasH_))).destination();
+        const Size layout =
+            canvasW_ > 0 && canvasH_ > 0 ? Size(float(canvasW_), float(canvasH_)) : Size(float(w), float(h));
+        const Rect d = Letterbox::fit(Size(float(w), float(h)), layout).destination();
         const SDL_FRect dst{d.minX(), d.minY(), d.size.width, d.size.height};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // Bars only where the picture leaves room for them: clearing the whole output first would
+        // fill every pixel twice.
+        const bool bars = d.minX() > 0.5f || d.minY() > 0.5f || d.size.width < float(w) - 0.5f ||
+                          d.size.height < float(h) - 0.5f;
+        if (bars) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopyF(renderer_, canvasTexture_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);

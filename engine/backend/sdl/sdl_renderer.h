@@ -14,6 +14,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_FPoint;
 
 namespace vk {
 
@@ -45,7 +46,14 @@ public:
     void setReadBack(bool on) { readBack_ = on; }
     bool readBack() const { return readBack_; }
 
-    // The pixel size frames are drawn at: the canvas's, else the output's.
+    // Frames drawn at this share of their pixel size (0 < scale <= 1), shown stretched to it, where
+    // every pixel costs CPU time. A frame that is read back is drawn whole, so captures keep their size.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    // Whether pixels are filled by the CPU: SDL's software renderer, or GL on a software rasterizer.
+    bool drawsOnCpu() const { return drawsOnCpu_; }
+
+    // The pixel size frames are laid out at: the canvas's, else the output's.
     int outputWidth() const;
     int outputHeight() const;
     // Whether the last frame went through a canvas texture, shown scaled.
@@ -79,6 +87,8 @@ private:
     void realOutputSize(int& w, int& h) const;
     // Makes or drops the canvas texture for this frame; true when the frame draws into it.
     bool prepareCanvas();
+    // A point of the frame being drawn, from the engine's y-up coordinates to the target's pixels.
+    SDL_FPoint toTarget(Vec2 gl) const;
 
     SDL_Renderer* renderer_;
     FontCache fonts_;
@@ -86,11 +96,14 @@ private:
     SDL_Texture* canvasTexture_ = nullptr;
     int canvasTextureW_ = 0, canvasTextureH_ = 0;
     bool canvasActive_ = false; // the frame being drawn goes to the canvas texture
+    float renderScale_ = 1;
+    float frameScale_ = 1; // of the frame being drawn
+    bool drawsOnCpu_ = false;
     std::unordered_map<TextureId, Entry> textures_;
     TextureId nextId_ = 1;
     int maxTextureSide_ = 0; // 0: the renderer sets no limit
     bool software_ = false;
-    int frameHeight_ = 0; // of the frame being drawn, to turn GL y-up into window y-down
+    int frameHeight_ = 0; // of the target drawn on, to turn GL y-up into window y-down
     bool readBack_ = false;
     int geometryCalls_ = 0;
 

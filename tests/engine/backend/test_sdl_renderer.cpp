@@ -232,6 +232,56 @@ TEST_F(SoftwareTarget, FillRectIsInGlCoordinates) {
     EXPECT_TRUE(test::near(p.atGl(30, 50), {128, 0, 0}, 2)) << p.atGl(30, 50);
 }
 
+// At half the resolution the frame is drawn into a canvas of half the size and shown stretched over
+// the whole output: fills and quads land where they would at full size, and the layout keeps the
+// output's size. A frame that is read back is drawn whole, exactly as at full resolution.
+TEST_F(SoftwareTarget, AShareOfTheResolutionIsShownStretchedAndCapturesStayWhole) {
+    const TextureId green = renderer_->solidTexture(4, 4, {0, 255, 0, 255});
+    ASSERT_NE(green, 0u);
+    const Vec2 square[4] = {{40, 40}, {56, 40}, {56, 56}, {40, 56}};
+    auto draw = [&](RenderBackend& r) {
+        r.fillRect(Rect(0, 0, 32, 64), {255, 0, 0, 255}); // the left half
+        r.drawQuad(green, Rect(0, 0, 4, 4), square, {255, 255, 255, 255});
+    };
+    const Picture whole = frame(draw);
+
+    renderer_->setRenderScale(0.5f);
+    renderer_->setReadBack(false);
+    renderer_->beginFrame({0, 0, 0, 255});
+    draw(*renderer_);
+    renderer_->endFrame();
+    EXPECT_TRUE(renderer_->scaledCanvas());
+    EXPECT_EQ(renderer_->outputWidth(), 64) << "laid out at the output's size";
+    const auto pixel = [&](int x, int yGl) {
+        const auto* row =
+            static_cast<const uint8_t*>(output_.surface->pixels) + (63 - yGl) * output_.surface->pitch;
+        const uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+        return Rgb{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+    };
+    EXPECT_EQ(pixel(8, 32), kRed);
+    EXPECT_EQ(pixel(56, 20), kBlack);
+    EXPECT_EQ(pixel(48, 48), kGreen) << "the quad";
+    EXPECT_EQ(pixel(34, 48), kBlack) << "left of the quad";
+
+    renderer_->setReadBack(true);
+    const Picture captured = frame(draw);
+    ASSERT_TRUE(whole.ok() && captured.ok());
+    EXPECT_EQ(captured.width, 64);
+    int differing = 0;
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x)
+            differing += whole.at(x, y) != captured.at(x, y);
+    EXPECT_EQ(differing, 0) << "a captured frame is drawn at full resolution";
+
+    // Back at full resolution the frame goes straight to the output again.
+    renderer_->setRenderScale(1);
+    renderer_->setReadBack(false);
+    renderer_->beginFrame({0, 0, 255, 255});
+    renderer_->endFrame();
+    EXPECT_FALSE(renderer_->scaledCanvas());
+    EXPECT_EQ(pixel(8, 32), kBlue);
+}
+
 TEST_F(SoftwareTarget, SolidTexturesAndTheirRelease) {
     const size_t before = renderer_->textureCount();
     const TextureId id = renderer_->solidTexture(4, 4, {0, 255, 0, 255});
