@@ -31,6 +31,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -527,6 +528,14 @@ int benchmarks(int argc, char** argv) {
 
 // ---- in a window ----
 
+// CPU seconds the process has used so far, on all its threads (the GL driver's too).
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 int windowed(double seconds) {
     std::string error;
     vk::DesktopOptions options;
@@ -545,7 +554,7 @@ int windowed(double seconds) {
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start, steady = start;
     long frames = 0, late = 0;
-    double worstMs = 0;
+    double worstMs = 0, steadyCpu = 0;
     uint64_t steadyAllocations = 0;
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         for (int k = 0; g_touches && k < kFingers; ++k) {
@@ -560,7 +569,7 @@ int windowed(double seconds) {
         vk::testing::AllocationCount scope;
         director.step();
         const Clock::time_point now = Clock::now();
-        if (frames == kWarmUpFrames) steady = now;
+        if (frames == kWarmUpFrames) steady = now, steadyCpu = processCpuSeconds();
         if (frames > kWarmUpFrames) {
             steadyAllocations += scope.sinceStart();
             const double ms = std::chrono::duration<double, std::milli>(now - last).count();
@@ -572,15 +581,17 @@ int windowed(double seconds) {
     }
     const auto secondsOf = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     const long counted = std::max(1L, frames - kWarmUpFrames - 1);
+    const double cpu = frames > kWarmUpFrames ? processCpuSeconds() - steadyCpu : 0;
     const vk::SdlRenderer& renderer = backend->sdlRenderer();
     std::printf("window %dx%d on %s (vsync %s, %s), %s: %ld frames in %.2f s; after the first %d: %.1f fps, "
                 "%ld late (over 1.5 intervals), worst %.1f ms, %.2f allocations a frame, drawn at %d%% "
-                "resolution\n",
+                "resolution, %.2f CPU-s/s, %.1f CPU-ms a frame\n",
                 kWidth, kHeight, info.name ? info.name : "?", backend->hasVsync() ? "on" : "off",
                 renderer.drawsOnCpu() ? "pixels filled on the CPU" : "pixels filled by a GPU",
                 g_touches ? "five fingers moving" : "no touches", frames, secondsOf(last - start),
                 kWarmUpFrames, double(counted) / std::max(1e-9, secondsOf(last - steady)), late, worstMs,
-                double(steadyAllocations) / double(counted), int(std::lround(renderer.renderScale() * 100)));
+                double(steadyAllocations) / double(counted), int(std::lround(renderer.renderScale() * 100)),
+                cpu / std::max(1e-9, secondsOf(last - steady)), cpu * 1000 / double(counted));
     director.reset();
     director.setBackend(nullptr);
     return 0;

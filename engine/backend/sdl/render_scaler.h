@@ -10,7 +10,7 @@ namespace vk {
 
 class RenderScaler {
 public:
-    static constexpr float kSteps[] = {1.0f, 0.75f, 0.5f, 0.4f};
+    static constexpr float kSteps[] = {1.0f, 0.75f, 0.5f, 0.4f, 0.33f};
     static constexpr int kWindow = 15;    // drawn frames judged together
     static constexpr double kOver = 0.85; // of the interval: a frame this costly is over
     static constexpr double kRoom = 0.6;  // of the interval the next step up must be expected to fit

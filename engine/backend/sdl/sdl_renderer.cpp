@@ -214,6 +214,8 @@ bool SdlRenderer::prepareCanvas() {
         }
         canvasTextureW_ = targetW, canvasTextureH_ = targetH;
         SDL_SetTextureScaleMode(canvasTexture_, SDL_ScaleModeLinear);
+        // Shown over the whole picture's place as it is: blending it would read every pixel under it.
+        SDL_SetTextureBlendMode(canvasTexture_, SDL_BLENDMODE_NONE);
     }
     return SDL_SetRenderTarget(renderer_, canvasTexture_) == 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -33,9 +34,10 @@ std::function<double(int, float)> pixels(double full) {
 
 TEST(RenderScaler, StepsDownAWindowAtATimeAndStopsAtTheLeast) {
     RenderScaler s(true);
-    const float least = RenderScaler::kSteps[std::size(RenderScaler::kSteps) - 1];
-    const std::vector<float> scales = run(s, 6, [](int, float) { return 0.05; }); // always 3 intervals
-    EXPECT_EQ(scales, (std::vector<float>{0.75f, 0.5f, least, least, least, least}));
+    const int steps = int(std::size(RenderScaler::kSteps));
+    const std::vector<float> scales = run(s, steps + 2, [](int, float) { return 0.05; }); // 3 intervals
+    for (int w = 0; w < steps + 2; ++w)
+        EXPECT_EQ(scales[w], RenderScaler::kSteps[std::min(w + 1, steps - 1)]) << "after window " << w;
 }
 
 TEST(RenderScaler, SettlesWhereTheFramesFit) {
