@@ -369,6 +369,7 @@ public:
     explicit EngineRun(SDL_Renderer* sdl) {
         auto renderer = std::make_unique<TimedRenderer>(sdl);
         renderer_ = renderer.get();
+        renderer_->setCountingFill(true);
         backend_ = std::make_unique<bench::BenchBackend>(std::move(renderer));
         backend_->setInput(fingerInput);
         vk::Director::shared().setBackend(backend_.get());
@@ -415,13 +416,15 @@ void engineLoop(benchmark::State& state, const std::string& kind) {
         return;
     }
     EngineRun run(target.renderer);
-    double update = 0, draw = 0, calls = 0, quads = 0, pixels = 0, updateAllocations = 0, drawAllocations = 0;
+    double update = 0, draw = 0, calls = 0, quads = 0, pixels = 0, filled = 0, updateAllocations = 0,
+           drawAllocations = 0;
     for (auto _ : state) {
         const EngineRun::Cost c = run.frame();
         update += c.updateMs, draw += c.drawMs;
         updateAllocations += double(c.updateAllocations), drawAllocations += double(c.drawAllocations);
         calls += run.renderer().geometryCalls(), quads += double(run.renderer().quads);
         pixels += run.renderer().pixels;
+        filled += run.renderer().filledPixels();
     }
     using C = benchmark::Counter;
     state.counters["update_ms"] = C(update, C::kAvgIterations);
@@ -429,6 +432,7 @@ void engineLoop(benchmark::State& state, const std::string& kind) {
     state.counters["geometry_calls"] = C(calls, C::kAvgIterations);
     state.counters["quads"] = C(quads, C::kAvgIterations);
     state.counters["megapixels"] = C(pixels / 1e6, C::kAvgIterations);
+    state.counters["filled_megapixels"] = C(filled / 1e6, C::kAvgIterations);
     state.counters["update_allocs"] = C(updateAllocations, C::kAvgIterations);
     state.counters["draw_allocs"] = C(drawAllocations, C::kAvgIterations);
 }
@@ -504,8 +508,10 @@ int benchmarks(int argc, char** argv) {
     std::printf("\nplay-like scene, %dx%d, per frame (medians of %d runs)\n", kWidth, kHeight, kRepetitions);
     std::printf("%s; cpu: of the benchmark's own thread (a GL driver also works on threads of its own)\n",
                 g_touches ? "five fingers moving" : "no touches (--no-touches)");
-    std::printf("%-9s %9s %8s %8s %8s %6s %8s %8s %6s %6s %5s %14s\n", "renderer", "update ms", "draw ms",
-                "frame ms", "plain ms", "ratio", "cpu ms", "plain cpu", "calls", "quads", "Mpx",
+    std::printf("quads Mpx: the screen area of the quads, which plain SDL fills; filled: what the engine's\n"
+                "triangles fill, frames cut to the outline of what they show\n");
+    std::printf("%-9s %9s %8s %8s %8s %6s %8s %8s %6s %6s %5s %6s %14s\n", "renderer", "update ms", "draw ms",
+                "frame ms", "plain ms", "ratio", "cpu ms", "plain cpu", "calls", "quads", "Mpx", "filled",
                 "allocs upd/drw");
     for (const char* kind : kinds) {
         const std::string e = std::string("play_engine/") + kind, p = std::string("play_plain_sdl/") + kind;
@@ -516,10 +522,11 @@ int benchmarks(int argc, char** argv) {
         auto& c = reporter.counters[e];
         const double ratio = reporter.ms[e] / reporter.ms[p];
         const float target = std::string(kind) == "software" ? kTargetRatioSoftware : kTargetRatioGpu;
-        std::printf("%-9s %9.2f %8.2f %8.2f %8.2f %6.2f %8.2f %8.2f %6.0f %6.0f %5.1f %7.1f/%-6.1f%s\n", kind,
-                    c["update_ms"], c["draw_ms"], reporter.ms[e], reporter.ms[p], ratio, reporter.cpuMs[e],
-                    reporter.cpuMs[p], c["geometry_calls"], c["quads"], c["megapixels"], c["update_allocs"],
-                    c["draw_allocs"], ratio <= target ? "" : "  (ratio above target)");
+        std::printf("%-9s %9.2f %8.2f %8.2f %8.2f %6.2f %8.2f %8.2f %6.0f %6.0f %5.1f %6.1f %7.1f/%-6.1f%s\n",
+                    kind, c["update_ms"], c["draw_ms"], reporter.ms[e], reporter.ms[p], ratio,
+                    reporter.cpuMs[e], reporter.cpuMs[p], c["geometry_calls"], c["quads"], c["megapixels"],
+                    c["filled_megapixels"], c["update_allocs"], c["draw_allocs"],
+                    ratio <= target ? "" : "  (ratio above target)");
     }
     benchmark::Shutdown();
     SDL_Quit();
@@ -547,6 +554,7 @@ int windowed(double seconds) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(backend->sdlRenderer().sdlRenderer(), &info);
+    backend->sdlRenderer().setCountingFill(true);
     vk::Director& director = vk::Director::shared();
     director.setBackend(backend.get());
     director.runWithScene(playScene());
@@ -585,13 +593,14 @@ int windowed(double seconds) {
     const vk::SdlRenderer& renderer = backend->sdlRenderer();
     std::printf("window %dx%d on %s (vsync %s, %s), %s: %ld frames in %.2f s; after the first %d: %.1f fps, "
                 "%ld late (over 1.5 intervals), worst %.1f ms, %.2f allocations a frame, drawn at %d%% "
-                "resolution, %.2f CPU-s/s, %.1f CPU-ms a frame\n",
+                "resolution (the last frame filled %.1f Mpx), %.2f CPU-s/s, %.1f CPU-ms a frame\n",
                 kWidth, kHeight, info.name ? info.name : "?", backend->hasVsync() ? "on" : "off",
                 renderer.drawsOnCpu() ? "pixels filled on the CPU" : "pixels filled by a GPU",
                 g_touches ? "five fingers moving" : "no touches", frames, secondsOf(last - start),
                 kWarmUpFrames, double(counted) / std::max(1e-9, secondsOf(last - steady)), late, worstMs,
                 double(steadyAllocations) / double(counted), int(std::lround(renderer.renderScale() * 100)),
-                cpu / std::max(1e-9, secondsOf(last - steady)), cpu * 1000 / double(counted));
+                renderer.filledPixels() / 1e6, cpu / std::max(1e-9, secondsOf(last - steady)),
+                cpu * 1000 / double(counted));
     director.reset();
     director.setBackend(nullptr);
     return 0;

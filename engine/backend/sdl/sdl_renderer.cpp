@@ -136,6 +136,54 @@ bool allOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// Which texels of the image show anything; null when its pixels cannot be read.
+std::unique_ptr<Coverage> coverageOf(SDL_Surface* surface) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return nullptr;
+    std::unique_ptr<Coverage> coverage;
+    if (SDL_LockSurface(argb) == 0) {
+        coverage = std::make_unique<Coverage>(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
+                                              argb->pitch, argb->format->Amask);
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    return coverage;
+}
+
+// The area of the triangle within the rectangle from (0, 0) to (w, h).
+double areaWithin(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, float w, float h) {
+    // Four clips of a triangle leave at most seven corners.
+    SDL_FPoint poly[8] = {a, b, c}, next[8];
+    int n = 3;
+    // Keeps the side of the line where `along` (x or y) is at least (low) or at most `edge`.
+    const auto clip = [&](bool x, bool low, float edge) {
+        int m = 0;
+        const auto value = [x](SDL_FPoint p) { return x ? p.x : p.y; };
+        const auto inside = [&](SDL_FPoint p) { return low ? value(p) >= edge : value(p) <= edge; };
+        for (int i = 0; i < n; ++i) {
+            const SDL_FPoint p = poly[i], q = poly[(i + 1) % n];
+            if (inside(p)) next[m++] = p;
+            if (inside(p) != inside(q)) {
+                const float t = (edge - value(p)) / (value(q) - value(p));
+                next[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        std::copy(next, next + m, poly);
+        n = m;
+    };
+    clip(true, true, 0), clip(true, false, w), clip(false, true, 0), clip(false, false, h);
+    double twice = 0;
+    for (int i = 0; i < n; ++i)
+        twice += double(poly[i].x) * poly[(i + 1) % n].y - double(poly[(i + 1) % n].x) * poly[i].y;
+    return std::fabs(twice) / 2;
+}
+
+// Outlines cut a quad into up to six triangles: worth it only where they spare many pixels.
+constexpr float kOutlineMinArea = 1024;
+// Frames of one image an outline is kept for: an image shown through ever-changing rectangles (a
+// gauge's fill) is drawn whole beyond that.
+constexpr size_t kMaxOutlines = 256;
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -149,6 +197,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         drawsOnCpu_ = fillsOnCpu(renderer_, info);
     }
+    outlines_ = !software_;
     frameHeight_ = outputHeight();
 }
 
@@ -229,7 +278,8 @@ TextureId SdlRenderer::adopt(SDL_Texture* texture, int width, int height, bool o
     if (!texture) return 0;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const TextureId id = nextId_++;
-    textures_[id] = Entry{texture, width, height, opaque};
+    Entry& e = textures_[id];
+    e.texture = texture, e.width = width, e.height = height, e.opaque = opaque;
     return id;
 }
 
@@ -247,7 +297,10 @@ TextureId SdlRenderer::loadTexture(const std::string& fullPath, int& width, int&
     SDL_Surface* surface = IMG_Load(fullPath.c_str());
     if (!surface) return 0; // the texture cache logs the path
     const bool opaque = allOpaque(surface);
-    return adoptSurface(surface, width, height, opaque);
+    std::unique_ptr<Coverage> coverage = opaque || software_ ? nullptr : coverageOf(surface);
+    const TextureId id = adoptSurface(surface, width, height, opaque);
+    if (id) textures_[id].coverage = std::move(coverage);
+    return id;
 }
 
 TextureId SdlRenderer::solidTexture(int width, int height, Color4 colour) {
@@ -289,7 +342,8 @@ void SdlRenderer::clearFrame(Color4 clear) {
         int w = 0;
         realOutputSize(w, frameHeight_);
     }
-    geometryCalls_ = 0;
+    geometryCalls_ = triangles_ = 0;
+    filledPixels_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -314,6 +368,31 @@ void SdlRenderer::appendQuad(const SDL_Vertex v[4], const Entry& e, int splits) 
         indices_.push_back(base + i);
 }
 
+const Outline* SdlRenderer::outlineFor(Entry& e, const Quad& q) {
+    if (!outlines_ || !e.coverage) return nullptr;
+    const Vec2* c = q.corners;
+    // Only where the quad is a parallelogram is the texel under a point an affine function of it.
+    const Vec2 skew = c[0] + c[2] - c[1] - c[3];
+    if (std::fabs(skew.x) > 0.01f || std::fabs(skew.y) > 0.01f) return nullptr;
+    const Vec2 across = c[1] - c[0], up = c[3] - c[0];
+    if (std::fabs(across.x * up.y - across.y * up.x) * frameScale_ * frameScale_ < kOutlineMinArea)
+        return nullptr;
+    const Rect& r = q.src;
+    const auto whole = [](float v) { return v >= 0 && v < 65536 && v == std::floor(v); };
+    if (!whole(r.minX()) || !whole(r.minY()) || !whole(r.size.width) || !whole(r.size.height)) return nullptr;
+    const uint64_t key = uint64_t(r.minX()) | uint64_t(r.minY()) << 16 | uint64_t(r.size.width) << 32 |
+                         uint64_t(r.size.height) << 48;
+    auto it = e.outlines.find(key);
+    if (it == e.outlines.end()) {
+        if (e.outlines.size() >= kMaxOutlines) return nullptr;
+        it = e.outlines
+                 .emplace(key, outlineOf(*e.coverage, int(r.minX()), int(r.minY()), int(r.size.width),
+                                         int(r.size.height)))
+                 .first;
+    }
+    return it->second.kind == Outline::Kind::Whole ? nullptr : &it->second;
+}
+
 void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quads, size_t count) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
@@ -328,6 +407,25 @@ void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quad
         const float u0 = q.src.minX() / float(e.width), u1 = q.src.maxX() / float(e.width);
         const float v0 = q.src.minY() / float(e.height), v1 = q.src.maxY() / float(e.height);
         const SDL_Color c = toSdl(q.colour);
+        if (const Outline* outline = blending == Blending::Opaque ? nullptr : outlineFor(e, q)) {
+            if (outline->kind == Outline::Kind::Nothing) continue;
+            // Outline points are texels from the frame's top-left corner (corner 3), y down.
+            const Vec2 origin = q.corners[3], across = q.corners[2] - q.corners[3],
+                       down = q.corners[0] - q.corners[3];
+            const float w = q.src.size.width, h = q.src.size.height;
+            const int base = int(vertices_.size());
+            for (int k = 0; k < outline->count; ++k) {
+                const Vec2 p = outline->points[k];
+                const Vec2 at = origin + across * (p.x / w) + down * (p.y / h);
+                vertices_.push_back(
+                    {toTarget(at),
+                     c,
+                     {(q.src.minX() + p.x) / float(e.width), (q.src.minY() + p.y) / float(e.height)}});
+            }
+            for (int k = 1; k + 1 < outline->count; ++k)
+                indices_.insert(indices_.end(), {base, base + k, base + k + 1});
+            continue;
+        }
         // Corners come bottom-left, bottom-right, top-right, top-left; the rectangle's top row is v0.
         const SDL_Vertex v[4] = {
             {toTarget(q.corners[0]), c, {u0, v1}},
@@ -350,6 +448,14 @@ void SdlRenderer::drawRun(TextureId texture, Blending blending, const Quad* quad
     SDL_RenderGeometry(renderer_, e.texture, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
     ++geometryCalls_;
+    triangles_ += int(indices_.size() / 3);
+    if (countingFill_) {
+        const float w = float(canvasActive_ ? canvasTextureW_ : outputWidth()), h = float(frameHeight_);
+        for (size_t i = 0; i + 2 < indices_.size(); i += 3)
+            filledPixels_ += areaWithin(vertices_[size_t(indices_[i])].position,
+                                        vertices_[size_t(indices_[i + 1])].position,
+                                        vertices_[size_t(indices_[i + 2])].position, w, h);
+    }
 }
 
 void SdlRenderer::fill(const Rect& rect, Color4 colour) {

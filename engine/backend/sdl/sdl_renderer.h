@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/backend/sdl/fonts.h"
+#include "engine/backend/sdl/outline.h"
 #include "engine/core/backend.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +54,11 @@ public:
     float renderScale() const { return renderScale_; }
     // Whether pixels are filled by the CPU: SDL's software renderer, or GL on a software rasterizer.
     bool drawsOnCpu() const { return drawsOnCpu_; }
+    // Whether large frames of images are drawn within their outlines (see outline.h), which fills
+    // fewer pixels for the same picture. On by default where SDL does not draw in software (whose
+    // triangle blitter would place texels slightly differently, and headless pictures are kept
+    // exact); off draws every quad whole.
+    void setOutlines(bool on) { outlines_ = on; }
 
     // The pixel size frames are laid out at: the canvas's, else the output's.
     int outputWidth() const;
@@ -60,8 +67,14 @@ public:
     bool scaledCanvas() const { return canvasTexture_ != nullptr && canvasActive_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     size_t textureCount() const { return textures_.size(); }
-    // SDL_RenderGeometry calls of the frame being drawn, or of the last one once it has ended.
+    // SDL_RenderGeometry calls and their triangles, of the frame being drawn or of the last one once
+    // it has ended.
     int geometryCalls() const { return geometryCalls_; }
+    int triangles() const { return triangles_; }
+    // When counting, the pixels those triangles cover within the target, overlaps counted each time
+    // (for measuring what a frame costs a renderer that fills pixels on the CPU).
+    void setCountingFill(bool on) { countingFill_ = on; }
+    double filledPixels() const { return filledPixels_; }
 
 protected:
     void clearFrame(Color4 clear) override;
@@ -76,12 +89,16 @@ private:
         bool opaque = false;
         int blend = -1;       // the SDL_BlendMode last set on the texture; -1 before the first draw
         bool nearest = false; // sampled texel for pixel (see drawRun), else filtered
+        std::unique_ptr<Coverage> coverage; // of images with clear texels, where outlines are drawn
+        std::unordered_map<uint64_t, Outline> outlines; // by frame rectangle
     };
     TextureId adopt(SDL_Texture* texture, int width, int height, bool opaque);
     TextureId adoptSurface(SDL_Surface* surface, int& width, int& height, bool opaque);
     // Appends a quad's two triangles to the run being built, split first where the software
     // renderer's blitter would overflow.
     void appendQuad(const SDL_Vertex v[4], const Entry& e, int splits);
+    // The outline to draw a quad of this image within, or null to draw it whole.
+    const Outline* outlineFor(Entry& e, const Quad& q);
 
     // The output's own size, whatever the canvas.
     void realOutputSize(int& w, int& h) const;
@@ -99,6 +116,7 @@ private:
     float renderScale_ = 1;
     float frameScale_ = 1; // of the frame being drawn
     bool drawsOnCpu_ = false;
+    bool outlines_ = false;
     std::unordered_map<TextureId, Entry> textures_;
     TextureId nextId_ = 1;
     int maxTextureSide_ = 0; // 0: the renderer sets no limit
@@ -106,6 +124,9 @@ private:
     int frameHeight_ = 0; // of the target drawn on, to turn GL y-up into window y-down
     bool readBack_ = false;
     int geometryCalls_ = 0;
+    int triangles_ = 0;
+    bool countingFill_ = false;
+    double filledPixels_ = 0;
 
     // The run being built, kept between frames so that a steady frame allocates nothing.
     std::vector<SDL_Vertex> vertices_;

@@ -9,6 +9,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <memory>
@@ -480,6 +482,57 @@ TEST_F(BothRenderers, DrawARunOfQuadsAsTheyDrawOneByOne) {
         EXPECT_EQ(expectRunLooksLikeSingleQuads(*renderers_[i], id, overlapping(12, 3), dir_, kNames[i]), 1)
             << kNames[i];
     }
+}
+
+// Frames drawn within their outlines give the GL picture they give whole: soft glows, turned and
+// stretched, blended and added over colours, and a dot in the corner of its frame.
+TEST_F(BothRenderers, DrawFramesWithinTheirOutlinesAsTheyDrawWhole) {
+    SDL_Surface* glow = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(glow, nullptr);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float disc = 1 - std::hypot(float(x) - 15.5f, float(y) - 15.5f) / 13;
+            const float dot = std::hypot(float(x) - 40, float(y) - 8) < 3 ? 1 : 0;
+            const float a = x < 32 ? std::max(0.0f, disc) : dot;
+            const SDL_Rect one{x, y, 1, 1};
+            SDL_FillRect(glow, &one, SDL_MapRGBA(glow->format, 255, uint8_t(120 + x), 40, uint8_t(a * 255)));
+        }
+    const std::string path = dir_.file("glow.png");
+    ASSERT_EQ(IMG_SavePNG(glow, path.c_str()), 0);
+    SDL_FreeSurface(glow);
+    SdlRenderer& gl = *renderers_[1];
+    int w = 0, h = 0;
+    const TextureId id = gl.loadTexture(path, w, h);
+    ASSERT_NE(id, 0u);
+    const auto turned = [](Vec2 centre, float side, float degrees) {
+        const float r = degrees * 3.14159265f / 180, c = std::cos(r) * side / 2, s = std::sin(r) * side / 2;
+        return std::array<Vec2, 4>{
+            Vec2(centre.x - c + s, centre.y - s - c), Vec2(centre.x + c + s, centre.y + s - c),
+            Vec2(centre.x + c - s, centre.y + s + c), Vec2(centre.x - c - s, centre.y - s + c)};
+    };
+    Picture pictures[2] = {Picture(""), Picture("")};
+    int triangles[2] = {0, 0};
+    for (int on = 0; on < 2; ++on) {
+        gl.setOutlines(on == 1);
+        pictures[on] = frame(1, [&](RenderBackend& r) {
+            r.fillRect(Rect(0, 0, 64, 32), {20, 60, 140, 255});
+            r.fillRect(Rect(0, 32, 64, 32), {150, 30, 70, 255});
+            r.drawQuad(id, Rect(0, 0, 32, 32), turned({30, 34}, 56, 30).data(), {255, 255, 255, 220});
+            r.drawQuad(id, Rect(0, 0, 32, 32), turned({20, 20}, 40, 0).data(), {255, 255, 255, 160},
+                       Blending::Additive);
+            r.drawQuad(id, Rect(32, 0, 32, 32), turned({40, 44}, 40, -20).data(), {255, 255, 255, 255});
+        });
+        triangles[on] = gl.triangles();
+    }
+    ASSERT_TRUE(pictures[0].ok() && pictures[1].ok());
+    EXPECT_GT(triangles[1], triangles[0]) << "the frames were cut to their outlines";
+    int worst = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Rgb a = pictures[0].at(x, y), b = pictures[1].at(x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(worst, 1) << "the largest difference of a colour between the whole and the cut frames";
 }
 
 // An image drawn upright at its own size on whole pixels shows every texel as it is: a one-pixel
