@@ -16,6 +16,7 @@
 //
 // --window SECONDS: the same scene in a real window through the desktop backend, paced as the game is
 // (for measuring the process under a display server), then a report of the frames held.
+// --whole-quads: frames drawn whole rather than within their outlines, for the like-for-like ratio.
 #include "bench_support.h"
 
 #include "engine/backend/sdl/desktop_backend.h"
@@ -271,7 +272,8 @@ vk::Vec2 fingerAt(int k, long n) {
             float(kHeight * 0.8 + 30 * std::cos(t * 2 + k))};
 }
 
-bool g_touches = true; // off with --no-touches: the fingers stay where they are
+bool g_touches = true;  // off with --no-touches: the fingers stay where they are
+bool g_outlines = true; // off with --whole-quads: every quad drawn whole, as plain SDL draws them
 
 void fingerInput(long frame, std::vector<vk::InputEvent>& out) {
     if (!g_touches) return;
@@ -370,6 +372,7 @@ public:
         auto renderer = std::make_unique<TimedRenderer>(sdl);
         renderer_ = renderer.get();
         renderer_->setCountingFill(true);
+        renderer_->setOutlines(g_outlines);
         backend_ = std::make_unique<bench::BenchBackend>(std::move(renderer));
         backend_->setInput(fingerInput);
         vk::Director::shared().setBackend(backend_.get());
@@ -555,6 +558,7 @@ int windowed(double seconds) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(backend->sdlRenderer().sdlRenderer(), &info);
     backend->sdlRenderer().setCountingFill(true);
+    backend->sdlRenderer().setOutlines(g_outlines);
     vk::Director& director = vk::Director::shared();
     director.setBackend(backend.get());
     director.runWithScene(playScene());
@@ -615,6 +619,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-touches") == 0) {
             g_touches = false;
+        } else if (std::strcmp(argv[i], "--whole-quads") == 0) {
+            g_outlines = false;
         } else if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc) {
             window = std::atof(argv[++i]);
         } else {
