@@ -416,8 +416,8 @@ void DesktopBackend::waitNextFrame(double intervalSeconds) {
         const double work = duration<double>(now - pacer_.frameStart()).count();
         if (scaler_.frameWorked(work, intervalSeconds)) {
             renderer_->setRenderScale(scaler_.scale());
-            log("frames take %.1f ms with pixels filled on the CPU: drawing at %d%% resolution", work * 1000,
-                int(std::lround(scaler_.scale() * 100)));
+            log("frames take %.1f ms with pixels filled on the CPU: drawing at %d%% resolution",
+                scaler_.judgedMean() * 1000, int(std::lround(scaler_.scale() * 100)));
         }
     }
     std::this_thread::sleep_until(pacer_.next(now, interval));

@@ -18,6 +18,7 @@ bool RenderScaler::frameWorked(double seconds, double interval) {
     over_ += seconds > kOver * interval;
     if (frames_ < kWindow) return false;
     const double mean = work_ / frames_;
+    judged_ = mean;
     const bool overloaded = over_ * 2 > frames_;
     frames_ = over_ = 0;
     work_ = 0;

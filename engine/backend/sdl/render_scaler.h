@@ -24,6 +24,8 @@ public:
     // True when the scale changed.
     bool frameWorked(double seconds, double interval);
     float scale() const { return kSteps[step_]; }
+    // The mean work of the last window of frames judged, in seconds.
+    double judgedMean() const { return judged_; }
 
 private:
     bool enabled_;
@@ -31,6 +33,7 @@ private:
     int frames_ = 0, over_ = 0; // in the window being filled
     double work_ = 0;           // summed over it
     int settled_ = 0;           // drawn frames since the last change
+    double judged_ = 0;
 };
 
 } // namespace vk

@@ -46,6 +46,7 @@ TEST(RenderScaler, SettlesWhereTheFramesFit) {
     const std::vector<float> scales = run(s, 40, pixels(0.040));
     EXPECT_EQ(scales[1], 0.5f);
     EXPECT_EQ(scales.back(), 0.5f) << "0.75 would take 22.5 ms: it never steps back up";
+    EXPECT_NEAR(s.judgedMean(), 0.010, 1e-9) << "the frames it last judged";
 }
 
 TEST(RenderScaler, StepsBackUpOnlyAfterSettlingAndWhenTheStepUpWouldFit) {
