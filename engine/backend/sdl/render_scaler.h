@@ -18,7 +18,6 @@ public:
 
     explicit RenderScaler(bool enabled = false) : enabled_(enabled) {}
     void setEnabled(bool enabled);
-    bool enabled() const { return enabled_; }
 
     // One drawn frame's work, from its start to the end of its present, against the frame interval.
     // True when the scale changed.

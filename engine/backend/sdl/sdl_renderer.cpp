@@ -77,11 +77,11 @@ bool pixelExact(const Quad& q, float scale) {
 // Whether the renderer fills pixels on the CPU: SDL's own software renderer, or a GL driver that is
 // a software rasterizer (Mesa's llvmpipe and softpipe, the older swrast). Their cost grows with every
 // pixel drawn, where a GPU's hardly does.
-bool fillsOnCpu(SDL_Renderer* renderer, const SDL_RendererInfo& info) {
+bool fillsOnCpu(const SDL_RendererInfo& info) {
     if (info.flags & SDL_RENDERER_SOFTWARE) return true;
     const std::string name = info.name ? info.name : "";
+    // The renderer's context is the current one once it is made.
     if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return false;
-    (void)renderer; // its context is the current one once it is made
     using GetString = const unsigned char* (*)(unsigned);
     constexpr unsigned kGlRenderer = 0x1F01;
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -106,6 +106,23 @@ SDL_BlendMode sdlBlend(Blending blending) {
     }
 }
 
+// Calls read(pixels, width, height, pitch, alphaMask) on the image as 32-bit pixels with alpha
+// (converted to ARGB8888 first where they are not, a colour key becoming clear pixels); false when
+// they cannot be read.
+template <class Read> bool readPixels32(SDL_Surface* surface, Read read) {
+    const SDL_PixelFormat* f = surface->format;
+    const bool direct = f->BytesPerPixel == 4 && f->Amask != 0 && !SDL_HasColorKey(surface);
+    SDL_Surface* argb = direct ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    const bool locked = SDL_LockSurface(argb) == 0;
+    if (locked) {
+        read(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch, argb->format->Amask);
+        SDL_UnlockSurface(argb);
+    }
+    if (argb != surface) SDL_FreeSurface(argb);
+    return locked;
+}
+
 // Whether no pixel of the decoded image is even partly transparent.
 bool allOpaque(SDL_Surface* surface) {
     Uint32 key = 0;
@@ -117,36 +134,28 @@ bool allOpaque(SDL_Surface* surface) {
         return true;
     }
     if (f->Amask == 0) return true;
-    SDL_Surface* argb =
-        f->BytesPerPixel == 4 ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return false;
-    const Uint32 mask = argb->format->Amask;
-    bool opaque = SDL_LockSurface(argb) == 0;
-    for (int y = 0; opaque && y < argb->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            if ((row[x] & mask) != mask) {
-                opaque = false;
-                break;
+    bool opaque = true;
+    const bool read =
+        readPixels32(surface, [&](const uint32_t* pixels, int w, int h, int pitch, Uint32 mask) {
+            for (int y = 0; opaque && y < h; ++y) {
+                const auto* row =
+                    reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * pitch);
+                for (int x = 0; x < w; ++x)
+                    if ((row[x] & mask) != mask) {
+                        opaque = false;
+                        break;
+                    }
             }
-    }
-    SDL_UnlockSurface(argb);
-    if (argb != surface) SDL_FreeSurface(argb);
-    return opaque;
+        });
+    return read && opaque;
 }
 
 // Which texels of the image show anything; null when its pixels cannot be read.
 std::unique_ptr<Coverage> coverageOf(SDL_Surface* surface) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return nullptr;
     std::unique_ptr<Coverage> coverage;
-    if (SDL_LockSurface(argb) == 0) {
-        coverage = std::make_unique<Coverage>(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
-                                              argb->pitch, argb->format->Amask);
-        SDL_UnlockSurface(argb);
-    }
-    SDL_FreeSurface(argb);
+    readPixels32(surface, [&](const uint32_t* pixels, int w, int h, int pitch, Uint32 mask) {
+        coverage = std::make_unique<Coverage>(pixels, w, h, pitch, mask);
+    });
     return coverage;
 }
 
@@ -195,7 +204,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
         const int side = std::min(info.max_texture_width, info.max_texture_height);
         maxTextureSide_ = side > 0 ? side : 0;
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        drawsOnCpu_ = fillsOnCpu(renderer_, info);
+        drawsOnCpu_ = fillsOnCpu(info);
     }
     outlines_ = !software_;
     frameHeight_ = outputHeight();
