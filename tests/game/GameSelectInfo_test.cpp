@@ -122,6 +122,16 @@ TEST(SelectPanel, ANewSelectionReplacesTheScoreDigitsExactly) {
     EXPECT_EQ(digits, 1);
 }
 
+// Taps play before the first play, the jog's guide already seen: the how-to-play page opens.
+const vk::Node* openHowToPlay(SelectWorld& w) {
+    w.game->m_record.m_bJogInfoSeen = 1;
+    w.game->GameSaveFile();
+    CGameSelect& s = w.run();
+    w.frames(2);
+    w.tap(w.playButton());
+    return s.m_pLayerHelp->childByTag(CGameSelect::kHowToPlayTag);
+}
+
 // The how-to-play page's panel fits the window's height; its close button sits at 80 % of the height, 83 % on
 // a window 480 pixels wide.
 TEST(SelectHelp, TheHowToPlayPageFitsAndItsCloseSitsHigherOn480Wide) {
@@ -132,12 +142,7 @@ TEST(SelectHelp, TheHowToPlayPageFitsAndItsCloseSitsHigherOn480Wide) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size.width);
         SelectWorld w(c.size);
-        w.game->m_record.m_bJogInfoSeen = 1;
-        w.game->GameSaveFile();
-        CGameSelect& s = w.run();
-        w.frames(2);
-        w.tap(w.playButton());
-        const vk::Node* page = s.m_pLayerHelp->childByTag(CGameSelect::kHowToPlayTag);
+        const vk::Node* page = openHowToPlay(w);
         ASSERT_NE(page, nullptr);
         // The page is a full-screen picture: its panel, the middle three quarters, stays inside.
         EXPECT_LE(0.75f * page->contentSize().height * page->scaleY(), c.size.height + 1e-3);
@@ -156,12 +161,7 @@ TEST(SelectHelp, TheHowToPlayPageShowsTheKeysOnAKeyboard) {
         SCOPED_TRACE(c.picture);
         SelectWorld w;
         w.world.engine.backend().setKeyboard(c.keyboard);
-        w.game->m_record.m_bJogInfoSeen = 1;
-        w.game->GameSaveFile();
-        CGameSelect& s = w.run();
-        w.frames(2);
-        w.tap(w.playButton());
-        const vk::Node* page = s.m_pLayerHelp->childByTag(CGameSelect::kHowToPlayTag);
+        const vk::Node* page = openHowToPlay(w);
         ASSERT_NE(page, nullptr);
         EXPECT_STREQ(shownImage(page), c.picture);
     }
