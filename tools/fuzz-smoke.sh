@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a short time: tools/fuzz-smoke.sh SECONDS
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs them all side by side for a short time:
+# tools/fuzz-smoke.sh SECONDS
 # Seeds come from fuzz/corpus/<target>/ when present; new inputs go to a scratch folder, not into the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,15 +14,23 @@ cmake --build --preset fuzz -j "$(nproc)" --target vk_fuzzers
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-status=0
+# Side by side: each target still runs its full time, and the smoke costs one target's time, not seven.
+names=()
 for f in build/fuzz/bin/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   mkdir -p "$scratch/$name"
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-  echo "fuzz: $name for ${seconds}s"
-  if ! "$f" -max_total_time="$seconds" -print_final_stats=0 "$scratch/$name" "${seeds[@]}" > "$scratch/$name.log" 2>&1; then
+  "$f" -max_total_time="$seconds" -print_final_stats=0 "$scratch/$name" "${seeds[@]}" > "$scratch/$name.log" 2>&1 &
+  echo $! > "$scratch/$name.pid"
+  names+=("$name")
+done
+echo "fuzz: ${names[*]} for ${seconds}s, side by side"
+status=0
+for name in "${names[@]}"; do
+  if ! wait "$(cat "$scratch/$name.pid")"; then
+    echo "fuzz: $name found a failure:"
     tail -n 40 "$scratch/$name.log"
     status=1
   fi
