@@ -50,6 +50,11 @@ public:
     // can make between two frames; when it is full a new touch is dropped, never one still waiting.
     static constexpr int kTouchQueueSize = 10;
     static constexpr int kHolds = 3; // long notes held at once; a fourth takes the oldest entry
+    // Touch ids of the keys, apart from the fingers' (0 to 9): lane k is kKeyTouchBase + k, the fever
+    // key the one after the last lane.
+    static constexpr int kKeyTouchBase = 100;
+    static constexpr int kFeverKeyTouchId = kKeyTouchBase + vk::kMaxKeyLanes;
+    static bool isLaneKeyTouch(int id) { return id >= kKeyTouchBase && id < kFeverKeyTouchId; }
 
     // ---- judgment ----
     enum Grade { kPPerfect = 0, kPerfect, kGreat, kGood, kBad, kMiss, kGrades };
@@ -232,6 +237,8 @@ public:
     static void showPointer(bool visible);
     // The finger of key slot (a lane, or the fever button after the lanes) begins at gl, or lifts.
     void keyTouch(int slot, vk::Vec2 gl, bool down);
+    // The lane's key is held down: a finger rests on its target.
+    bool laneKeyHeld(int lane) const;
     vk::RefPtr<vk::Touch> m_keyTouches[vk::kMaxKeyLanes + 1];
 
     // ---- what a play tells its observer (GamePlayReplay.cpp) ----
@@ -397,6 +404,10 @@ private:
     bool isCandidate(const CNote* note, vk::Vec2 point) const;
     // Hides a judged note: it flies on unseen and leaves without being judged again.
     static void hideNote(CNote* note);
+    // Plays the note's sample, judges it and hides it.
+    void hitNote(CNote* note);
+    // A drag note taken by a finger or a key: its chain is touched, and it is judged when its flight ends.
+    void catchDrag(CNote* note);
     // The hit effect of a judged note at its target.
     void showHitEffect(const CNote* note);
     // The exit move after a flight, then noteRemoveMiss.

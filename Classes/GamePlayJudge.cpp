@@ -107,21 +107,31 @@ void CGamePlay::TouchBeganHandler(vk::Vec2 point, int touchId) {
     CNote* n = findTouchedNote(point);
     if (!n) return;
     if (n->isDrag()) {
-        if (n->m_nType == 10 || n->m_nType == 11)
-            m_bDragChainA = 1;
-        else
-            m_bDragChainB = 1;
-        n->m_bHitOnArrival = 1; // judged when its flight ends
+        catchDrag(n);
+        // A finger passes over a drag note; a key only presses, so one late takes it as late as a tap.
+        if (n->m_bArrived && isLaneKeyTouch(touchId)) hitNote(n);
         return;
     }
     if (n->m_bTouched || n->m_bLongBody) return;
     if (n->m_nKind <= 1) {
-        gamePlayEffect(n->m_nEffIndex);
-        touchNote(n);
-        hideNote(n);
+        hitNote(n);
         return;
     }
     startHold(n, point, touchId, 0);
+}
+
+void CGamePlay::catchDrag(CNote* n) {
+    if (n->m_nType == 10 || n->m_nType == 11)
+        m_bDragChainA = 1;
+    else
+        m_bDragChainB = 1;
+    n->m_bHitOnArrival = 1;
+}
+
+void CGamePlay::hitNote(CNote* n) {
+    gamePlayEffect(n->m_nEffIndex);
+    touchNote(n);
+    hideNote(n);
 }
 
 void CGamePlay::startHold(CNote* n, vk::Vec2 point, int touchId, int holdPercent) {
@@ -374,11 +384,10 @@ void CGamePlay::runExit(CNote* note, bool grow) {
 
 void CGamePlay::noteFinish(vk::Node* node, CNote* note) {
     (void)node;
-    if ((m_pGameMain->m_bAutoPlay || note->m_bHitOnArrival) && note->m_bJudgeable) {
-        gamePlayEffect(note->m_nEffIndex);
-        touchNote(note);
-        hideNote(note);
-    }
+    note->m_bArrived = 1;
+    // A held lane key rests on the target the drag note arrives at.
+    if (note->isDrag() && note->m_bJudgeable && laneKeyHeld(note->m_nLane)) catchDrag(note);
+    if ((m_pGameMain->m_bAutoPlay || note->m_bHitOnArrival) && note->m_bJudgeable) hitNote(note);
     runExit(note, true);
 }
 

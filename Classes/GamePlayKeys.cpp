@@ -1,7 +1,9 @@
 // The play on a keyboard. A lane key is a finger on its lane's target point for as long as the key is
-// held, so the touch judgment, holds and drag catches apply unchanged, and several keys are several
-// fingers; a fever key taps the fever button; the back key (Escape) presses the pause button. Keys go
-// through the play's own touch handlers, never around them.
+// held, so the touch judgment and holds apply unchanged, and several keys are several fingers; a fever
+// key taps the fever button; the back key (Escape) presses the pause button. Keys go through the play's
+// own touch handlers, never around them. A finger resting on a target is what a held key is, so a drag
+// note arriving in a lane whose key is down is caught (noteFinish), and a key cannot slide onto a drag
+// note, so one pressed late catches it as late as it would hit a tap note (TouchBeganHandler).
 #include "GamePlay.h"
 
 #include "GameMain.h"
@@ -9,12 +11,6 @@
 #include "engine/core/director.h"
 #include "engine/core/keys.h"
 #include "engine/core/menu.h"
-
-namespace {
-// Touch ids of the keys, apart from the fingers' (0 to 9): lane k is kKeyTouchBase + k.
-constexpr int kKeyTouchBase = 100;
-constexpr int kFeverTouchId = kKeyTouchBase + vk::kMaxKeyLanes;
-} // namespace
 
 void CGamePlay::onEnter() {
     vk::Layer::onEnter();
@@ -50,6 +46,10 @@ void CGamePlay::keyTouch(int slot, vk::Vec2 gl, bool down) {
     }
 }
 
+bool CGamePlay::laneKeyHeld(int lane) const {
+    return lane >= 0 && lane < vk::kMaxKeyLanes && m_keyTouches[size_t(lane)];
+}
+
 bool CGamePlay::keyPressed(vk::KeyCode key) {
     const vk::KeyBindings& bindings = vk::keyBindings();
     if (const int lane = bindings.laneOf(key, m_nLine); lane >= 0 && m_bPlayable) {
@@ -58,7 +58,7 @@ bool CGamePlay::keyPressed(vk::KeyCode key) {
     }
     if (bindings.isFever(key)) {
         if (vk::Node* button = m_pUiLayer ? m_pUiLayer->childByTag(m_nTagFeverBtn) : nullptr)
-            keyTouch(kFeverTouchId - kKeyTouchBase, button->position(), true);
+            keyTouch(kFeverKeyTouchId - kKeyTouchBase, button->position(), true);
         return true;
     }
     return false;
@@ -67,7 +67,7 @@ bool CGamePlay::keyPressed(vk::KeyCode key) {
 void CGamePlay::keyReleased(vk::KeyCode key) {
     const vk::KeyBindings& bindings = vk::keyBindings();
     if (const int lane = bindings.laneOf(key, m_nLine); lane >= 0) keyTouch(lane, {}, false);
-    if (bindings.isFever(key)) keyTouch(kFeverTouchId - kKeyTouchBase, {}, false);
+    if (bindings.isFever(key)) keyTouch(kFeverKeyTouchId - kKeyTouchBase, {}, false);
 }
 
 void CGamePlay::keyBackClicked() {

@@ -49,6 +49,7 @@ public:
     vk::Vec2 m_ptTouch;
     int m_nHoldPercent = 0;        // the timing kept for a held long note
     uint8_t m_bHitOnArrival = 0;   // judge when the flight ends (touched drag notes)
+    uint8_t m_bArrived = 0;        // the flight has ended: the note is on its way out
     uint8_t m_bLongBody = 0;       // 1 for a long-note body segment
     int m_nLongSlot = kNoLongSlot; // long-note slot
     int m_nNeighbourX = 0;         // start-band x of the neighbouring drag note
