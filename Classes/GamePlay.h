@@ -417,6 +417,8 @@ private:
     void drawDigits(int tag, int number, float rightX);
     // The per-frame guide update of every live note.
     void updateGuides();
+    // The body of each held long note starts at the judgment line.
+    void reachHeldBodiesToLine();
     // The target circle that fades in to meet a note.
     void addTargetCircle(CNote* note, int frame, float rate);
     // The fields every note the chart spawns (tap, drag, long head) starts with.

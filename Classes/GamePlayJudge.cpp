@@ -163,6 +163,7 @@ void CGamePlay::startHold(CNote* n, vk::Vec2 point, int touchId, int holdPercent
             hideNote(piece);
         }
     }
+    reachHeldBodiesToLine();
 }
 
 void CGamePlay::releaseHold(int k, bool broken) {
@@ -413,6 +414,7 @@ void CGamePlay::noteLongFinish(vk::Node* node, CNote* note) {
             break;
         }
     }
+    reachHeldBodiesToLine(); // in this frame already, as the piece taken leaves with its strip
     runExit(note, false);
 }
 

@@ -16,6 +16,7 @@
 namespace {
 constexpr float kCircleEase = 4.5f;
 constexpr float kAnimationDelay = 0.1f;
+constexpr float kDegreesPerRadian = 57.29577951f;
 
 // The note frames of a note's fever animation, after its first frame 0.
 constexpr int kTapFever[] = {1, 2, 3};
@@ -316,6 +317,31 @@ void CGamePlay::updateGuides() {
             guide->setScale(sprite->scale(), 0); // the last segment draws no strip beyond itself
         } else {
             guide->setScale(sprite->scale());
+        }
+    }
+    reachHeldBodiesToLine();
+}
+
+// A hold takes its long note's pieces one tick apart as they reach the line, and each goes with its strip:
+// the lowest strip still showing is drawn from the line up to where its far end is anyway, so the held
+// body never comes away from the line. Pieces fly along their lane's line, which the strips follow.
+void CGamePlay::reachHeldBodiesToLine() {
+    for (const _longCheck& hold : m_longCheck) {
+        if (hold.slot < 0) continue;
+        for (CNote* note : m_pNoteArray) {
+            vk::Sprite* strip = note->m_pGuide.get();
+            if (note->m_nLongSlot != hold.slot || !strip || !strip->isVisible()) continue;
+            const float height = strip->contentSize().height;
+            const float turn = strip->rotation() / kDegreesPerRadian;
+            const vk::Vec2 along(std::sin(turn), std::cos(turn)); // the strip's length, clockwise turn
+            const vk::Vec2 farEnd = strip->position() + along * (height * strip->scaleY());
+            const vk::Vec2 fromLine = farEnd - note->m_ptTarget;
+            const float reach = fromLine.x * along.x + fromLine.y * along.y;
+            if (height > 0 && reach > 0) {
+                strip->setPosition(note->m_ptTarget);
+                strip->setScaleY(reach / height);
+            }
+            break; // pieces are in spawn order: the first one showing is the lowest
         }
     }
 }

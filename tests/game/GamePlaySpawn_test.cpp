@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -111,6 +113,65 @@ TEST(PlayLong, ALongNoteGrowsOneSegmentPerTick) {
     EXPECT_EQ(kinds[2], 2);
     // One event: no event before it, so the wait after the last spawn is its own length.
     EXPECT_EQ(p.m_nTailWait, 4);
+}
+
+// How far above the judgment line the body of a long note starts: the lowest lower end of the strips of
+// its pieces still showing, in screen pixels; a large value when none shows.
+float bodyGapAboveLine(const CGamePlay& p, int slot) {
+    float lowest = 1e6f;
+    for (CNote* note : p.m_pNoteArray) {
+        const vk::Sprite* strip = note->m_pGuide.get();
+        if (note->m_nLongSlot != slot || !strip || !strip->isVisible() || !note->m_pSprite->isVisible())
+            continue;
+        const vk::Vec2 lowerEnd = strip->convertToWorldSpace({strip->contentSize().width / 2, 0});
+        lowest = std::min(lowest, lowerEnd.y);
+    }
+    return lowest - p.m_ptLaneBase.y;
+}
+
+// A held long note is drawn unbroken down to the judgment line in every frame of its hold, while its
+// pieces reach the line and are taken one tick apart; let go early, its body flies on and leaves the line.
+TEST(PlayLong, AHeldBodyReachesTheLineInEveryFrame) {
+    const struct {
+        vk::Size window;
+        int liftAfter; // frames of the hold; 0: to its end
+    } cases[] = {{{1024, 768}, 0}, {{800, 480}, 0}, {{1024, 768}, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width) + "x" + std::to_string(c.window.height) +
+                     ", lift after " + std::to_string(c.liftAfter));
+        PlayWorld w(c.window);
+        CGamePlay& p = w.play("one_long");
+        ASSERT_TRUE(w.untilPlaying());
+        CNote* head = w.untilSpawned(0);
+        ASSERT_NE(head, nullptr);
+        const int slot = head->m_nLongSlot;
+        w.frames(w.flightFrames() - 1);
+        const vk::Vec2 at = head->m_pSprite->position();
+        w.down(0, at);
+        w.frames(1);
+        ASSERT_EQ(head->m_bTouched, 1);
+        auto held = [&] {
+            for (const auto& hold : p.m_longCheck)
+                if (hold.slot == slot) return true;
+            return false;
+        };
+        float worst = 0;
+        int frames = 0;
+        for (; held() && frames < 200; ++frames) {
+            worst = std::max(worst, bodyGapAboveLine(p, slot));
+            if (frames + 1 == c.liftAfter) w.up(0, at);
+            w.frames(1);
+        }
+        if (c.liftAfter == 0) {
+            EXPECT_GT(frames, 15) << "the hold ended early";
+            EXPECT_LE(worst, 1.0f) << "the body came away from the line while held";
+            EXPECT_EQ(p.m_bLongBroken[size_t(slot)], 0);
+        } else {
+            EXPECT_EQ(p.m_bLongBroken[size_t(slot)], 1);
+            w.frames(10);
+            EXPECT_GT(std::fabs(bodyGapAboveLine(p, slot)), 20.0f) << "a body let go of stays at the line";
+        }
+    }
 }
 
 // A single tap of length 1: the wait is its own length, the missing event before it counting 0.
