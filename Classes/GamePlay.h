@@ -85,7 +85,8 @@ public:
 
     // ---- tags of the background layer ----
     static constexpr int kJudgeLineTag = 9870;
-    static constexpr int kLaneLinesTag = 9871; // the lines between lanes, under everything the play moves
+    static constexpr int kLaneLinesTag = 9871;  // the lines between lanes, under everything the play moves
+    static constexpr int kKeyLettersTag = 9872; // the lane keys' letters under the targets
 
     // ---- pause layer ----
     static constexpr int kPauseMenuTag = 1;
@@ -211,6 +212,8 @@ public:
     // One faint line between each two neighbouring lanes of m_lanes, from where their notes are born to
     // where they meet the judgment line; a node of its own on the background layer.
     void addLaneLines();
+    // The lane keys' letters under the targets, in a play whose lanes the keyboard plays.
+    void addKeyLetters();
     // A sprite of atlas frame `frame` of m_uiFrame.
     vk::Sprite* uiSprite(int frame) const;
     vk::Sprite* noteSprite(int frame) const;

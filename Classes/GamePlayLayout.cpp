@@ -1,13 +1,28 @@
 // The fixed parts of the play screen: the background with the judgment line, and the interface that no
 // note owns (the start state of both meters, the fever icon's frame and button, the pause button, the
-// best score). The play's art is drawn for 512 × 384 and stretched to the window.
+// best score), and the lane keys' letters for a keyboard player. The play's art is drawn for 512 × 384
+// and stretched to the window.
 #include "GamePlay.h"
 
 #include "GameMain.h"
 
+#include "engine/core/director.h"
+#include "engine/core/keys.h"
 #include "engine/core/menu.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+// The lane keys' letters: a faint white, in the band under the judgment line, as large as the design
+// height makes them and never wider than most of a lane.
+constexpr const char* kKeyLetterFont = "Verdana";
+constexpr float kKeyLetterSize = 30; // pixels at a height of 768
+constexpr float kKeyLetterDesignHeight = 768;
+constexpr uint8_t kKeyLetterOpacity = 120;
+constexpr float kKeyLetterDepth = 0.45f;    // the letters' centre: this share of the line's height
+constexpr float kKeyLetterLaneShare = 0.8f; // of a lane's width at most
+} // namespace
 
 vk::Texture* CGamePlay::atlasTexture() const {
     if (auto* batch = dynamic_cast<vk::SpriteBatch*>(m_pUiLayer->childByTag(kAtlasBatchTag)))
@@ -42,6 +57,29 @@ void CGamePlay::setPlayBG() {
     line->setPosition(w.width / 2, m_ptLaneBase.y);
     line->setScale(uiScale(), uiScaleY());
     m_pBgLayer->addChild(line, 0, kJudgeLineTag);
+    addKeyLetters();
+}
+
+// A newcomer at a keyboard learns the lanes from the field itself: each target shows its key underneath.
+void CGamePlay::addKeyLetters() {
+    m_pBgLayer->removeChildByTag(kKeyLettersTag);
+    if (m_pGameMain->m_bAutoPlay || !vk::Director::shared().hasKeyboard()) return;
+    const std::vector<vk::KeyCode>& keys = vk::keyBindings().lanesFor(m_nLine);
+    if (keys.empty()) return;
+    vk::Node* letters = vk::Node::create();
+    const float size = kKeyLetterSize * win().height / kKeyLetterDesignHeight;
+    const float widest = float(m_nLaneWidth) * kKeyLetterLaneShare;
+    for (int lane = 0; lane < m_nLine && lane < int(keys.size()); ++lane) {
+        vk::Label* letter = vk::Label::create(vk::keyLabel(keys[size_t(lane)]), kKeyLetterFont, size);
+        const float width = letter->contentSize().width;
+        if (width > widest) letter->setScale(widest / width);
+        letter->setAnchorPoint({0.5f, 0.5f});
+        letter->setPosition(m_lanes.Target(lane).x, m_ptLaneBase.y * kKeyLetterDepth);
+        letter->setOpacity(kKeyLetterOpacity);
+        letters->addChild(letter);
+    }
+    // Over the judgment line's glow, which the fever swaps at z-order 0.
+    m_pBgLayer->addChild(letters, 1, kKeyLettersTag);
 }
 
 // The field's art serves every lane count, so the lanes themselves are drawn here, following the paths

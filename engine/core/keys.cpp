@@ -9,6 +9,14 @@ KeyBindings& current() {
     static KeyBindings bindings = KeyBindings::defaults();
     return bindings;
 }
+
+// Printable keys are their character (keys.h); the rest carry bit 30.
+constexpr KeyCode kFirstPrintable = '!', kLastPrintable = '~';
+
+KeyNamer& namer() {
+    static KeyNamer current = nullptr;
+    return current;
+}
 } // namespace
 
 KeyBindings KeyBindings::defaults() {
@@ -42,6 +50,18 @@ const KeyBindings& keyBindings() {
 
 void setKeyBindings(const KeyBindings& bindings) {
     current() = bindings;
+}
+
+void setKeyNamer(KeyNamer name) {
+    namer() = name;
+}
+
+std::string keyLabel(KeyCode key) {
+    if (namer()) return namer()(key);
+    if (key == keys::kSpace) return "Space";
+    if (key < kFirstPrintable || key > kLastPrintable) return "";
+    const char c = char(key);
+    return std::string(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
 }
 
 } // namespace vk

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vk {
@@ -56,5 +57,12 @@ struct KeyBindings {
 // The bindings in force: the defaults until the program sets the player's.
 const KeyBindings& keyBindings();
 void setKeyBindings(const KeyBindings& bindings);
+
+// The name a player knows a key by ("D", "Space"), for showing it: the program's names once it gives
+// them (its input layer knows every key), else the upper-case character of a printable key and nothing
+// for the others.
+using KeyNamer = std::string (*)(KeyCode);
+void setKeyNamer(KeyNamer namer); // null: back to the printable characters
+std::string keyLabel(KeyCode key);
 
 } // namespace vk

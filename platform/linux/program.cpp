@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/desktop_backend.h"
 #include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/host_services.h"
+#include "engine/backend/sdl/key_names.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
 #include "engine/core/audio_offset.h"
@@ -466,6 +467,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     DesktopSettings settings;
     const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
     setKeyBindings(settings.keys);
+    setKeyNamer(&keyName);
     // A calibration runs in place of the game and keeps what it measured with the other settings.
     const OptionsApplicationFactory calibration = [&](const ProgramOptions&) -> std::unique_ptr<Application> {
         return std::make_unique<CalibrationApp>([&](int ms) {

@@ -200,5 +200,29 @@ TEST(KeyBindings, DefaultLanesAndFever) {
     EXPECT_FALSE(b.isFever('d'));
 }
 
+// Until the program names keys, printable ones show their upper-case character and the others nothing;
+// once it does, its names are shown.
+TEST(KeyBindings, KeyLabels) {
+    const struct {
+        KeyCode key;
+        const char* label;
+    } cases[] = {{'d', "D"},
+                 {'k', "K"},
+                 {';', ";"},
+                 {'7', "7"},
+                 {keys::kSpace, "Space"},
+                 {keys::kLeftShift, ""},
+                 {keys::kReturn, ""},
+                 {127, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(keyLabel(c.key), c.label) << c.key;
+    setKeyNamer(
+        [](KeyCode key) { return key == keys::kLeftShift ? std::string("Left Shift") : std::string("?"); });
+    EXPECT_EQ(keyLabel(keys::kLeftShift), "Left Shift");
+    EXPECT_EQ(keyLabel('d'), "?");
+    setKeyNamer(nullptr);
+    EXPECT_EQ(keyLabel('d'), "D");
+}
+
 } // namespace
 } // namespace vk

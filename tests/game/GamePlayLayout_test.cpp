@@ -7,6 +7,7 @@
 
 #include "GamePlayTestSupport.h"
 
+#include "engine/core/keys.h"
 #include "engine/core/menu.h"
 #include "engine/core/texture.h"
 
@@ -70,6 +71,50 @@ TEST(PlayLayout, AutoPlayBuildsNoMeters) {
     EXPECT_NE(p.m_pUiLayer->childByTag(CGamePlay::kPauseButtonMenuTag), nullptr);
     for (int tag : {7000, 7100, 7200})
         EXPECT_EQ(p.m_pUiLayer->childByTag(tag), nullptr) << tag;
+}
+
+// A play the keyboard can play shows each lane's key faintly under its target, the player's own keys
+// when they are remapped; a touch device, or auto play, shows none.
+TEST(PlayLayout, LaneKeysShowUnderTheTargets) {
+    vk::KeyBindings remapped = vk::KeyBindings::defaults();
+    remapped.lanes[0] = {'a', 's', ';', 'l'};
+    const struct {
+        const char* what;
+        bool keyboard, autoPlay;
+        vk::KeyBindings keys;
+        std::vector<std::string> letters;
+    } cases[] = {
+        {"a keyboard", true, false, vk::KeyBindings::defaults(), {"D", "F", "J", "K"}},
+        {"remapped keys", true, false, remapped, {"A", "S", ";", "L"}},
+        {"a touch device", false, false, vk::KeyBindings::defaults(), {}},
+        {"auto play", true, true, vk::KeyBindings::defaults(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vk::setKeyBindings(c.keys);
+        PlayWorld w;
+        w.world.engine.backend().setKeyboard(c.keyboard);
+        CGamePlay& p = w.play("taps", 1, c.autoPlay);
+        vk::Node* letters = p.m_pBgLayer->childByTag(CGamePlay::kKeyLettersTag);
+        vk::setKeyBindings(vk::KeyBindings::defaults());
+        if (c.letters.empty()) {
+            EXPECT_EQ(letters, nullptr);
+            continue;
+        }
+        ASSERT_NE(letters, nullptr);
+        ASSERT_EQ(letters->children().size(), c.letters.size());
+        for (size_t lane = 0; lane < c.letters.size(); ++lane) {
+            auto* letter = dynamic_cast<vk::Label*>(letters->children()[lane]);
+            ASSERT_NE(letter, nullptr);
+            EXPECT_EQ(letter->string(), c.letters[lane]);
+            EXPECT_EQ(letter->position().x, p.m_lanes.Target(int(lane)).x);
+            // Under the line and clear of the target circle, on the screen, and faint.
+            EXPECT_LT(letter->position().y + letter->contentSize().height / 2, p.m_ptLaneBase.y * 0.7f);
+            EXPECT_GT(letter->position().y - letter->contentSize().height / 2, 0);
+            EXPECT_LT(letter->opacity(), 160);
+            EXPECT_GT(letter->opacity(), 60);
+        }
+    }
 }
 
 // The field's art is the same for every chart, so the scene draws the lanes: one line between each two
