@@ -463,6 +463,29 @@ TEST(PlayAtlas, PressedPauseButtonDiffersFromNormal) {
               4.0);
 }
 
+// A note's label, the middle of its frame, where a tap note and a long head show their colour; the rim
+// round it takes the fever's.
+double labelDifference(int noteA, int noteB) {
+    const Image& atlas = image("image/bg_note.png");
+    const vk::Rect a = playFrames().rect("note", noteA), b = playFrames().rect("note", noteB);
+    const int side = int(a.size.width) / 3;
+    return atlas.difference(atlas, int(a.midX()) - side / 2, int(a.midY()) - side / 2, side, side,
+                            int(b.midX()) - side / 2, int(b.midY()) - side / 2);
+}
+
+// In a fever, tap notes (frames 1 to 3) and long heads (9 to 11) both cycle through the fever colours;
+// a tap keeps its own label so that the two never look alike: each fever tap's label is nearer the plain
+// tap's (frame 0) than any long head's (8 to 11), by a clear margin.
+TEST(PlayAtlas, FeverTapNotesStayUnlikeLongHeads) {
+    constexpr double kMargin = 40; // of 255, a channel's mean difference
+    for (int tap : {1, 2, 3}) {
+        const double own = labelDifference(tap, 0);
+        for (int head : {8, 9, 10, 11})
+            EXPECT_LT(own + kMargin, labelDifference(tap, head))
+                << "tap frame " << tap << ", head frame " << head;
+    }
+}
+
 // ---- strips ----
 
 TEST(DigitStrips, TenEqualCellsOfDistinctGlyphsThatStayInsideTheirCells) {

@@ -70,19 +70,23 @@ void drawNote(Canvas& canvas, NoteKind kind, double cx, double cy, double size, 
         circlePath(cr, cx, cy, r);
         stroke(cr, colour.shade(0.5), size * 0.05);
     } else {
-        // Tap and long notes are little records; the long note's label is ringed twice.
+        // Tap and long notes are little records; the long note's label is ringed twice. In a fever a long
+        // head's whole record takes the fever colour, while a tap keeps its amber label and wears the
+        // colour as a wider glow and rim, so the two never pass for each other.
+        const bool feverTap = kind == NoteKind::Tap && phase > 0;
+        const Rgba label = feverTap ? kindColour(kind) : colour;
         neon(
             canvas, [&](cairo_t* c) { circlePath(c, cx, cy, r); },
-            Neon{colour, size * 0.05, size * 0.035, 1, false});
+            Neon{colour, size * (feverTap ? 0.08 : 0.05), size * (feverTap ? 0.06 : 0.035), 1, false});
         vinylDisc(
             canvas, cx, cy, r,
-            Vinyl{colour.shade(0.15), colour.shade(-0.3), kind == NoteKind::Long ? 0.5 : 0.42, true, true});
+            Vinyl{label.shade(0.15), label.shade(-0.3), kind == NoteKind::Long ? 0.5 : 0.42, true, true});
         if (kind == NoteKind::Long) {
             circlePath(cr, cx, cy, r * 0.72);
             stroke(cr, colour.shade(0.5), size * 0.045);
         }
         circlePath(cr, cx, cy, r);
-        stroke(cr, colour.shade(0.4), size * 0.05);
+        stroke(cr, colour.shade(0.4), size * (feverTap ? 0.08 : 0.05));
     }
     if (phase > 0) {
         const double a = phase * kPi / 6;
