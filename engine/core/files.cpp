@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -121,6 +122,11 @@ bool Files::readWhole(const std::string& path, std::vector<unsigned char>& bytes
 bool Files::exists(const std::string& path) const {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+bool Files::present(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 std::string Files::tempPathFor(const std::string& path) {

@@ -37,6 +37,9 @@ public:
     bool readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& why) const;
 
     bool exists(const std::string& path) const;
+    // Something is at path, whatever it is (a file, a folder, a link to nothing), or what is there cannot
+    // be told: a read of it that fails is then a fault to report, not a file that is missing.
+    static bool present(const std::string& path);
 
     // Replaces the file at path with bytes, whole or not at all: they go to a temporary beside it
     // (tempPathFor), reach the disk, and the temporary is renamed over path. On failure the previous
