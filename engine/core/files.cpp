@@ -162,9 +162,37 @@ bool Files::removeUnfinishedWrite(const std::string& path) {
             path.c_str());
         return true;
     }
-    if (errno != ENOENT)
-        log("cannot remove %s, left by a save cut short: %s", temp.c_str(), std::strerror(errno));
+    // A folder that cannot change (read-only) refuses the unlink before it looks for the name.
+    const int error = errno;
+    struct stat st;
+    if (error != ENOENT && ::lstat(temp.c_str(), &st) == 0)
+        log("cannot remove %s, left by a save cut short: %s", temp.c_str(), std::strerror(error));
     return false;
+}
+
+size_t Files::removeUnfinishedWrites(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    size_t removed = 0, kept = 0;
+    std::string first, why;
+    for (const std::filesystem::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= std::strlen(kTempSuffix) || !name.ends_with(kTempSuffix) || entry.is_directory(ec))
+            continue;
+        if (::unlink(entry.path().c_str()) == 0) {
+            if (removed++ == 0) first = name;
+        } else if (kept++ == 0) {
+            why = std::strerror(errno);
+        }
+    }
+    if (removed > 0)
+        log("removed %zu temporar%s of writes cut short in %s (%s%s)", removed, removed == 1 ? "y" : "ies",
+            folder.c_str(), first.c_str(), removed > 1 ? ", ..." : "");
+    if (kept > 0)
+        log("cannot remove %zu temporar%s of writes cut short in %s: %s", kept, kept == 1 ? "y" : "ies",
+            folder.c_str(), why.c_str());
+    return removed;
 }
 
 void Files::writeAtFrameEnd(const std::string& path, std::span<const unsigned char> bytes) {

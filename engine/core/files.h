@@ -55,6 +55,9 @@ public:
     // Removes the temporary a write of path cut short (by a kill or a power loss) left behind, logging
     // one line when there was one; true when there was.
     static bool removeUnfinishedWrite(const std::string& path);
+    // The same for a folder of such files (the replays): removes every temporary in it, with one line
+    // giving their count; answers the count removed. A folder that is missing or cannot be read has none.
+    static size_t removeUnfinishedWrites(const std::string& folder);
 
     // writeAtomic at the end of this frame (flushFrameWrites): for state that changes many times a frame,
     // such as a dragged slider. A later call for the same path in the frame replaces the bytes, so the

@@ -477,6 +477,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     // Headless there is no device to be late: only an offset the settings give applies.
     setAudioOffsetMs(settings.offsetMs.value_or(0));
     const std::string replaysDir = Files::shared().writableDir() + "replays";
+    Files::removeUnfinishedWrites(replaysDir);
     // A replay plays on a copy of the save record: its result screen changes nothing of the player's.
     ScratchFolder scratch;
     if (replaying) {

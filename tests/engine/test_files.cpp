@@ -174,6 +174,50 @@ TEST_F(FilesTest, FrameEndWritesLandAsTheFrameEndsWithTheLastBytes) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A write cut short leaves its temporary; the next start removes it with one line, and says nothing where
+// there is none, even where nothing could be removed (a folder that cannot be changed: here one whose
+// path runs through a file, which stops root too).
+TEST_F(FilesTest, TemporariesOfWritesCutShortAreRemovedAndOnlyTheyAreReported) {
+    const std::string record = path("record.dat");
+    write(Files::tempPathFor(record), "par");
+    EXPECT_TRUE(Files::removeUnfinishedWrite(record));
+    EXPECT_EQ(log.count("record.dat.tmp"), 1u);
+    EXPECT_TRUE(names().empty());
+
+    log.clear();
+    write(path("file"), "x");
+    EXPECT_FALSE(Files::removeUnfinishedWrite(record));
+    EXPECT_FALSE(Files::removeUnfinishedWrite(path("file") + "/record.dat"));
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    // One that is there but cannot go is named.
+    fs::create_directories(Files::tempPathFor(record) + "/in-use");
+    EXPECT_FALSE(Files::removeUnfinishedWrite(record));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot remove"), std::string::npos) << log.lines()[0];
+}
+
+// A folder of files each written whole or not at all: every temporary goes, in one line, and the files
+// stay.
+TEST_F(FilesTest, AFoldersTemporariesAreRemovedInOneLine) {
+    fs::create_directories(dir / "replays");
+    for (const char* name : {"a-1.txt.tmp", "b-2.txt.Xy12Zq.tmp", "kept.txt", "kept.tmp.txt"})
+        write((dir / "replays" / name).string(), "x");
+    EXPECT_EQ(Files::removeUnfinishedWrites((dir / "replays").string()), 2u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("2 temporaries"), std::string::npos) << log.lines()[0];
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir / "replays"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept.tmp.txt", "kept.txt"}));
+
+    log.clear();
+    EXPECT_EQ(Files::removeUnfinishedWrites((dir / "replays").string()), 0u);
+    EXPECT_EQ(Files::removeUnfinishedWrites(path("missing")), 0u);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(FilesTest, ReadWholeSaysWhyAndLeavesTheBytesOnFailure) {
     const std::string file = path("f.bin");
     write(file, std::string("a\0b", 3));

@@ -293,6 +293,7 @@ TEST_F(GameMainSaveTest, UnwritableFolderIsReportedAndTheGameGoesOn) {
     // The engine reports the folder it could not make; the save reports itself once.
     EXPECT_EQ(log.count("newData.dat"), 1u);
     EXPECT_FALSE(game.GameLoadFile()); // nothing was written, nothing can be read
+    EXPECT_EQ(log.count("newData.dat"), 1u) << "no temporary to speak of: " << log.lines().back();
     EXPECT_EQ(dir.names(), std::vector<std::string>{"file"});
 }
 

@@ -199,6 +199,7 @@ std::string formatSettings(const DesktopSettings& s) {
 
 SettingsLoad loadSettings(const std::string& path, DesktopSettings& settings) {
     SettingsLoad result;
+    Files::removeUnfinishedWrite(path);
     if (!Files::shared().exists(path)) return result;
     std::vector<unsigned char> bytes;
     std::string why;

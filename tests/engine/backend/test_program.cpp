@@ -1,6 +1,7 @@
 // The program's path end to end with the demo application: options → backend → director → frames
 // → screenshots, headless and on SDL's dummy video driver, and every way an option can be wrong.
 #include "demo_app.h"
+#include "engine/core/testing/test_backend.h"
 #include "platform/linux/program.h"
 #include "test_picture.h"
 #include "test_support.h"
@@ -334,6 +335,28 @@ TEST(Program, HeadlessRunsAreRepeatable) {
     }
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second) << "the same run gives the same bytes";
+}
+
+// Every file written whole or not at all (settings.ini, the replays) loses what a write cut short left
+// behind when the program next starts, one line for each, and keeps everything else.
+TEST(Program, TemporariesOfWritesCutShortGoAtStart) {
+    test::ScratchDir dir("leftovers");
+    const std::filesystem::path data = dir.path() / "data";
+    std::filesystem::create_directories(data / "replays");
+    for (const char* name : {"settings.ini.tmp", "replays/a-1-20270101-000000.txt.tmp",
+                             "replays/b-2-20270101-000000.txt.tmp", "replays/kept.txt"})
+        std::ofstream(data / name) << "cut short";
+    testing::LogCapture log;
+    const ProgramRun r = run({"--headless", "--frames", "2", "--size", "160x120", "--resources",
+                              test::fixture(""), "--data-dir", data.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(data / "settings.ini.tmp"));
+    std::vector<std::string> replays;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "replays"))
+        replays.push_back(entry.path().filename().string());
+    EXPECT_EQ(replays, std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(log.count("settings.ini.tmp"), 1u);
+    EXPECT_EQ(log.count("2 temporaries"), 1u);
 }
 
 TEST(Program, BackKeyAsksAndHeadlessAnswersStay) {
