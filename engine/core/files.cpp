@@ -48,6 +48,27 @@ bool writeAll(int fd, std::span<const unsigned char> bytes) {
     return true;
 }
 
+// Writes all of bytes to fd, brings them to the disk and closes fd; false with errno set on failure.
+bool writeDurably(int fd, std::span<const unsigned char> bytes) {
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+// Gives temp the name path unless something is there already: false with errno EEXIST then. A file
+// system without the exclusive rename gets a hard link, which is as exclusive, and the temporary goes.
+bool renameExclusive(const std::string& temp, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    if (::link(temp.c_str(), path.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
 // A rename reaches the disk with the folder holding it; without this a power loss could bring the old
 // file back. Best effort: the new file is whole either way.
 void syncFolderOf(const std::string& path) {
@@ -144,15 +165,37 @@ bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("create", errno);
     // The bytes must be on the disk before the rename, or a crash just after it could leave an empty file.
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail("write", error);
-    }
-    if (::close(fd) != 0) return fail("write", errno);
+    if (!writeDurably(fd, bytes)) return fail("write", errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
     syncFolderOf(path);
     return true;
+}
+
+std::string Files::writeNew(const std::function<std::string(int)>& nameFor, int most,
+                            std::span<const unsigned char> bytes) {
+    const std::string first = nameFor(1);
+    // The process's own temporary: no other running writer has its id, so one already there is a
+    // leftover of an earlier process.
+    const std::string temp = first + "." + std::to_string(::getpid()) + kTempSuffix;
+    const auto fail = [&](const char* step, int error) {
+        ::unlink(temp.c_str());
+        log("cannot save %s (%s: %s); nothing is written", first.c_str(), step, std::strerror(error));
+        return std::string();
+    };
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create", errno);
+    if (!writeDurably(fd, bytes)) return fail("write", errno);
+    for (int n = 1; n <= most; ++n) {
+        const std::string path = n == 1 ? first : nameFor(n);
+        if (renameExclusive(temp, path)) {
+            syncFolderOf(path);
+            return path;
+        }
+        if (errno != EEXIST) return fail("rename", errno);
+    }
+    ::unlink(temp.c_str());
+    log("cannot save %s: it and the next %d names are taken; nothing is written", first.c_str(), most - 1);
+    return {};
 }
 
 bool Files::removeUnfinishedWrite(const std::string& path) {

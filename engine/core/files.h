@@ -50,6 +50,18 @@ public:
         return writeAtomic(path,
                            std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
     }
+    // Writes bytes to a file of their own, whole or not at all, never replacing one: at nameFor(1), or
+    // where that is taken nameFor(2), and so on up to nameFor(most). A name counts as taken by whatever
+    // is there, even a link to nothing, and is claimed only as the file takes it, so two writers never
+    // share one. Answers the path written, or empty with one line logged (every name taken, or the write
+    // failed); nothing is then left behind.
+    static std::string writeNew(const std::function<std::string(int)>& nameFor, int most,
+                                std::span<const unsigned char> bytes);
+    static std::string writeNew(const std::function<std::string(int)>& nameFor, int most,
+                                std::string_view bytes) {
+        return writeNew(nameFor, most,
+                        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    }
     // The temporary writeAtomic writes path's bytes to first.
     static std::string tempPathFor(const std::string& path);
     // Removes the temporary a write of path cut short (by a kill or a power loss) left behind, logging

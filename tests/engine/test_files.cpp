@@ -152,6 +152,33 @@ TEST_F(FilesTest, WriteAtomicOverAFolderFailsAtTheRenameAndLeavesNoTemporary) {
     EXPECT_NE(log.lines()[0].find("rename"), std::string::npos) << log.lines()[0];
 }
 
+// A new file never replaces anything: whatever holds a name (a file, a folder, a link to nothing) moves
+// the write to the next, and when all are taken nothing is written.
+TEST_F(FilesTest, WriteNewTakesTheFirstFreeNameAndNeverReplaces) {
+    const auto name = [&](int n) { return path("play-" + std::to_string(n) + ".txt"); };
+    EXPECT_EQ(Files::writeNew(name, 3, "one"), name(1));
+    fs::create_symlink("nowhere", name(2));
+    fs::create_directory(name(3));
+    EXPECT_EQ(Files::writeNew(name, 4, "two"), name(4));
+    EXPECT_EQ(read(name(1)), (Bytes{'o', 'n', 'e'}));
+    EXPECT_EQ(read(name(4)), (Bytes{'t', 'w', 'o'}));
+    EXPECT_TRUE(fs::is_symlink(name(2)));
+    EXPECT_TRUE(log.lines().empty());
+
+    const std::vector<std::string> before = names();
+    EXPECT_EQ(Files::writeNew(name, 4, "three"), "");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("taken"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(names(), before) << "nothing written, no temporary left";
+    EXPECT_EQ(read(name(4)), (Bytes{'t', 'w', 'o'}));
+
+    log.clear();
+    EXPECT_EQ(Files::writeNew([&](int) { return path("missing/play.txt"); }, 2, "four"), "");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("create"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(names(), before);
+}
+
 // Writes put off to the frame's end: the frame's last bytes land once, as the director ends the frame; a
 // direct write in between is newer and takes their place.
 TEST_F(FilesTest, FrameEndWritesLandAsTheFrameEndsWithTheLastBytes) {
