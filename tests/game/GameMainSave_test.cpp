@@ -31,6 +31,7 @@ using game_test::readBytes;
 using game_test::recordBytes;
 using game_test::TempDataDir;
 using game_test::writeBytes;
+using vk::testing::OrdinaryUser;
 
 constexpr size_t kRecordSize = sizeof(GameRecord);
 
@@ -115,28 +116,6 @@ TEST_F(GameMainSaveTest, NoRecordAnswersFalseAndKeepsTheRecordInMemory) {
     EXPECT_TRUE(log.lines().empty());
     EXPECT_TRUE(dir.names().empty());
 }
-
-// Root reads a file of mode 000: the test takes an ordinary user's rights (the effective ids only, so
-// they can be taken back) for as long as it lives. ok() is false where that is not allowed.
-class OrdinaryUser {
-public:
-    OrdinaryUser() {
-        if (::geteuid() != 0) return;
-        ok_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-        dropped_ = ok_;
-    }
-    ~OrdinaryUser() {
-        if (dropped_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
-    }
-    OrdinaryUser(const OrdinaryUser&) = delete;
-    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    bool ok_ = true;
-    bool dropped_ = false;
-};
 
 // A record that is there but cannot be read is not damage: it is left exactly as it is, nothing is
 // written over it or in place of it, and the game runs on what it has in memory, said once. The folder

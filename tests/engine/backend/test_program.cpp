@@ -388,5 +388,45 @@ TEST(Program, DesktopWindowOnTheDummyDriver) {
     EXPECT_EQ(shot.atGl(20, 60), (Rgb{255, 0, 0})) << "the corner sprite, drawn by the same code";
 }
 
+// A settings.ini the program cannot read (a folder; one of mode 000, to an ordinary user) is named once
+// and never written over, though the first start of a window writes its settings.
+TEST(Program, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
+    EnvVar video("SDL_VIDEODRIVER", "dummy");
+    EnvVar audio("SDL_AUDIODRIVER", "dummy");
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "mode 000");
+        test::ScratchDir dir("desktop-settings");
+        const std::filesystem::path data = dir.path() / "data";
+        const std::filesystem::path settings = data / "settings.ini";
+        std::filesystem::create_directories(data);
+        std::filesystem::permissions(data, std::filesystem::perms::all);
+        if (folder) {
+            std::filesystem::create_directories(settings / "kept");
+        } else {
+            std::ofstream(settings) << "[window]\nwidth = 800\n";
+            std::filesystem::permissions(settings, std::filesystem::perms::none);
+        }
+        testing::LogCapture log;
+        ProgramRun r;
+        {
+            testing::OrdinaryUser user;
+            if (!user.ok()) GTEST_SKIP() << "cannot take an ordinary user's rights";
+            r = run({"--size", "320x240", "--frames", "3", "--resources", test::fixture(""), "--data-dir",
+                     data.string()});
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(log.count("settings.ini"), 1u) << log.lines().back();
+        EXPECT_EQ(log.count("cannot read the settings"), 1u) << log.lines().back();
+        if (folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(settings / "kept"));
+        } else {
+            EXPECT_EQ(std::filesystem::status(settings).permissions(), std::filesystem::perms::none);
+            std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
+            std::ifstream in(settings);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[window]\nwidth = 800\n");
+        }
+    }
+}
+
 } // namespace
 } // namespace vk
