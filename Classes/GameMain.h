@@ -111,7 +111,8 @@ public:
     // The same save as the frame ends: a state that changes many times a frame (a dragged knob) reaches
     // the disk once per frame, as it stands then. A GameSaveFile in the meantime takes its place.
     void GameSaveFileAtFrameEnd();
-    // True when a record was read, from newData.dat or taken over from data.dat.
+    // True when a record was read, from newData.dat or taken over from data.dat. A record that is there
+    // but cannot be read leaves m_record as it was, and no save writes until a load reads it.
     bool GameLoadFile();
     // Copies every field of m_oldRecord, reserved bytes included, into m_record (padding excepted).
     void transData();
@@ -167,6 +168,8 @@ public:
     // ---- save record ----
     GameRecord m_record{};
     GameRecord m_oldRecord{};
+    // 1 while the last load found a record it could not read: saves write nothing, so it stays intact.
+    uint8_t m_bRecordUnreadable = 0;
 
 private:
     // The record a first start writes; the knob positions follow the window width of that start.
@@ -176,6 +179,8 @@ private:
     // Gives volumes outside 0..1 and knob positions that are not finite their fresh values, with one log
     // line naming them (path: the file the record came from).
     void repairRecordValues(const std::string& path);
+    // Stops the saves for a record at path that is there but cannot be read, saying so once; false.
+    bool keepUnreadableRecord(const std::string& path, const std::string& why);
 };
 
 // The single CGameMain, made by the logo scene and kept for the whole run.

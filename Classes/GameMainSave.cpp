@@ -1,5 +1,6 @@
 // The save record on disk: newData.dat in the writable folder, taken over once from the older data.dat.
-// A save replaces the file whole or not at all; a damaged file is kept aside, never overwritten unseen.
+// A save replaces the file whole or not at all; a damaged file is kept aside, never overwritten unseen,
+// and one that cannot be read at all is never written over.
 #include "GameMain.h"
 
 #include "engine/core/files.h"
@@ -22,15 +23,17 @@ std::string savePath(const char* name) {
     return vk::Files::shared().writableDir() + name;
 }
 
-enum class ReadResult { Missing, Damaged, Read };
+// Damaged: the bytes are wrong. Unreadable: something is there but cannot be read (its rights, an I/O
+// error, a folder), so what it holds is unknown and may be every best the player has.
+enum class ReadResult { Missing, Unreadable, Damaged, Read };
 
-// Reads a whole record from path into out; a failed read leaves out untouched. damagedWhy tells why.
-ReadResult readRecord(const std::string& path, GameRecord& out, std::string& damagedWhy) {
-    if (!vk::Files::shared().exists(path)) return ReadResult::Missing;
+// Reads a whole record from path into out; a failed read leaves out untouched. why tells why.
+ReadResult readRecord(const std::string& path, GameRecord& out, std::string& why) {
+    if (!vk::Files::present(path)) return ReadResult::Missing;
     std::vector<unsigned char> bytes;
-    if (!vk::Files::shared().readWhole(path, bytes, damagedWhy)) return ReadResult::Damaged;
+    if (!vk::Files::shared().readWhole(path, bytes, why)) return ReadResult::Unreadable;
     if (bytes.size() < sizeof out) {
-        damagedWhy = std::to_string(bytes.size()) + " of " + std::to_string(sizeof out) + " bytes";
+        why = std::to_string(bytes.size()) + " of " + std::to_string(sizeof out) + " bytes";
         return ReadResult::Damaged;
     }
     std::memcpy(&out, bytes.data(), sizeof out);
@@ -77,11 +80,22 @@ void CGameMain::makeFreshRecord() {
 }
 
 void CGameMain::GameSaveFile() {
+    if (m_bRecordUnreadable) return;
     vk::Files::writeAtomic(savePath(kSaveFileName), recordBytes());
 }
 
 void CGameMain::GameSaveFileAtFrameEnd() {
+    if (m_bRecordUnreadable) return;
     vk::Files::shared().writeAtFrameEnd(savePath(kSaveFileName), recordBytes());
+}
+
+bool CGameMain::keepUnreadableRecord(const std::string& path, const std::string& why) {
+    if (!m_bRecordUnreadable)
+        vk::log("%s cannot be read (%s); it is left as it is and nothing will be saved while it cannot be "
+                "read: this run's results last until the game ends",
+                path.c_str(), why.c_str());
+    m_bRecordUnreadable = 1;
+    return false;
 }
 
 std::span<const unsigned char> CGameMain::recordBytes() const {
@@ -95,8 +109,11 @@ bool CGameMain::GameLoadFile() {
     vk::Files::removeUnfinishedWrite(path);
     switch (readRecord(path, m_record, why)) {
     case ReadResult::Read:
+        m_bRecordUnreadable = 0;
         repairRecordValues(path);
         return true;
+    case ReadResult::Unreadable:
+        return keepUnreadableRecord(path, why); // the newer record, even unread, outranks data.dat
     case ReadResult::Damaged: {
         // Moved, not deleted: the player's results may still be recoverable from it.
         const std::string aside = path + kDamagedSuffix;
@@ -117,15 +134,13 @@ bool CGameMain::GameLoadFile() {
     // data.dat is only ever read: the next save writes newData.dat.
     const std::string oldPath = savePath(kOldSaveFileName);
     GameRecord old;
-    switch (readRecord(oldPath, old, why)) {
-    case ReadResult::Read:
-        break;
-    case ReadResult::Damaged:
+    const ReadResult oldRead = readRecord(oldPath, old, why);
+    // A newData.dat written while data.dat cannot be read would take its place for good.
+    if (oldRead == ReadResult::Unreadable) return keepUnreadableRecord(oldPath, why);
+    m_bRecordUnreadable = 0;
+    if (oldRead == ReadResult::Damaged)
         vk::log("%s cannot be read (%s); left as it is, starting afresh", oldPath.c_str(), why.c_str());
-        return false;
-    case ReadResult::Missing:
-        return false;
-    }
+    if (oldRead != ReadResult::Read) return false;
     std::memset(m_record.m_nBestScore, 0, sizeof m_record.m_nBestScore);
     std::memset(m_record.m_nBestRate, 0, sizeof m_record.m_nBestRate);
     m_oldRecord = old;

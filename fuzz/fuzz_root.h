@@ -44,6 +44,7 @@ public:
     void writeData(const std::string& name, const std::uint8_t* data, std::size_t size) const {
         writeFile(dir_ / "data" / name, data, size);
     }
+    std::filesystem::path dataPath(const std::string& name) const { return dir_ / "data" / name; }
 
 private:
     static void writeFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,6 @@
 // libFuzzer target for the desktop settings reader: any bytes give settings within their limits, and
-// the file written from them reads back as the same settings with no problem.
+// the file written from them reads back as the same settings with no problem (parse, write, parse), so
+// what the game writes its next start reads the same.
 #include "engine/backend/sdl/desktop_settings.h"
 
 #include <cstddef>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     vk::DesktopSettings back;
     std::vector<std::string> again;
-    vk::parseSettings(vk::formatSettings(s), back, again);
-    if (!again.empty() || !(back == s)) std::abort();
+    const std::string written = vk::formatSettings(s);
+    vk::parseSettings(written, back, again);
+    if (!again.empty() || !(back == s) || vk::formatSettings(back) != written) std::abort();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -44,6 +45,27 @@ bool writeAll(int fd, std::span<const unsigned char> bytes) {
         }
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+// Writes all of bytes to fd, brings them to the disk and closes fd; false with errno set on failure.
+bool writeDurably(int fd, std::span<const unsigned char> bytes) {
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+// Gives temp the name path unless something is there already: false with errno EEXIST then. A file
+// system without the exclusive rename gets a hard link, which is as exclusive, and the temporary goes.
+bool renameExclusive(const std::string& temp, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    if (::link(temp.c_str(), path.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
     return true;
 }
 
@@ -123,6 +145,11 @@ bool Files::exists(const std::string& path) const {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+bool Files::present(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 std::string Files::tempPathFor(const std::string& path) {
     return path + kTempSuffix;
 }
@@ -138,15 +165,37 @@ bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("create", errno);
     // The bytes must be on the disk before the rename, or a crash just after it could leave an empty file.
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail("write", error);
-    }
-    if (::close(fd) != 0) return fail("write", errno);
+    if (!writeDurably(fd, bytes)) return fail("write", errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
     syncFolderOf(path);
     return true;
+}
+
+std::string Files::writeNew(const std::function<std::string(int)>& nameFor, int most,
+                            std::span<const unsigned char> bytes) {
+    const std::string first = nameFor(1);
+    // The process's own temporary: no other running writer has its id, so one already there is a
+    // leftover of an earlier process.
+    const std::string temp = first + "." + std::to_string(::getpid()) + kTempSuffix;
+    const auto fail = [&](const char* step, int error) {
+        ::unlink(temp.c_str());
+        log("cannot save %s (%s: %s); nothing is written", first.c_str(), step, std::strerror(error));
+        return std::string();
+    };
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create", errno);
+    if (!writeDurably(fd, bytes)) return fail("write", errno);
+    for (int n = 1; n <= most; ++n) {
+        const std::string path = n == 1 ? first : nameFor(n);
+        if (renameExclusive(temp, path)) {
+            syncFolderOf(path);
+            return path;
+        }
+        if (errno != EEXIST) return fail("rename", errno);
+    }
+    ::unlink(temp.c_str());
+    log("cannot save %s: it and the next %d names are taken; nothing is written", first.c_str(), most - 1);
+    return {};
 }
 
 bool Files::removeUnfinishedWrite(const std::string& path) {
@@ -156,9 +205,37 @@ bool Files::removeUnfinishedWrite(const std::string& path) {
             path.c_str());
         return true;
     }
-    if (errno != ENOENT)
-        log("cannot remove %s, left by a save cut short: %s", temp.c_str(), std::strerror(errno));
+    // A folder that cannot change (read-only) refuses the unlink before it looks for the name.
+    const int error = errno;
+    struct stat st;
+    if (error != ENOENT && ::lstat(temp.c_str(), &st) == 0)
+        log("cannot remove %s, left by a save cut short: %s", temp.c_str(), std::strerror(error));
     return false;
+}
+
+size_t Files::removeUnfinishedWrites(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    size_t removed = 0, kept = 0;
+    std::string first, why;
+    for (const std::filesystem::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= std::strlen(kTempSuffix) || !name.ends_with(kTempSuffix) || entry.is_directory(ec))
+            continue;
+        if (::unlink(entry.path().c_str()) == 0) {
+            if (removed++ == 0) first = name;
+        } else if (kept++ == 0) {
+            why = std::strerror(errno);
+        }
+    }
+    if (removed > 0)
+        log("removed %zu temporar%s of writes cut short in %s (%s%s)", removed, removed == 1 ? "y" : "ies",
+            folder.c_str(), first.c_str(), removed > 1 ? ", ..." : "");
+    if (kept > 0)
+        log("cannot remove %zu temporar%s of writes cut short in %s: %s", kept, kept == 1 ? "y" : "ies",
+            folder.c_str(), why.c_str());
+    return removed;
 }
 
 void Files::writeAtFrameEnd(const std::string& path, std::span<const unsigned char> bytes) {

@@ -37,6 +37,9 @@ public:
     bool readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& why) const;
 
     bool exists(const std::string& path) const;
+    // Something is at path, whatever it is (a file, a folder, a link to nothing), or what is there cannot
+    // be told: a read of it that fails is then a fault to report, not a file that is missing.
+    static bool present(const std::string& path);
 
     // Replaces the file at path with bytes, whole or not at all: they go to a temporary beside it
     // (tempPathFor), reach the disk, and the temporary is renamed over path. On failure the previous
@@ -47,11 +50,26 @@ public:
         return writeAtomic(path,
                            std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
     }
+    // Writes bytes to a file of their own, whole or not at all, never replacing one: at nameFor(1), or
+    // where that is taken nameFor(2), and so on up to nameFor(most). A name counts as taken by whatever
+    // is there, even a link to nothing, and is claimed only as the file takes it, so two writers never
+    // share one. Answers the path written, or empty with one line logged (every name taken, or the write
+    // failed); nothing is then left behind.
+    static std::string writeNew(const std::function<std::string(int)>& nameFor, int most,
+                                std::span<const unsigned char> bytes);
+    static std::string writeNew(const std::function<std::string(int)>& nameFor, int most,
+                                std::string_view bytes) {
+        return writeNew(nameFor, most,
+                        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    }
     // The temporary writeAtomic writes path's bytes to first.
     static std::string tempPathFor(const std::string& path);
     // Removes the temporary a write of path cut short (by a kill or a power loss) left behind, logging
     // one line when there was one; true when there was.
     static bool removeUnfinishedWrite(const std::string& path);
+    // The same for a folder of such files (the replays): removes every temporary in it, with one line
+    // giving their count; answers the count removed. A folder that is missing or cannot be read has none.
+    static size_t removeUnfinishedWrites(const std::string& folder);
 
     // writeAtomic at the end of this frame (flushFrameWrites): for state that changes many times a frame,
     // such as a dragged slider. A later call for the same path in the frame replaces the bytes, so the

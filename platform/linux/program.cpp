@@ -472,13 +472,15 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     const OptionsApplicationFactory calibration = [&](const ProgramOptions&) -> std::unique_ptr<Application> {
         return std::make_unique<CalibrationApp>([&](int ms) {
             settings.offsetMs = std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs);
-            return saveSettings(settingsPath, settings) ? settingsPath : std::string();
+            return !settingsLoad.unreadable && saveSettings(settingsPath, settings) ? settingsPath
+                                                                                    : std::string();
         });
     };
     const OptionsApplicationFactory& makeApp = options.calibrate ? calibration : gameFactory;
     // Headless there is no device to be late: only an offset the settings give applies.
     setAudioOffsetMs(settings.offsetMs.value_or(0));
     const std::string replaysDir = Files::shared().writableDir() + "replays";
+    Files::removeUnfinishedWrites(replaysDir);
     // A replay plays on a copy of the save record: its result screen changes nothing of the player's.
     ScratchFolder scratch;
     if (replaying) {
@@ -548,8 +550,9 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
 
     // The desktop keeps its settings file: made on the first run so the player finds it, and written
-    // again when it had problems, so each is reported once.
-    if (!replaying && (!settingsLoad.found || settingsLoad.repaired)) saveSettings(settingsPath, settings);
+    // again when it had problems, so each is reported once. One that cannot be read is never replaced.
+    const bool keepSettings = replaying || settingsLoad.unreadable;
+    if (!keepSettings && (!settingsLoad.found || settingsLoad.repaired)) saveSettings(settingsPath, settings);
     DesktopOptions d;
     d.width = options.sizeGiven ? options.width : settings.width;
     d.height = options.sizeGiven ? options.height : settings.height;
@@ -570,7 +573,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         setAudioOffsetMs(settings.offsetMs ? *settings.offsetMs
                                            : std::max(0, backend->measuredOutputLatencyMs()));
     const int status = play(*backend, true);
-    if (replaying) return status;
+    if (keepSettings) return status;
     // What the player did to the window (F11, a resize) is where the next run starts.
     const Size windowed = backend->windowedSize();
     const bool resized = int(windowed.width) != d.width || int(windowed.height) != d.height;

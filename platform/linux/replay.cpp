@@ -283,6 +283,24 @@ std::string describeResult(const PlayResult& r) {
            (r.rank.empty() ? "?" : r.rank);
 }
 
+std::string writeReplayFile(const std::string& dir, const Replay& replay) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    // Named by the song, its level and the moment (UTC) the play began; a second one that second gets -2,
+    // and so on.
+    const std::time_t seconds = std::time_t(replay.startMicros / 1'000'000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = dir + "/" + replay.song + "-" + std::to_string(replay.level) + "-" + stamp;
+    const std::string path = Files::writeNew(
+        [&](int n) { return base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt"; },
+        kMaxReplaysOfOneName, formatReplay(replay));
+    if (!path.empty()) log("replay: %s", path.c_str());
+    return path;
+}
+
 // ---- recording ----
 
 ReplayRecorder::ReplayRecorder(Backend& inner, std::string dir)
@@ -343,22 +361,7 @@ void ReplayRecorder::playEnded(const PlayResult& result) {
     if (!recording_) return;
     recording_ = false;
     replay_.result = result;
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    // Named by the song, its level and the moment (UTC) the play began; a second one that second gets -2.
-    const std::time_t seconds = std::time_t(replay_.startMicros / 1'000'000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string base = dir_ + "/" + replay_.song + "-" + std::to_string(replay_.level) + "-" + stamp;
-    std::string path = base + ".txt";
-    for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
-        path = base + "-" + std::to_string(n) + ".txt";
-    if (Files::writeAtomic(path, formatReplay(replay_))) {
-        log("replay: %s", path.c_str());
-        written_.push_back(path);
-    }
+    if (std::string path = writeReplayFile(dir_, replay_); !path.empty()) written_.push_back(path);
 }
 
 // ---- playing back ----

@@ -35,6 +35,9 @@ inline constexpr size_t kMaxReplayEventsPerFrame = 64;
 // A replay file is at most a few megabytes; a larger one is not one.
 inline constexpr size_t kMaxReplayBytes = 64u << 20;
 inline constexpr size_t kMaxReplaySongName = 64;
+// Replays of one song and level whose plays began in the same second: far more than a player makes,
+// but the headless clock starts every run at the same second. Past this a play is not recorded.
+inline constexpr int kMaxReplaysOfOneName = 100'000;
 
 struct ReplayFrame {
     int64_t micros = 0; // the frame's clock, from the replay's start
@@ -56,6 +59,10 @@ struct Replay {
 // this version writes. Safe on any bytes.
 bool parseReplay(std::string_view text, Replay& out, std::string& error);
 std::string formatReplay(const Replay& replay);
+// Writes the replay into dir (made when needed) as a file of its own, named by its song, its level and
+// the UTC second its play began, with -2, -3 ... when that is taken; it never replaces a file. The path
+// written, or empty when it could not be (one line logged).
+std::string writeReplayFile(const std::string& dir, const Replay& replay);
 // "score 25200, 210 perfect, 0 great, 0 good, 0 bad, 0 miss, combo 210, rank S".
 std::string describeResult(const PlayResult& result);
 

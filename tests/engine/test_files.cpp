@@ -152,6 +152,33 @@ TEST_F(FilesTest, WriteAtomicOverAFolderFailsAtTheRenameAndLeavesNoTemporary) {
     EXPECT_NE(log.lines()[0].find("rename"), std::string::npos) << log.lines()[0];
 }
 
+// A new file never replaces anything: whatever holds a name (a file, a folder, a link to nothing) moves
+// the write to the next, and when all are taken nothing is written.
+TEST_F(FilesTest, WriteNewTakesTheFirstFreeNameAndNeverReplaces) {
+    const auto name = [&](int n) { return path("play-" + std::to_string(n) + ".txt"); };
+    EXPECT_EQ(Files::writeNew(name, 3, "one"), name(1));
+    fs::create_symlink("nowhere", name(2));
+    fs::create_directory(name(3));
+    EXPECT_EQ(Files::writeNew(name, 4, "two"), name(4));
+    EXPECT_EQ(read(name(1)), (Bytes{'o', 'n', 'e'}));
+    EXPECT_EQ(read(name(4)), (Bytes{'t', 'w', 'o'}));
+    EXPECT_TRUE(fs::is_symlink(name(2)));
+    EXPECT_TRUE(log.lines().empty());
+
+    const std::vector<std::string> before = names();
+    EXPECT_EQ(Files::writeNew(name, 4, "three"), "");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("taken"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(names(), before) << "nothing written, no temporary left";
+    EXPECT_EQ(read(name(4)), (Bytes{'t', 'w', 'o'}));
+
+    log.clear();
+    EXPECT_EQ(Files::writeNew([&](int) { return path("missing/play.txt"); }, 2, "four"), "");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("create"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(names(), before);
+}
+
 // Writes put off to the frame's end: the frame's last bytes land once, as the director ends the frame; a
 // direct write in between is newer and takes their place.
 TEST_F(FilesTest, FrameEndWritesLandAsTheFrameEndsWithTheLastBytes) {
@@ -171,6 +198,50 @@ TEST_F(FilesTest, FrameEndWritesLandAsTheFrameEndsWithTheLastBytes) {
     engine.frames(1);
     EXPECT_EQ(read(record), (Bytes{'f', 'o', 'u', 'r'}));
     EXPECT_EQ(names(), std::vector<std::string>{"record.dat"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A write cut short leaves its temporary; the next start removes it with one line, and says nothing where
+// there is none, even where nothing could be removed (a folder that cannot be changed: here one whose
+// path runs through a file, which stops root too).
+TEST_F(FilesTest, TemporariesOfWritesCutShortAreRemovedAndOnlyTheyAreReported) {
+    const std::string record = path("record.dat");
+    write(Files::tempPathFor(record), "par");
+    EXPECT_TRUE(Files::removeUnfinishedWrite(record));
+    EXPECT_EQ(log.count("record.dat.tmp"), 1u);
+    EXPECT_TRUE(names().empty());
+
+    log.clear();
+    write(path("file"), "x");
+    EXPECT_FALSE(Files::removeUnfinishedWrite(record));
+    EXPECT_FALSE(Files::removeUnfinishedWrite(path("file") + "/record.dat"));
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    // One that is there but cannot go is named.
+    fs::create_directories(Files::tempPathFor(record) + "/in-use");
+    EXPECT_FALSE(Files::removeUnfinishedWrite(record));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot remove"), std::string::npos) << log.lines()[0];
+}
+
+// A folder of files each written whole or not at all: every temporary goes, in one line, and the files
+// stay.
+TEST_F(FilesTest, AFoldersTemporariesAreRemovedInOneLine) {
+    fs::create_directories(dir / "replays");
+    for (const char* name : {"a-1.txt.tmp", "b-2.txt.Xy12Zq.tmp", "kept.txt", "kept.tmp.txt"})
+        write((dir / "replays" / name).string(), "x");
+    EXPECT_EQ(Files::removeUnfinishedWrites((dir / "replays").string()), 2u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("2 temporaries"), std::string::npos) << log.lines()[0];
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir / "replays"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept.tmp.txt", "kept.txt"}));
+
+    log.clear();
+    EXPECT_EQ(Files::removeUnfinishedWrites((dir / "replays").string()), 0u);
+    EXPECT_EQ(Files::removeUnfinishedWrites(path("missing")), 0u);
     EXPECT_TRUE(log.lines().empty());
 }
 

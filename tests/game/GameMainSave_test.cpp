@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,7 @@ using game_test::readBytes;
 using game_test::recordBytes;
 using game_test::TempDataDir;
 using game_test::writeBytes;
+using vk::testing::OrdinaryUser;
 
 constexpr size_t kRecordSize = sizeof(GameRecord);
 
@@ -113,6 +115,76 @@ TEST_F(GameMainSaveTest, NoRecordAnswersFalseAndKeepsTheRecordInMemory) {
     EXPECT_EQ(game.m_record.m_nBestScore[2][3], 4242);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_TRUE(dir.names().empty());
+}
+
+// A record that is there but cannot be read is not damage: it is left exactly as it is, nothing is
+// written over it or in place of it, and the game runs on what it has in memory, said once. The folder
+// is open to all, so a write would succeed if one were made.
+TEST_F(GameMainSaveTest, RecordThatCannotBeReadIsLeftAsItIsAndNothingIsSaved) {
+    struct Case {
+        const char* name;
+        const char* file;
+        void (*make)(const std::filesystem::path&);
+        const char* why;
+    };
+    const auto copyMarked = [](const std::filesystem::path& p) {
+        std::filesystem::copy_file(fixture("marked.dat"), p);
+        std::filesystem::permissions(p, std::filesystem::perms::none);
+    };
+    const Case cases[] = {
+        {"mode 000", "newData.dat", copyMarked, "Permission denied"},
+        {"old record of mode 000", "data.dat", copyMarked, "Permission denied"},
+        {"a folder", "newData.dat",
+         [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "Is a directory"},
+        {"a link to itself", "newData.dat",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.filename(), p); },
+         "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataDir caseDir;
+        std::filesystem::permissions(caseDir / "", std::filesystem::perms::all);
+        c.make(caseDir / c.file);
+        if (std::string(c.file) == "newData.dat") // the newer record, though unreadable, is the record
+            std::filesystem::copy_file(fixture("fresh_1024.dat"), caseDir / "data.dat");
+        const auto status = std::filesystem::symlink_status(caseDir / c.file);
+        const std::vector<std::string> names = caseDir.names();
+        CGameMain main;
+        main.m_record.m_nBestScore[0][0] = 77;
+
+        LogCapture log;
+        {
+            OrdinaryUser user;
+            if (!user.ok()) GTEST_SKIP() << "cannot take an ordinary user's rights";
+            EXPECT_FALSE(main.GameLoadFile());
+            main.GameSaveFile();
+            main.GameSaveFileAtFrameEnd();
+            vk::Files::shared().flushFrameWrites();
+            EXPECT_FALSE(main.GameLoadFile());
+            main.GameSaveFile();
+        }
+        EXPECT_EQ(main.m_record.m_nBestScore[0][0], 77) << "the game runs on what it has";
+        ASSERT_EQ(log.lines().size(), 1u) << log.lines().back();
+        EXPECT_NE(log.lines()[0].find(c.file), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.why), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find("nothing will be saved"), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(caseDir.names(), names);
+        const auto now = std::filesystem::symlink_status(caseDir / c.file);
+        EXPECT_EQ(now.type(), status.type());
+        EXPECT_EQ(now.permissions(), status.permissions());
+
+        // Readable again, it is the record once more and saves go on.
+        if (std::filesystem::is_regular_file(now)) {
+            std::filesystem::permissions(caseDir / c.file, std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write);
+            ASSERT_TRUE(main.GameLoadFile());
+            expectMarkedFields(main.m_record);
+            main.m_record.m_nBestScore[0][1] = 5;
+            main.GameSaveFile();
+            ASSERT_TRUE(main.GameLoadFile());
+            EXPECT_EQ(main.m_record.m_nBestScore[0][1], 5);
+        }
+    }
 }
 
 // A damaged newData.dat is kept aside, byte for byte, and the load goes on as if it were absent.
@@ -200,6 +272,7 @@ TEST_F(GameMainSaveTest, UnwritableFolderIsReportedAndTheGameGoesOn) {
     // The engine reports the folder it could not make; the save reports itself once.
     EXPECT_EQ(log.count("newData.dat"), 1u);
     EXPECT_FALSE(game.GameLoadFile()); // nothing was written, nothing can be read
+    EXPECT_EQ(log.count("newData.dat"), 1u) << "no temporary to speak of: " << log.lines().back();
     EXPECT_EQ(dir.names(), std::vector<std::string>{"file"});
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 namespace vk {
 namespace {
@@ -142,6 +143,7 @@ void parseSettings(std::string_view text, DesktopSettings& settings, std::vector
         return;
     }
     std::string section;
+    std::map<std::string, int> given; // the line each setting was first taken from, by section.name
     int lineNo = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -173,8 +175,15 @@ void parseSettings(std::string_view text, DesktopSettings& settings, std::vector
             continue;
         }
         const std::string name = lower(trim(line.substr(0, eq)));
-        if (std::string problem = apply(section, name, trim(line.substr(eq + 1)), settings); !problem.empty())
+        if (std::string problem = apply(section, name, trim(line.substr(eq + 1)), settings);
+            !problem.empty()) {
             problems.push_back(at + problem);
+            continue;
+        }
+        const std::string where = section.empty() ? name : section + "." + name;
+        if (const auto [first, isNew] = given.emplace(where, lineNo); !isNew)
+            problems.push_back(at + where + " is given again (first on line " +
+                               std::to_string(first->second) + "); this one is taken");
     }
 }
 
@@ -199,11 +208,14 @@ std::string formatSettings(const DesktopSettings& s) {
 
 SettingsLoad loadSettings(const std::string& path, DesktopSettings& settings) {
     SettingsLoad result;
-    if (!Files::shared().exists(path)) return result;
+    Files::removeUnfinishedWrite(path);
+    if (!Files::present(path)) return result;
     std::vector<unsigned char> bytes;
     std::string why;
     if (!Files::shared().readWhole(path, bytes, why)) {
-        log("cannot read the settings %s (%s); the defaults are used", path.c_str(), why.c_str());
+        log("cannot read the settings %s (%s); the defaults are used and it is left as it is", path.c_str(),
+            why.c_str());
+        result.unreadable = true;
         return result;
     }
     result.found = true;

@@ -15,7 +15,8 @@
 //   height = 768
 //
 // A file is read whole; a line that is not understood (an unknown key, a bad value) is reported and its
-// setting keeps its default, so one typo never loses the rest.
+// setting keeps its default, so one typo never loses the rest. A setting given twice is reported too;
+// the last one counts.
 #pragma once
 
 #include "engine/core/keys.h"
@@ -58,12 +59,14 @@ std::string formatSettings(const DesktopSettings& settings);
 
 // What loading the file found.
 struct SettingsLoad {
-    bool found = false;    // the file was there and read
-    bool repaired = false; // it had problems: rewriting it drops them
+    bool found = false;      // the file was there and read
+    bool repaired = false;   // it had problems: rewriting it drops them
+    bool unreadable = false; // something is there that cannot be read: it is never written over
 };
 
 // Reads path into settings (defaults where it says nothing or is wrong) and logs each problem once,
-// with the file's name. A missing file is no problem and logs nothing.
+// with the file's name. A missing file is no problem and logs nothing; a temporary left by a save cut
+// short is removed.
 SettingsLoad loadSettings(const std::string& path, DesktopSettings& settings);
 // Writes the file whole or not at all; false, with one line logged, when it cannot be written.
 bool saveSettings(const std::string& path, const DesktopSettings& settings);

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace vk {
 
 // The core names the keys it needs by SDL's values.
@@ -19,6 +21,13 @@ bool keyFromName(std::string_view name, KeyCode& key) {
     if (text.find('\0') != std::string::npos) return false;
     const SDL_Keycode found = SDL_GetKeyFromName(text.c_str());
     if (found == SDLK_UNKNOWN) return false;
+    // SDL also reads names it never gives: an over-long UTF-8 "S" becomes the code of capital S, which no
+    // key sends, and is written back as "S", another key. A name is a key's only when it is its name.
+    const std::string own = keyName(KeyCode(found));
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (!std::equal(own.begin(), own.end(), text.begin(), text.end(),
+                    [&](char a, char b) { return lower(a) == lower(b); }))
+        return false;
     key = KeyCode(found);
     return true;
 }

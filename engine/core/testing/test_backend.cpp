@@ -6,6 +6,8 @@
 #include "engine/core/files.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
 #include <cmath>
 
 namespace vk::testing {
@@ -164,6 +166,26 @@ LogCapture::~LogCapture() {
 size_t LogCapture::count(const std::string& text) const {
     return size_t(std::count_if(lines_.begin(), lines_.end(),
                                 [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+// ---- OrdinaryUser ----
+
+namespace {
+constexpr uid_t kNobody = 65534;
+} // namespace
+
+OrdinaryUser::OrdinaryUser() {
+    if (::geteuid() != 0) return;
+    ok_ = ::setegid(kNobody) == 0;
+    if (ok_ && ::seteuid(kNobody) != 0) {
+        ok_ = false;
+        if (::setegid(0) != 0) std::abort();
+    }
+    dropped_ = ok_;
+}
+
+OrdinaryUser::~OrdinaryUser() {
+    if (dropped_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort(); // the rest would run as nobody
 }
 
 // ---- TestEngine ----

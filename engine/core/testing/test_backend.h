@@ -185,6 +185,22 @@ private:
     bool answer_ = false;
 };
 
+// An ordinary user's rights while it lives, where the test runs as root (root reads and writes past
+// every file's mode): only the effective ids change, so they can be taken back. ok() is false where that
+// is not allowed.
+class OrdinaryUser {
+public:
+    OrdinaryUser();
+    ~OrdinaryUser();
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = true;
+    bool dropped_ = false;
+};
+
 // Collects the engine's log lines while it lives, then restores the previous sink.
 class LogCapture {
 public:

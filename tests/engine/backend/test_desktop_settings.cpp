@@ -1,10 +1,12 @@
 // settings.ini: what the reader takes, what it refuses (each refusal keeps the default and is named
 // once), and that the writer's file reads back as the same settings.
 #include "engine/backend/sdl/desktop_settings.h"
+#include "engine/backend/sdl/key_names.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace vk {
@@ -63,8 +65,11 @@ TEST(DesktopSettings, EachBadLineIsNamedOnceAndKeepsTheDefault) {
         {"[keys]\nlanes4 = D, F, J, K, L\n", "bad value"},
         {"[keys]\nlanes4 = D, D, J, K\n", "bad value"},       // one key for two lanes
         {"[keys]\nlanes5 = D, F, Nope, J, K\n", "bad value"}, // no such key
-        {"[keys]\nlanes4 = D, F, Escape, K\n", "bad value"},  // back is the game's
-        {"[keys]\nfever = Return\n", "bad value"},            // so is Enter
+        // SDL reads an over-long "S" as capital S, a code no key sends: a dead lane.
+        {"[keys]\nlanes6 = \xc1S, D, F, S, K, L\n", "bad value"},
+        {"[keys]\nfever = \xe0\x81\x93\n", "bad value"},
+        {"[keys]\nlanes4 = D, F, Escape, K\n", "bad value"}, // back is the game's
+        {"[keys]\nfever = Return\n", "bad value"},           // so is Enter
         {"[keys]\nfever =\n", "bad value"},
         {"[keys]\nlanes7 = A, B, C, D, E, F, G\n", "unknown setting 'keys.lanes7'"},
         {"[audio]\noffset_ms = 1001\n", "bad value '1001' for audio.offset_ms"},
@@ -88,6 +93,71 @@ TEST(DesktopSettings, EachBadLineIsNamedOnceAndKeepsTheDefault) {
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
         EXPECT_TRUE(s == defaults) << c.text;
     }
+}
+
+// A key name is taken only when the key it names is called by that name, so what the game writes its
+// next start reads back the same.
+TEST(DesktopSettings, KeyNamesAreTakenOnlyWhenTheyReadBackTheSame) {
+    const struct {
+        const char* name;
+        KeyCode key; // 0: refused
+    } cases[] = {
+        {"d", 'd'},
+        {"D", 'd'},
+        {"left SHIFT", keys::kLeftShift},
+        {"Keypad Enter", keys::kKeypadEnter},
+        {"\xc3\xbc", 0xFC}, // a key of its own on German keyboards
+        {"\xc1\x44", 0},    // an over-long "D"
+        {"\xc1S", 0},
+        {"\xf0\x80\x81\x93", 0},
+        {"Nope", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyCode key = 7;
+        EXPECT_EQ(keyFromName(c.name, key), c.key != 0);
+        EXPECT_EQ(key, c.key != 0 ? c.key : 7);
+    }
+
+    std::vector<std::string> problems;
+    const DesktopSettings s = parsed("[keys]\nlanes4=\xc1"
+                                     "D,F,J,K",
+                                     problems);
+    EXPECT_EQ(problems.size(), 1u);
+    std::vector<std::string> again;
+    EXPECT_TRUE(parsed(formatSettings(s), again) == s);
+    EXPECT_TRUE(again.empty()) << again.front();
+}
+
+// A setting given twice is named: the last one counts, as before, but no longer silently.
+TEST(DesktopSettings, ASettingGivenTwiceIsNamed) {
+    std::vector<std::string> problems;
+    const DesktopSettings s = parsed("[keys]\nlanes4 = A, S, D, F\n[window]\nwidth = 800\n"
+                                     "[Keys]\nLANES4 = Q, W, E, R\n",
+                                     problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("line 6: keys.lanes4 is given again (first on line 2)"), std::string::npos)
+        << problems[0];
+    EXPECT_EQ(s.keys.lanesFor(4), (std::vector<KeyCode>{'q', 'w', 'e', 'r'}));
+    EXPECT_EQ(s.width, 800);
+}
+
+// A settings.ini that is there but cannot be read (a folder, or one of mode 000 for an ordinary user) is
+// named once and left as it is: the defaults are used and nothing is written over it.
+TEST(DesktopSettings, ASettingsFileThatCannotBeReadIsNamedAndKept) {
+    test::ScratchDir dir("settings-folder");
+    const std::string path = dir.file(kSettingsFileName);
+    std::filesystem::create_directories(path + "/kept");
+    testing::LogCapture log;
+    DesktopSettings s;
+    s.width = 800;
+    const SettingsLoad load = loadSettings(path, s);
+    EXPECT_FALSE(load.found);
+    EXPECT_TRUE(load.unreadable);
+    EXPECT_EQ(s.width, 800);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("Is a directory"), std::string::npos) << log.lines()[0];
 }
 
 TEST(DesktopSettings, AFileFarTooLargeIsNoSettingsFile) {

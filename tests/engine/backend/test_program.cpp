@@ -1,6 +1,7 @@
 // The program's path end to end with the demo application: options → backend → director → frames
 // → screenshots, headless and on SDL's dummy video driver, and every way an option can be wrong.
 #include "demo_app.h"
+#include "engine/core/testing/test_backend.h"
 #include "platform/linux/program.h"
 #include "test_picture.h"
 #include "test_support.h"
@@ -336,6 +337,28 @@ TEST(Program, HeadlessRunsAreRepeatable) {
     EXPECT_EQ(first, second) << "the same run gives the same bytes";
 }
 
+// Every file written whole or not at all (settings.ini, the replays) loses what a write cut short left
+// behind when the program next starts, one line for each, and keeps everything else.
+TEST(Program, TemporariesOfWritesCutShortGoAtStart) {
+    test::ScratchDir dir("leftovers");
+    const std::filesystem::path data = dir.path() / "data";
+    std::filesystem::create_directories(data / "replays");
+    for (const char* name : {"settings.ini.tmp", "replays/a-1-20270101-000000.txt.tmp",
+                             "replays/b-2-20270101-000000.txt.tmp", "replays/kept.txt"})
+        std::ofstream(data / name) << "cut short";
+    testing::LogCapture log;
+    const ProgramRun r = run({"--headless", "--frames", "2", "--size", "160x120", "--resources",
+                              test::fixture(""), "--data-dir", data.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(data / "settings.ini.tmp"));
+    std::vector<std::string> replays;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "replays"))
+        replays.push_back(entry.path().filename().string());
+    EXPECT_EQ(replays, std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(log.count("settings.ini.tmp"), 1u);
+    EXPECT_EQ(log.count("2 temporaries"), 1u);
+}
+
 TEST(Program, BackKeyAsksAndHeadlessAnswersStay) {
     test::ScratchDir dir("back");
     const std::string script = dir.file("input.txt");
@@ -363,6 +386,46 @@ TEST(Program, DesktopWindowOnTheDummyDriver) {
     ASSERT_TRUE(shot.ok());
     EXPECT_EQ(shot.width, 320);
     EXPECT_EQ(shot.atGl(20, 60), (Rgb{255, 0, 0})) << "the corner sprite, drawn by the same code";
+}
+
+// A settings.ini the program cannot read (a folder; one of mode 000, to an ordinary user) is named once
+// and never written over, though the first start of a window writes its settings.
+TEST(Program, ASettingsFileThatCannotBeReadIsNeverWrittenOver) {
+    EnvVar video("SDL_VIDEODRIVER", "dummy");
+    EnvVar audio("SDL_AUDIODRIVER", "dummy");
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "mode 000");
+        test::ScratchDir dir("desktop-settings");
+        const std::filesystem::path data = dir.path() / "data";
+        const std::filesystem::path settings = data / "settings.ini";
+        std::filesystem::create_directories(data);
+        std::filesystem::permissions(data, std::filesystem::perms::all);
+        if (folder) {
+            std::filesystem::create_directories(settings / "kept");
+        } else {
+            std::ofstream(settings) << "[window]\nwidth = 800\n";
+            std::filesystem::permissions(settings, std::filesystem::perms::none);
+        }
+        testing::LogCapture log;
+        ProgramRun r;
+        {
+            testing::OrdinaryUser user;
+            if (!user.ok()) GTEST_SKIP() << "cannot take an ordinary user's rights";
+            r = run({"--size", "320x240", "--frames", "3", "--resources", test::fixture(""), "--data-dir",
+                     data.string()});
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(log.count("settings.ini"), 1u) << log.lines().back();
+        EXPECT_EQ(log.count("cannot read the settings"), 1u) << log.lines().back();
+        if (folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(settings / "kept"));
+        } else {
+            EXPECT_EQ(std::filesystem::status(settings).permissions(), std::filesystem::perms::none);
+            std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
+            std::ifstream in(settings);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[window]\nwidth = 800\n");
+        }
+    }
 }
 
 } // namespace

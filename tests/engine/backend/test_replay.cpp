@@ -2,7 +2,13 @@
 // with the line it is on.
 #include "platform/linux/replay.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 
@@ -35,6 +41,11 @@ Replay sample() {
     return r;
 }
 
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool sameEvents(const std::vector<InputEvent>& a, const std::vector<InputEvent>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -64,6 +75,38 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     }
     EXPECT_TRUE(back.result == r.result);
     EXPECT_EQ(formatReplay(back), text);
+}
+
+// Plays named alike (the headless clock starts every run at the same second) each get a file of their
+// own: a name taken gains a counter, past any count, and no file is ever replaced.
+TEST(ReplayFile, ANameTakenGainsACounterAndNoFileIsReplaced) {
+    test::ScratchDir dir("replay-names");
+    const std::string replays = dir.file("replays");
+    Replay r = sample();
+    const std::string first = writeReplayFile(replays, r);
+    ASSERT_FALSE(first.empty());
+    const std::string base = first.substr(0, first.size() - std::string(".txt").size());
+    // The next 998 names are taken already: the next plays come after them.
+    for (int n = 2; n < 1000; ++n)
+        std::ofstream(base + "-" + std::to_string(n) + ".txt") << "taken " << n;
+    std::vector<std::string> written;
+    for (int score : {1, 2}) {
+        r.result.score = score;
+        written.push_back(writeReplayFile(replays, r));
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{base + "-1000.txt", base + "-1001.txt"}));
+    for (int n = 2; n < 1000; ++n)
+        ASSERT_EQ(readText(base + "-" + std::to_string(n) + ".txt"), "taken " + std::to_string(n));
+    for (int score : {1, 2}) {
+        Replay back;
+        std::string error;
+        ASSERT_TRUE(parseReplay(readText(written[size_t(score - 1)]), back, error)) << error;
+        EXPECT_EQ(back.result.score, score);
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(replays))
+        files += entry.path().extension() == ".txt";
+    EXPECT_EQ(files, 1001u) << "no temporary is left";
 }
 
 // Each damage, made to the sample's text, is refused with its line.
