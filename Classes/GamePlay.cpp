@@ -156,6 +156,7 @@ bool CGamePlay::initPlay() {
     for (int i = 0; i < 5; ++i)
         m_pFeverSpriteArray.push_back(uiSprite(8));
     m_bLongBroken.assign(size_t(longNotes), 0);
+    m_bLongTouched.assign(size_t(longNotes), 0);
     m_bLongFever.assign(size_t(longNotes), 0);
     m_longSel.clear();
     m_longSel.reserve(size_t(longNotes));
