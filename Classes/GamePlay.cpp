@@ -44,7 +44,7 @@ CGamePlay* CGamePlay::getSharedEngine() {
 }
 
 // A retry makes the new scene before the old one goes, so only the instance that is still the running
-// one clears the pointer.
+// one clears the pointer (gamePlayDestroy has cleared it for a play that was left).
 CGamePlay::~CGamePlay() {
     if (sm_pSharedGamePlay == this) sm_pSharedGamePlay = nullptr;
 }
@@ -156,6 +156,7 @@ bool CGamePlay::initPlay() {
     for (int i = 0; i < 5; ++i)
         m_pFeverSpriteArray.push_back(uiSprite(8));
     m_bLongBroken.assign(size_t(longNotes), 0);
+    m_bLongTouched.assign(size_t(longNotes), 0);
     m_bLongFever.assign(size_t(longNotes), 0);
     m_longSel.clear();
     m_longSel.reserve(size_t(longNotes));
@@ -376,9 +377,11 @@ void CGamePlay::allNoteRemove() {
 
 void CGamePlay::gamePlayDestroy() {
     m_bPaused = 0;
-    // The scene may show on for a fade: nothing of the play runs any more.
+    // The scene may show on for a fade, where its timers still run: a left play is over, so nothing it
+    // scheduled (the over step above all) runs any more, and the background hooks no longer find it.
     m_bDestroyed = 1;
-    unscheduleUpdate();
+    unscheduleAll();
+    if (sm_pSharedGamePlay == this) sm_pSharedGamePlay = nullptr;
     allNoteRemove();
     for (int i = 0; i < int(m_ppSel.size()); ++i)
         gamePlayEffect_UnLoad(i);

@@ -60,8 +60,9 @@ public:
     enum Grade { kPPerfect = 0, kPerfect, kGreat, kGood, kBad, kMiss, kGrades };
     static constexpr float kBadPercent = 75;         // below it a judgment is a miss
     static constexpr float kForcedPercentFloor = 74; // a forced percent above it replaces the timing
-    static constexpr float kLongPiecePercent = 95;   // every long-note piece grades perfect
-    // judgmentNote's forced percent for an unhit tap or drag note leaving the screen: always a miss.
+    static constexpr float kLongPiecePercent = 95;   // every long-note piece judged grades perfect
+    // judgmentNote's forced percent for a note nobody touched leaving the screen (a tap, a drag note, a
+    // long note's head): always a miss.
     static constexpr float kForceMiss = -1;
 
     // ---- tags of the note layer ----
@@ -326,6 +327,7 @@ public:
     vk::RefVector<vk::Sprite> m_pFeverSpriteArray; // the first one is the fever fill
     // Per long note, by slot: sized for the chart, as a slot is given to every long note of the play.
     std::vector<uint8_t> m_bLongBroken;
+    std::vector<uint8_t> m_bLongTouched; // its head was held: the pieces leaving after it keep their rule
     std::vector<uint8_t> m_bLongFever;
     std::vector<int> m_longSel; // long notes (event indices) by slot; their lengths count down
     int m_nNoteCount = 0;

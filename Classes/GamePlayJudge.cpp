@@ -141,6 +141,8 @@ void CGamePlay::startHold(CNote* n, vk::Vec2 point, int touchId, int holdPercent
     n->m_fHoldTime += 1;
     n->m_ptTouch = n->m_pSprite->position();
     n->m_nHoldPercent = holdPercent;
+    if (n->m_nLongSlot >= 0 && n->m_nLongSlot < int(m_bLongTouched.size()))
+        m_bLongTouched[size_t(n->m_nLongSlot)] = 1;
     const int k = m_nLongCheckNext;
     m_longCheck[k].rect = touchBoxOf(n);
     m_longCheck[k].slot = n->m_nLongSlot;
@@ -287,8 +289,10 @@ void CGamePlay::judgmentNote(CNote* note, float forcedPercent) {
     if (game.m_bAutoPlay) p = 100;
     if (forcedPercent > kForcedPercentFloor) p = forcedPercent;
     if (forcedPercent == 0 && note->m_bTouched) note->m_nHoldPercent = int(p);
-    if (forcedPercent == kForceMiss) p = 0;
-    if (note->isLongPiece()) p = kLongPiecePercent;
+    if (forcedPercent == kForceMiss)
+        p = 0;
+    else if (note->isLongPiece())
+        p = kLongPiecePercent;
     const Grade grade = gradeOf(p);
 
     switch (grade) {
@@ -423,13 +427,17 @@ void CGamePlay::noteRemoveMiss(vk::Node* node, CNote* note) {
     if (note->m_nType == 12) m_bDragChainA = 0;
     if (note->m_nType == 22) m_bDragChainB = 0;
 
+    // A note still open here was never touched (a tap, a drag note, a long note's head): a miss, whatever
+    // a long last frame did to its timing. A long note never touched is that one miss, so its last pieces
+    // pass unjudged; those of a long note whose head was held take the long-piece rule.
     const bool open = note->m_bJudgeable && note->m_pSprite->isVisible();
-    const bool judged = !note->isLongPiece() || note->m_bLongHead ||
-                        (note->m_bLongBody && note->m_nKind <= 2 && note->m_fHoldTime == 0);
+    const int slot = note->m_nLongSlot;
+    const bool heldLong =
+        note->m_bLongBody && slot >= 0 && slot < int(m_bLongTouched.size()) && m_bLongTouched[size_t(slot)];
+    const bool judged = !note->m_bLongBody || (heldLong && note->m_nKind <= 2 && note->m_fHoldTime == 0);
     if (open && judged && !game.m_bAutoPlay) {
         if (game.m_record.m_bVibration && !m_bGameOver) ZelkCommon::Vibration();
-        // A tap or drag note nobody hit is a miss, whatever a long last frame did to its timing.
-        judgmentNote(note, note->isLongPiece() ? 0 : kForceMiss);
+        judgmentNote(note, note->m_bLongBody ? 0 : kForceMiss);
     }
 
     if (!note->m_bLongBody && note->m_nSerial == m_nNextSel - 1 && m_bAllSpawned) armOver(kOverEndInterval);

@@ -1,6 +1,7 @@
 // The program playing songs end to end, headless: the perfect player's script reaches the result with
 // every note perfect and the bests saved; an auto play sounds every note's sample as it meets the line;
-// random touches, lifts, pauses and trips to the background never bring the program down.
+// a play left from the pause menu does nothing more; random touches, lifts, pauses and trips to the
+// background never bring the program down.
 // (bench/perfect_all.sh plays every shipped song this way; these are a few of them.)
 #include "e2e_support.h"
 #include "nel_reader.h"
@@ -109,6 +110,20 @@ ProgramRun play(const std::string& test, const std::string& song, int level, con
 
 // ---- The perfect player ----
 
+// The perfect player's script for a song (vkchart perfect); "" with a test failure when it cannot plan.
+std::string perfectScript(const std::string& song, int level, const std::string& size) {
+    const fs::path script =
+        fs::path(VK_E2E_OUT) / "perfect_scripts" / (song + "-" + std::to_string(level) + "-" + size);
+    fs::create_directories(script.parent_path());
+    const std::string plan = std::string("'") + VKCHART_EXE + "' perfect " + song + " --level " +
+                             std::to_string(level) + " --size " + size + " --resources '" + VK_RESOURCES_DIR +
+                             "' -o " + shellQuoted(script) + " 2> " + shellQuoted(script.string() + ".err");
+    const int status = std::system(plan.c_str());
+    EXPECT_EQ(status, 0) << readText(script.string() + ".err");
+    EXPECT_EQ(readText(script.string() + ".err"), "") << "the planner expects a note to be lost";
+    return status == 0 ? readText(script) : "";
+}
+
 struct PerfectCase {
     const char* song;
     const char* size;
@@ -127,17 +142,9 @@ TEST_P(PerfectPlayE2E, EveryLevelEndsOnAPerfectResultWithTheBestsSaved) {
     ASSERT_GE(song.number, 0) << c.song << " is not in the catalogue";
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const fs::path script = fs::path(VK_E2E_OUT) / "perfect_scripts" /
-                                (std::string(c.song) + "-" + std::to_string(level) + "-" + c.size);
-        fs::create_directories(script.parent_path());
-        const std::string plan = std::string("'") + VKCHART_EXE + "' perfect " + c.song + " --level " +
-                                 std::to_string(level) + " --size " + c.size + " --resources '" +
-                                 VK_RESOURCES_DIR + "' -o " + shellQuoted(script) + " 2> " +
-                                 shellQuoted(script.string() + ".err");
-        ASSERT_EQ(std::system(plan.c_str()), 0) << readText(script.string() + ".err");
-        EXPECT_EQ(readText(script.string() + ".err"), "") << "the planner expects a note to be lost";
-
-        const ProgramRun r = play("perfect", c.song, level, c.size, readText(script));
+        const std::string script = perfectScript(c.song, level, c.size);
+        ASSERT_FALSE(script.empty());
+        const ProgramRun r = play("perfect", c.song, level, c.size, script);
         ASSERT_EQ(r.status, 0) << r.log;
         const std::vector<AudioLine> audio = audioLog(r.dir / "audio.txt");
         // The result screen: music and effects stop, and an accuracy of 96 or more sounds rank S's
@@ -174,6 +181,75 @@ INSTANTIATE_TEST_SUITE_P(Songs, PerfectPlayE2E,
                              std::replace(name.begin(), name.end(), 'x', '_');
                              return name;
                          });
+
+// ---- A play left from the pause menu ----
+
+// A perfect play of twinkle paused just before its result and left from the pause menu, the over step
+// falling due in the fade; and one left early, with a trip to the background in the fade. The left play
+// does nothing more: no rank sound, no best kept, no replay, and the sound of what comes next is not
+// stopped or ended by it.
+TEST(LeftPlayE2E, APlayLeftFromThePauseMenuTouchesNothingOfWhatComesNext) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const std::string perfect = perfectScript("twinkle", 2, "1024x768");
+    const std::string resultMark = "# the result screen from ";
+    const size_t mark = perfect.find(resultMark);
+    ASSERT_NE(mark, std::string::npos) << "the planner no longer tells when the result comes";
+    const double result = std::stod(perfect.substr(mark + resultMark.size()));
+    // Every line of the perfect script before `until` seconds.
+    const auto before = [&](double until) {
+        std::istringstream in(perfect);
+        std::string line, out;
+        while (std::getline(in, line))
+            if (line.empty() || line[0] == '#' || std::stod(line) < until) out += line + "\n";
+        return out;
+    };
+    // The back key opens the pause menu; a tap on a button of it (the menu's row is at y 422) leaves.
+    const auto leave = [](double backAt, double pressAt, int x) {
+        std::ostringstream s;
+        s << backAt << " back\n"
+          << pressAt << " down 0 " << x << " 422\n"
+          << pressAt + 0.02 << " up 0 " << x << " 422\n";
+        return s.str();
+    };
+    constexpr int kRetryX = 358, kSongsX = 512;
+    // Just before the result comes: its over step falls due in the fade.
+    const double late = result - 0.1667, quit = result + 4;
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"songs", before(late) + leave(late, late + 0.1, kSongsX) + std::to_string(quit) + " quit\n"},
+        {"retry", before(late) + leave(late, late + 0.1, kRetryX) + std::to_string(quit) + " quit\n"},
+        {"suspend", before(30) + leave(30, 31, kSongsX) + "31.06 suspend\n32 resume\n34 quit\n"},
+    };
+    const Song song = loadSong("twinkle");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun r = play(std::string("left-") + c.name, "twinkle", 2, "1024x768", c.script);
+        ASSERT_EQ(r.status, 0) << r.log;
+        const std::vector<AudioLine> audio = audioLog(r.dir / "audio.txt");
+        // The pause button sounds first, then the menu's button: what follows is the next scene's.
+        size_t buttons = 0, i = 0;
+        for (; i < audio.size() && buttons < 2; ++i)
+            buttons += audio[i].call == "playEffect" && audio[i].path.ends_with("sound/button.ogg");
+        ASSERT_EQ(buttons, 2u) << "the pause menu was not left";
+        for (; i < audio.size(); ++i)
+            for (const char* call : {"stopMusic", "stopAllEffects", "end"})
+                EXPECT_NE(audio[i].call, call) << "at " << audio[i].seconds << " s";
+        EXPECT_EQ(countCalls(audio, "playEffect", "sound/rank_s_a.ogg") +
+                      countCalls(audio, "playEffect", "sound/rank_b_c.ogg") +
+                      countCalls(audio, "playEffect", "sound/rank_d_f.ogg"),
+                  0u);
+        EXPECT_FALSE(fs::exists(r.dir / "data" / "replays") && !fs::is_empty(r.dir / "data" / "replays"))
+            << "a replay of the left play was written";
+        const std::string record = readText(r.dir / "data" / "newData.dat");
+        ASSERT_EQ(record.size(), 484u);
+        for (int number : {0, song.number}) {
+            EXPECT_EQ(recordInt(record, kBestScoreAt + 4 * number), 0) << "song " << number;
+            EXPECT_LE(recordInt(record, kBestRateAt + 4 * number), 0) << "song " << number;
+        }
+    }
+}
 
 // ---- Auto play ----
 

@@ -319,6 +319,50 @@ TEST(PlayMiss, AnUnhitNoteMissesOnExitAndVibratesOnlyWhenOn) {
     }
 }
 
+// A long note nobody touched is one miss as its head leaves the screen, as an unhit tap is: gauge, combo
+// and counts, with one vibration, and its last pieces pass without a judgment. A long note whose head
+// was touched keeps the long-piece rule for the pieces that leave after it, even when the finger let go
+// at once. A play without a touch scores nothing.
+TEST(PlayMiss, AnUntouchedLongNoteIsOneMissAndAHeldOneKeepsItsRule) {
+    const struct {
+        const char* song;
+        bool tapHead;                         // a finger down and up on the first head at its arrival
+        int perfect, miss, score, vibrations; // vibrations -1: not looked at
+        float gauge;
+    } cases[] = {
+        {"one_long", false, 0, 1, 0, 1, 560},
+        {"holds", false, 0, 3, 0, 3, 480},
+        {"one_long", true, 2, 0, 2 * 120, -1, 608},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.song) + (c.tapHead ? ", head tapped" : ", untouched"));
+        PlayWorld w;
+        w.game->m_record.m_bVibration = 1;
+        w.game->GameSaveFile();
+        CGamePlay& p = w.play(c.song);
+        ASSERT_TRUE(w.untilPlaying());
+        if (c.tapHead) {
+            CNote* head = w.untilSpawned(0);
+            ASSERT_NE(head, nullptr);
+            w.frames(w.flightFrames() - 1);
+            const vk::Vec2 at = head->m_pSprite->position();
+            w.down(3, at);
+            w.up(3, at);
+        }
+        ASSERT_TRUE(w.until([&] { return p.m_bOverArmed && p.m_pNoteArray.empty(); }));
+        EXPECT_EQ(p.m_nCntPerfect, c.perfect);
+        EXPECT_EQ(p.m_nCntGreat + p.m_nCntGood + p.m_nCntBad, 0);
+        EXPECT_EQ(p.m_nCntMiss, c.miss);
+        EXPECT_EQ(p.m_nCombo, c.perfect);
+        EXPECT_EQ(p.m_nScore, c.score);
+        EXPECT_EQ(p.m_nShownBestScore, c.score);
+        EXPECT_EQ(p.m_fGauge, c.gauge);
+        if (c.vibrations >= 0) {
+            EXPECT_EQ(w.vibrations, c.vibrations);
+        }
+    }
+}
+
 // After a long frame (the desktop caps a frame at 0.25 s) the note spawned in it flies that much longer
 // while its exit move keeps its length, so the exit's timing alone could read as a bad, which would keep
 // the combo alive. An unhit tap note leaving the screen is a miss whatever its timing.

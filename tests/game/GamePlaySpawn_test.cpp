@@ -191,9 +191,15 @@ TEST(PlayLong, EveryLongNoteOfALongChartHasItsSlot) {
     ASSERT_TRUE(w.untilPlaying());
     EXPECT_EQ(p.m_bLongBroken.size(), 210u);
     EXPECT_EQ(p.m_bLongFever.size(), 210u);
-    // Hold the 205th long note and let go at once, breaking its strip.
-    CNote* head = w.untilSpawned(204);
-    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(p.m_bLongTouched.size(), 210u);
+    // Hold the 205th long note and let go at once, breaking its strip. The long notes nobody touches are
+    // misses: the gauge is kept full, so that the play lasts to the last one.
+    auto keepGauge = [&] { p.m_fGauge = CGamePlay::kGaugeMax; };
+    CNote* head = nullptr;
+    ASSERT_TRUE(w.until([&] {
+        keepGauge();
+        return (head = w.noteOf(204)) != nullptr;
+    }));
     EXPECT_EQ(head->m_nLongSlot, 204);
     w.frames(w.flightFrames() - 1);
     w.down(0, head->m_pSprite->position());
@@ -201,7 +207,11 @@ TEST(PlayLong, EveryLongNoteOfALongChartHasItsSlot) {
     w.up(0, head->m_pSprite->position());
     w.frames(1);
     EXPECT_EQ(p.m_bLongBroken[204], 1);
-    ASSERT_TRUE(w.until([&] { return p.m_nPlayState == CGamePlay::kPlayStateResult; }));
+    ASSERT_TRUE(w.until([&] {
+        keepGauge();
+        return p.m_nPlayState == CGamePlay::kPlayStateResult;
+    }));
+    EXPECT_EQ(p.m_bGameOver, 0);
     EXPECT_EQ(p.m_longSel.size(), 210u);
 }
 

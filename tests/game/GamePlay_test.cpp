@@ -1,6 +1,7 @@
 // The play scene's lifecycle: the count-in, the per-frame entry and its touch queue, the samples of the
 // events, the start values, the charts that cannot be played, the way out of an auto play, the
-// running-instance pointer across a retry, and the background handling of CGameMain.
+// running-instance pointer across a retry, a play left from the pause menu, and the background handling
+// of CGameMain.
 #include "GamePlay.h"
 
 #include "GameMain.h"
@@ -8,10 +9,12 @@
 #include "GamePlayTestSupport.h"
 
 #include "engine/core/director.h"
+#include "engine/core/play_observer.h"
 #include "engine/core/texture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -247,6 +250,110 @@ TEST(PlayInstance, ARetryLeavesThePointerOnTheNewSceneAndLeavingClearsIt) {
     w.frames(30);
     EXPECT_EQ(w.game->m_nState, CGameMain::kStateTitle);
     EXPECT_EQ(CGamePlay::getSharedEngine(), nullptr);
+}
+
+// The pause menu's three ways out, by where their buttons sit (fractions of the window).
+struct PauseChoice {
+    const char* name;
+    float x;
+    int state;
+};
+constexpr PauseChoice kPauseChoices[] = {{"retry", 0.35f, CGameMain::kStatePlay},
+                                         {"songs", 0.50f, CGameMain::kStateSelect},
+                                         {"home", 0.65f, CGameMain::kStateTitle}};
+
+void choose(PlayWorld& w, const PauseChoice& c) {
+    const vk::Vec2 at(w.size().width * c.x, w.size().height * 45 / 100);
+    w.down(7, at);
+    w.frames(1);
+    w.up(7, at);
+    w.frames(1);
+}
+
+// Counts the results a play reports (the desktop writes a replay for each).
+struct ResultWatch : vk::PlayObserver {
+    ResultWatch() { vk::setPlayObserver(this); }
+    ~ResultWatch() override { vk::setPlayObserver(nullptr); }
+    void playBegan(const vk::PlayInfo&) override {}
+    void playEnded(const vk::PlayResult&) override { ++results; }
+    int results = 0;
+};
+
+// A perfect play of one tap, paused while its over step waits the 4 s after the last note, and left from
+// the pause menu two frames before that step is due: inside the fade, where the old scene still runs.
+// The left play is over: it builds no result, keeps no best, reports nothing, sounds no rank and
+// leaves the next scene's music alone; nothing it scheduled outlives it.
+TEST(PlayLeft, APlayLeftFromThePauseMenuDoesNothingMore) {
+    constexpr int kOverFrames = int(CGamePlay::kOverEndInterval * 60);
+    for (const PauseChoice& c : kPauseChoices) {
+        SCOPED_TRACE(c.name);
+        PlayWorld w;
+        ResultWatch watch;
+        CGamePlay& p = w.play("one_tap");
+        const GameRecord before = w.game->m_record;
+        ASSERT_TRUE(w.untilPlaying());
+        EXPECT_EQ(w.hit(0), 240);
+        ASSERT_TRUE(w.until([&] { return p.m_bOverArmed != 0; }, 200));
+        w.frames(kOverFrames - 40);
+        w.tap({20, w.size().height - 20}, 7); // the pause button
+        ASSERT_EQ(p.m_bPaused, 1);
+        w.frames(40 - 2 - 3);
+        choose(w, c);
+        ASSERT_EQ(p.m_bOverDone, 0) << "the over step came before the choice";
+        ASSERT_EQ(p.m_bDestroyed, 1);
+        ASSERT_EQ(w.game->m_nState, c.state);
+        EXPECT_FALSE(p.isScheduled(&CGamePlay::scheduleOver));
+        EXPECT_FALSE(p.isUpdateScheduled());
+        EXPECT_FALSE(p.m_pResultLayer->isVisible());
+
+        w.world.engine.audio().clearCalls();
+        w.frames(60); // the fade, and the old scene gone (p with it)
+        EXPECT_FALSE(vk::Director::shared().isInTransition());
+        for (const vk::AudioCall& call : w.world.audio("playEffect"))
+            EXPECT_EQ(call.path.find("sound/rank_"), std::string::npos) << call.path;
+        EXPECT_TRUE(w.world.audio("stopMusic").empty());
+        EXPECT_TRUE(w.world.audio("stopAllEffects").empty());
+        EXPECT_EQ(watch.results, 0);
+        const game_test::Bytes file = game_test::readBytes(w.world.dir / "newData.dat");
+        ASSERT_EQ(file.size(), sizeof(GameRecord));
+        GameRecord saved;
+        std::memcpy(&saved, file.data(), sizeof saved);
+        for (const GameRecord* record : {&saved, &w.game->m_record})
+            for (int lp = 0; lp < GameRecord::kLps; ++lp)
+                for (int slot = 0; slot < GameRecord::kSlots; ++slot) {
+                    SCOPED_TRACE("LP " + std::to_string(lp) + " slot " + std::to_string(slot));
+                    EXPECT_EQ(record->m_nBestScore[lp][slot], before.m_nBestScore[lp][slot]);
+                    EXPECT_EQ(record->m_nBestRate[lp][slot], before.m_nBestRate[lp][slot]);
+                }
+    }
+}
+
+// Going to the background in the fade after a pause choice: the left play no longer answers, so the
+// next scene's music is neither ended nor stopped. After a retry the new play, in its count-in, answers
+// as a count-in does.
+TEST(PlayLeft, ALeftPlayNoLongerAnswersTheBackground) {
+    for (const PauseChoice& c : kPauseChoices) {
+        SCOPED_TRACE(c.name);
+        PlayWorld w;
+        CGamePlay& p = w.play("taps");
+        ASSERT_TRUE(w.untilPlaying());
+        w.frames(30);
+        w.tap({20, w.size().height - 20}, 7);
+        ASSERT_EQ(p.m_bPaused, 1);
+        choose(w, c);
+        ASSERT_TRUE(vk::Director::shared().isInTransition());
+        EXPECT_NE(CGamePlay::getSharedEngine(), &p);
+        w.world.engine.audio().clearCalls();
+        w.game->gameSuspend();
+        w.game->gameResume();
+        std::vector<std::string> calls;
+        for (const vk::AudioCall& call : w.world.engine.audio().calls())
+            calls.push_back(call.name);
+        const std::vector<std::string> countIn = {"pauseMusic", "pauseAllEffects", "resumeAllEffects",
+                                                  "resumeMusic"};
+        EXPECT_EQ(calls, c.state == CGameMain::kStatePlay ? countIn : std::vector<std::string>{});
+        EXPECT_EQ(p.m_bPaused, 0);
+    }
 }
 
 // Going to the background pauses a running play with the pause menu and no music; elsewhere it pauses the

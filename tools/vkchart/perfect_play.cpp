@@ -512,8 +512,9 @@ void Model::arrive(int64_t frame) {
                 }
             }
         }
-        // Long notes cannot miss (their pieces grade perfect on their way out); taps and drags can.
-        if (p.removed == frame && live(p, frame) && p.slot < 0)
+        // A tap, drag note or long head that leaves the screen unhit is a miss; a long note's last
+        // pieces grade by whether its head was held.
+        if (p.removed == frame && live(p, frame) && !p.segment)
             warn(p, p.meant ? "left the screen unhit" : "no touch was planned for it");
     }
     for (Chain& c : chains_) {
