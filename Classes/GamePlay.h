@@ -87,6 +87,11 @@ public:
     static constexpr int kPauseRetryTag = 0;
     static constexpr int kPauseSelectTag = 1;
     static constexpr int kPauseTitleTag = 2;
+    static constexpr int kPauseContinueTag = 3;
+    // The 3-2-1 before a continued play goes on, a child of the play layer above the pause layer.
+    static constexpr int kResumeCountTag = 5;
+    static constexpr int kResumeCounts = 3;
+    static constexpr float kResumeCountInterval = 0.6f; // one number of the 3-2-1
 
     // ---- result layer ----
     static constexpr int kResultSelectTag = 0;
@@ -219,6 +224,16 @@ public:
     void pauseSelect(vk::Ref* sender);
     // Stops every note, target circle and hit effect where it is.
     void freezeField();
+    // Sets every note, target circle and hit effect going again from where it stopped.
+    void thawField();
+    // The continue choice: the menu goes and the 3-2-1 count-in begins over the frozen field.
+    void continuePlay();
+    void scheduleResumeCount(float dt);
+    // The end of the count-in: the song clock skips the time it stood still, the field and the music go
+    // on from where they froze.
+    void resumePlay();
+    // Whether the pause menu is up (paused, and no count-in running).
+    bool pauseMenuShown() const { return m_bPaused && m_nResumeCount == 0; }
 
     // ---- keyboard and pointer (GamePlayKeys.cpp) ----
     void onEnter() override;
@@ -262,6 +277,10 @@ public:
     uint8_t m_bPlayable = 0;  // initPlay found a chart that can be played
     uint8_t m_bDestroyed = 0; // gamePlayDestroy ran
     int m_nReadyCount = 0;
+    int m_nResumeCount = 0;      // numbers left of a continue's count-in; 0 when none runs
+    int64_t m_nFrameMs = 0;      // the wall clock of the latest frame that moved the field
+    int64_t m_nPausedAtMs = 0;   // the same when the song clock stopped
+    int64_t m_nMusicStartMs = 0; // the wall clock at which the music was, or would have been, at 0 s
 
     vk::Layer* m_pBgLayer = nullptr;
     vk::Layer* m_pNoteLayer = nullptr;

@@ -1,7 +1,7 @@
 // The play on a keyboard. A lane key is a finger on its lane's target point for as long as the key is
 // held, so the touch judgment, holds and drag catches apply unchanged, and several keys are several
-// fingers; a fever key taps the fever button; the back key (Escape) presses the pause button. Keys go
-// through the play's own touch handlers, never around them.
+// fingers; a fever key taps the fever button; the back key (Escape) presses the pause button, and on the
+// pause menu continues. Keys go through the play's own touch handlers, never around them.
 #include "GamePlay.h"
 
 #include "GameMain.h"
@@ -20,10 +20,10 @@ void CGamePlay::onEnter() {
     vk::Layer::onEnter();
     setKeyboardEnabled(true);
     setBackKeyEnabled(true);
-    // Enter on the pause menu plays again, the first of its choices; the arrows move between them.
+    // Enter on the pause menu continues, the first of its choices; the arrows move between them.
     if (auto* menu =
             dynamic_cast<vk::Menu*>(m_pPauseLayer ? m_pPauseLayer->childByTag(kPauseMenuTag) : nullptr))
-        menu->setKeyItem(dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseRetryTag)), true);
+        menu->setKeyItem(dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseContinueTag)), true);
 }
 
 void CGamePlay::onExit() {
@@ -71,8 +71,11 @@ void CGamePlay::keyReleased(vk::KeyCode key) {
 }
 
 void CGamePlay::keyBackClicked() {
-    if (m_nPlayState != kPlayStatePlaying || m_bPaused) return;
-    auto* menu = m_pUiLayer ? dynamic_cast<vk::Menu*>(m_pUiLayer->childByTag(kPauseButtonMenuTag)) : nullptr;
-    if (auto* button = menu ? dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseButtonTag)) : nullptr)
+    if (m_nPlayState != kPlayStatePlaying) return;
+    vk::Layer* layer = pauseMenuShown() ? m_pPauseLayer : m_pUiLayer;
+    const int menuTag = pauseMenuShown() ? kPauseMenuTag : kPauseButtonMenuTag;
+    const int itemTag = pauseMenuShown() ? kPauseContinueTag : kPauseButtonTag;
+    auto* menu = layer ? dynamic_cast<vk::Menu*>(layer->childByTag(menuTag)) : nullptr;
+    if (auto* button = menu ? dynamic_cast<vk::MenuItemImage*>(menu->childByTag(itemTag)) : nullptr)
         button->activate();
 }
