@@ -99,9 +99,17 @@ KeySong loadSong(const std::string& name) {
     return song;
 }
 
+// A pause on Escape and a continue on Escape again, at song times: the field stands still from the frame
+// before the pause until the end of the continue's 3-2-1 (three numbers of 0.6 s, whose last frame still
+// stands), so the notes after it come that much later.
+struct PauseAndContinue {
+    double pauseAt = -1, continueAt = -1; // -1: no pause
+    double stoodSeconds() const { return continueAt - pauseAt + (3 * 36 + 1) / 60.0; }
+};
+
 // Each note's key goes down on its time (plus `late`) and up once held, never past the next press of that
 // key.
-std::string keyScript(const KeySong& song, double late = 0) {
+std::string keyScript(const KeySong& song, double late = 0, PauseAndContinue pause = {}) {
     std::vector<std::pair<double, std::string>> lines;
     const std::vector<std::string>& keys = laneKeys(song.lanes);
     for (size_t i = 0; i < song.notes.size(); ++i) {
@@ -116,6 +124,12 @@ std::string keyScript(const KeySong& song, double late = 0) {
         const std::string& key = keys[size_t(n.lane)];
         lines.push_back({n.seconds + late, "key down " + key});
         lines.push_back({up + late, "key up " + key});
+    }
+    if (pause.pauseAt >= 0) {
+        for (auto& line : lines)
+            if (line.first >= pause.pauseAt) line.first += pause.stoodSeconds();
+        lines.push_back({pause.pauseAt, "back"});
+        lines.push_back({pause.continueAt, "back"});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -290,6 +304,34 @@ TEST(ReplayE2E, ARecordedPlayReplaysToTheSameResult) {
     EXPECT_NE(refused.err.find("is damaged"), std::string::npos) << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
     EXPECT_EQ(readText(data / "newData.dat"), record);
+}
+
+// A play paused and continued on Escape, the keys after it played that much later, still ranks S; its
+// replay has the pause and the continue and reaches the same result.
+TEST(ReplayE2E, APlayPausedAndContinuedReplaysToTheSameResult) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const KeySong song = loadSong("ode_to_joy");
+    ASSERT_GE(song.number, 0);
+    // Half a frame past a frame's time, so each Escape lands on one frame for certain.
+    const PauseAndContinue pause{6.0 + 0.5 / 60, 8.0 + 0.5 / 60};
+    const KeyRun played = run("replay-paused", "--play ode_to_joy --level 2", keyScript(song, 0, pause));
+    ASSERT_EQ(played.status, 0) << played.log;
+    const fs::path data = played.dir / "data";
+    const std::vector<fs::path> files = replaysIn(data);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = readText(files[0]);
+    EXPECT_NE(text.find("rank S"), std::string::npos) << text.substr(text.rfind("result"));
+    EXPECT_EQ(bestRate(data, song.number), 100);
+    size_t backs = 0;
+    for (size_t at = text.find("\ne back\n"); at != std::string::npos; at = text.find("\ne back\n", at + 1))
+        ++backs;
+    EXPECT_EQ(backs, 2u) << "the pause and the continue are recorded";
+    const std::string audio = readText(played.dir / "audio.txt");
+    EXPECT_NE(audio.find("ode_to_joy.ogg once from 6."), std::string::npos) << "the music goes on from 6 s";
+
+    const ReplayRun again = replay(data, files[0]);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("the same result"), std::string::npos) << again.out;
 }
 
 // A play in a window on the dummy video driver, timed by the wall clock: its frames are not one interval
