@@ -99,6 +99,7 @@ public:
     static constexpr int kResultRetryTag = 2;
     static constexpr int kResultColdTag = 10;    // the cold cast over the room after a game over
     static constexpr int kResultNewBestTag = 11; // the mark of a score that beat the stored best
+    static constexpr int kResultMenuTag = 12;
 
     // ---- fever ----
     static constexpr float kFeverMax = 500;
@@ -241,7 +242,7 @@ public:
     // A lane key presses a finger on its lane's target, a fever key on the fever button.
     bool keyPressed(vk::KeyCode key) override;
     void keyReleased(vk::KeyCode key) override;
-    // The back key presses the pause button.
+    // The back key presses the pause button; on the pause menu CONTINUE, on the result SONGS.
     void keyBackClicked() override;
     // The mouse pointer hides while the notes fly and shows on the pause menu and the result.
     static void showPointer(bool visible);

@@ -70,12 +70,23 @@ void CGamePlay::keyReleased(vk::KeyCode key) {
     if (bindings.isFever(key)) keyTouch(kFeverTouchId - kKeyTouchBase, {}, false);
 }
 
-void CGamePlay::keyBackClicked() {
-    if (m_nPlayState != kPlayStatePlaying) return;
-    vk::Layer* layer = pauseMenuShown() ? m_pPauseLayer : m_pUiLayer;
-    const int menuTag = pauseMenuShown() ? kPauseMenuTag : kPauseButtonMenuTag;
-    const int itemTag = pauseMenuShown() ? kPauseContinueTag : kPauseButtonTag;
+namespace {
+// Presses a button as a tap would, through its own callback.
+void pressItem(vk::Node* layer, int menuTag, int itemTag) {
     auto* menu = layer ? dynamic_cast<vk::Menu*>(layer->childByTag(menuTag)) : nullptr;
     if (auto* button = menu ? dynamic_cast<vk::MenuItemImage*>(menu->childByTag(itemTag)) : nullptr)
         button->activate();
+}
+} // namespace
+
+void CGamePlay::keyBackClicked() {
+    if (m_bDestroyed) return;
+    if (m_nPlayState == kPlayStateResult) {
+        // The result's buttons wait for the over-delay, and so does this.
+        pressItem(m_pResultLayer, kResultMenuTag, kResultSelectTag);
+    } else if (m_nPlayState == kPlayStatePlaying && pauseMenuShown()) {
+        pressItem(m_pPauseLayer, kPauseMenuTag, kPauseContinueTag);
+    } else if (m_nPlayState == kPlayStatePlaying) {
+        pressItem(m_pUiLayer, kPauseButtonMenuTag, kPauseButtonTag);
+    }
 }
