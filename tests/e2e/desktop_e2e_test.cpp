@@ -7,8 +7,11 @@
 #include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"
 
+#include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/sdl/key_names.h"
 #include "engine/core/files.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -332,6 +335,103 @@ TEST(ReplayE2E, APlayPausedAndContinuedReplaysToTheSameResult) {
     const ReplayRun again = replay(data, files[0]);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("the same result"), std::string::npos) << again.out;
+}
+
+// The desktop backend's side of a keyboard play: the script's keys, as SDL key events, with the window
+// events pushed at their song times in between, go through a real window on the dummy video driver, and
+// what comes out is the script the play is run on (at the same times).
+std::string throughTheDesktop(const std::string& script, const std::vector<std::pair<double, Uint8>>& window,
+                              std::string& error) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    vk::DesktopOptions options;
+    options.width = 480, options.height = 320;
+    std::unique_ptr<vk::DesktopBackend> desktop = vk::DesktopBackend::create(options, error);
+    if (!desktop) return {};
+    std::vector<vk::InputEvent> ignored;
+    desktop->pollInput(ignored); // what the window sent on opening
+
+    std::istringstream in(script);
+    std::string line, header;
+    std::getline(in, header);
+    std::vector<std::pair<double, std::string>> lines;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        lines.push_back({std::stod(line.substr(0, space)), line.substr(space + 1)});
+    }
+    for (const auto& [at, what] : window)
+        lines.push_back({at, std::string("window ") + char('0' + what)});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::ostringstream out;
+    out << header << "\n";
+    out.setf(std::ios::fixed);
+    out.precision(6);
+    for (const auto& [at, what] : lines) {
+        SDL_Event e{};
+        if (what.rfind("window ", 0) == 0) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = Uint8(what.back() - '0');
+        } else if (what.rfind("key ", 0) == 0) {
+            const bool down = what.rfind("key down ", 0) == 0;
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.sym = SDL_GetKeyFromName(what.substr(down ? 9 : 7).c_str());
+        } else {
+            out << at << " " << what << "\n"; // the closing quit
+            continue;
+        }
+        SDL_PushEvent(&e);
+        std::vector<vk::InputEvent> events;
+        desktop->pollInput(events);
+        for (const vk::InputEvent& ev : events) {
+            using Kind = vk::InputEvent::Kind;
+            out << at << " ";
+            switch (ev.kind) {
+            case Kind::KeyDown:
+            case Kind::KeyUp:
+                out << "key " << (ev.kind == Kind::KeyDown ? "down " : "up ") << vk::keyName(ev.key) << "\n";
+                break;
+            case Kind::Suspend:
+                out << "suspend\n";
+                break;
+            case Kind::Resume:
+                out << "resume\n";
+                break;
+            case Kind::Back:
+                out << "back\n";
+                break;
+            default:
+                out << "# unexpected event " << int(ev.kind) << "\n";
+                break;
+            }
+        }
+    }
+    return out.str();
+}
+
+// The closing figure: a keyboard play in a window that loses the focus to another window and gets it
+// back, twice, goes on and ranks S. The window events between the keys are no input at all.
+TEST(DesktopFocusE2E, AKeyboardPlayLosingTheFocusTwiceRanksS) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const KeySong song = loadSong("ode_to_joy");
+    ASSERT_GE(song.number, 0);
+    const std::vector<std::pair<double, Uint8>> focus = {{4.0, SDL_WINDOWEVENT_FOCUS_LOST},
+                                                         {4.3, SDL_WINDOWEVENT_FOCUS_GAINED},
+                                                         {9.0, SDL_WINDOWEVENT_FOCUS_LOST},
+                                                         {9.3, SDL_WINDOWEVENT_FOCUS_GAINED}};
+    std::string error;
+    const std::string script = throughTheDesktop(keyScript(song), focus, error);
+    ASSERT_FALSE(script.empty()) << error;
+    EXPECT_EQ(script.find("suspend"), std::string::npos) << "losing the focus paused the play";
+    EXPECT_EQ(script.find("unexpected"), std::string::npos) << script;
+    const KeyRun r = run("focus-twice", "--play ode_to_joy --level 2", script);
+    ASSERT_EQ(r.status, 0) << r.log;
+    const std::vector<fs::path> files = replaysIn(r.dir / "data");
+    ASSERT_EQ(files.size(), 1u) << "the play reached its result";
+    const std::string replay = readText(files[0]);
+    EXPECT_NE(replay.find("rank S"), std::string::npos) << replay.substr(replay.rfind("result"));
+    EXPECT_EQ(bestRate(r.dir / "data", song.number), 100);
 }
 
 // A play in a window on the dummy video driver, timed by the wall clock: its frames are not one interval
