@@ -223,13 +223,13 @@ public:
     void btnPause(vk::Ref* sender);
     void playPause(float dt);
     void pauseSelect(vk::Ref* sender);
-    // Stops every note, target circle and hit effect where it is.
-    void freezeField();
-    // Sets every note, target circle and hit effect going again from where it stopped.
-    void thawField();
+    // Stops every note, target circle and hit effect where it is, or sets them going again from there.
+    void freezeField(bool frozen);
     // The continue choice: the menu goes and the 3-2-1 count-in begins over the frozen field.
     void continuePlay();
     void scheduleResumeCount(float dt);
+    // The count-in's number m_nResumeCount over the field; none at 0.
+    void showResumeCount();
     // The end of the count-in: the song clock skips the time it stood still, the field and the music go
     // on from where they froze.
     void resumePlay();

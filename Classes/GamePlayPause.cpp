@@ -15,9 +15,9 @@
 namespace {
 constexpr const char* kButtonSound = "sound/button.ogg";
 constexpr const char* kFeverSound = "sound/FeverBtn.ogg";
-// Each number of the count-in lands from this much larger, in the combo's digits.
-constexpr float kCountGrowth = 1.8f;
+// Each number of the count-in, in the combo's digits at this size, lands from kCountGrowth times larger.
 constexpr float kCountScale = 1.4f;
+constexpr float kCountGrowth = 1.8f;
 constexpr float kCountLandSeconds = 0.25f;
 constexpr float kCountEase = 2.5f;
 
@@ -71,23 +71,20 @@ void CGamePlay::btnPause(vk::Ref* sender) {
         playPause(0);
 }
 
-void CGamePlay::freezeField() {
+void CGamePlay::freezeField(bool frozen) {
+    auto hold = [frozen](vk::Node* node) {
+        if (!node) return;
+        if (frozen)
+            node->pause();
+        else
+            node->resume();
+    };
     for (vk::Node* node : m_pEffectArray)
-        node->pause();
+        hold(node);
     for (CNote* note : m_pNoteArray) {
-        note->m_pSprite->pause();
-        if (note->m_pGuide) note->m_pGuide->pause();
-        if (note->m_pAttached) note->m_pAttached->pause();
-    }
-}
-
-void CGamePlay::thawField() {
-    for (vk::Node* node : m_pEffectArray)
-        node->resume();
-    for (CNote* note : m_pNoteArray) {
-        note->m_pSprite->resume();
-        if (note->m_pGuide) note->m_pGuide->resume();
-        if (note->m_pAttached) note->m_pAttached->resume();
+        hold(note->m_pSprite.get());
+        hold(note->m_pGuide.get());
+        hold(note->m_pAttached.get());
     }
 }
 
@@ -101,13 +98,13 @@ void CGamePlay::playPause(float dt) {
         // Paused again within the count-in: the field has not moved since the first pause.
         m_nResumeCount = 0;
         unschedule(&CGamePlay::scheduleResumeCount);
-        removeChildByTag(kResumeCountTag);
+        showResumeCount();
     }
     if (m_bPaused) return; // the clock stopped at the first pause
     m_bPaused = 1;
     // A pause comes with the input, before this frame's step: the field last moved in the frame before.
     m_nPausedAtMs = m_nFrameMs;
-    freezeField();
+    freezeField(true);
     unscheduleUpdate();
 }
 
@@ -143,29 +140,26 @@ void CGamePlay::continuePlay() {
     m_pPauseLayer->setVisible(false);
     showPointer(false);
     m_nResumeCount = kResumeCounts;
+    showResumeCount();
+    schedule(&CGamePlay::scheduleResumeCount, kResumeCountInterval);
+}
+
+void CGamePlay::showResumeCount() {
     removeChildByTag(kResumeCountTag);
-    if (m_pComboNumSprite)
+    if (m_nResumeCount > 0 && m_pComboNumSprite)
         addChild(countDigit(m_pComboNumSprite->texture(), m_nResumeCount, win()), kResumeCountTag,
                  kResumeCountTag);
-    schedule(&CGamePlay::scheduleResumeCount, kResumeCountInterval);
 }
 
 void CGamePlay::scheduleResumeCount(float dt) {
     (void)dt;
-    removeChildByTag(kResumeCountTag);
-    if (m_bDestroyed || m_nPlayState != kPlayStatePlaying) {
-        m_nResumeCount = 0;
-        unschedule(&CGamePlay::scheduleResumeCount);
-        return;
-    }
-    if (--m_nResumeCount > 0) {
-        if (m_pComboNumSprite)
-            addChild(countDigit(m_pComboNumSprite->texture(), m_nResumeCount, win()), kResumeCountTag,
-                     kResumeCountTag);
-        return;
-    }
+    // A play that left or ended meanwhile does not go on.
+    const bool gone = m_bDestroyed || m_nPlayState != kPlayStatePlaying;
+    m_nResumeCount = gone ? 0 : m_nResumeCount - 1;
+    showResumeCount();
+    if (m_nResumeCount > 0) return;
     unschedule(&CGamePlay::scheduleResumeCount);
-    resumePlay();
+    if (!gone) resumePlay();
 }
 
 // The field and the frame step first move again in the next frame, and that frame's time is the first the
@@ -177,7 +171,7 @@ void CGamePlay::resumePlay() {
     m_nMusicStartMs += stood;
     for (CNote* note : m_pNoteArray)
         note->m_dSpawnMs += double(stood);
-    thawField();
+    freezeField(false);
     m_bPaused = 0;
     scheduleUpdate();
     m_pGameMain->m_pAudio->playMusicFrom(m_bgmPath, double(now - m_nMusicStartMs) / 1000);
