@@ -1,7 +1,7 @@
 // The play on a keyboard. A lane key is a finger on its lane's target point for as long as the key is
 // held, so the touch judgment, holds and drag catches apply unchanged, and several keys are several
-// fingers; a fever key taps the fever button; the back key (Escape) presses the pause button, and on the
-// pause menu continues. Keys go through the play's own touch handlers, never around them.
+// fingers; a fever key taps the fever button; the back key (Escape) presses the pause button. Keys go
+// through the play's own touch handlers, never around them.
 #include "GamePlay.h"
 
 #include "GameMain.h"
