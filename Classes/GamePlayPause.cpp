@@ -135,7 +135,8 @@ void CGamePlay::continuePlay() {
     game.m_pAudio->preloadMusic(m_bgmPath);
     for (const std::string& path : m_ppEffPath)
         if (!path.empty()) game.m_pAudio->preloadEffect(path);
-    game.m_pAudio->preloadEffect(kFeverSound);
+    for (const char* sound : {kFeverSound, kButtonSound})
+        game.m_pAudio->preloadEffect(sound);
     game.m_pAudio->playEffect(kButtonSound);
     m_pPauseLayer->setVisible(false);
     showPointer(false);
