@@ -259,8 +259,9 @@ void CGamePlay::scheduleReady(float dt) {
     scheduleUpdate();
     m_pGameMain->m_pAudio->playMusic(m_bgmPath, false);
     playStateCtrl(kPlayStatePlaying);
+    m_nMusicStartMs = m_nFrameMs = nowMs();
     // The music is heard the audio offset later than it starts: the notes and their judgment follow it.
-    m_nStartTimeMs = PlayRules::SongStartMs(nowMs(), m_fTravelTime) + vk::audioOffsetMs();
+    m_nStartTimeMs = PlayRules::SongStartMs(m_nMusicStartMs, m_fTravelTime) + vk::audioOffsetMs();
 }
 
 void CGamePlay::armOver(float interval) {
@@ -296,6 +297,7 @@ void CGamePlay::scheduleRetryDelay(float dt) {
 // ---- the frame ----
 
 void CGamePlay::update(float dt) {
+    m_nFrameMs = nowMs();
     KeyUpdate();
     ProcUpdate(dt);
 }

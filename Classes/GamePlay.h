@@ -94,6 +94,11 @@ public:
     static constexpr int kPauseRetryTag = 0;
     static constexpr int kPauseSelectTag = 1;
     static constexpr int kPauseTitleTag = 2;
+    static constexpr int kPauseContinueTag = 3;
+    // The 3-2-1 before a continued play goes on, a child of the play layer above the pause layer.
+    static constexpr int kResumeCountTag = 5;
+    static constexpr int kResumeCounts = 3;
+    static constexpr float kResumeCountInterval = 0.6f; // one number of the 3-2-1
 
     // ---- result layer ----
     static constexpr int kResultSelectTag = 0;
@@ -101,6 +106,7 @@ public:
     static constexpr int kResultRetryTag = 2;
     static constexpr int kResultColdTag = 10;    // the cold cast over the room after a game over
     static constexpr int kResultNewBestTag = 11; // the mark of a score that beat the stored best
+    static constexpr int kResultMenuTag = 12;
 
     // ---- fever ----
     static constexpr float kFeverMax = 500;
@@ -226,8 +232,18 @@ public:
     void btnPause(vk::Ref* sender);
     void playPause(float dt);
     void pauseSelect(vk::Ref* sender);
-    // Stops every note, target circle and hit effect where it is.
-    void freezeField();
+    // Stops every note, target circle and hit effect where it is, or sets them going again from there.
+    void freezeField(bool frozen);
+    // The continue choice: the menu goes and the 3-2-1 count-in begins over the frozen field.
+    void continuePlay();
+    void scheduleResumeCount(float dt);
+    // The count-in's number m_nResumeCount over the field; none at 0.
+    void showResumeCount();
+    // The end of the count-in: the song clock skips the time it stood still, the field and the music go
+    // on from where they froze.
+    void resumePlay();
+    // Whether the pause menu is up (paused, and no count-in running).
+    bool pauseMenuShown() const { return m_bPaused && m_nResumeCount == 0; }
 
     // ---- keyboard and pointer (GamePlayKeys.cpp) ----
     void onEnter() override;
@@ -235,7 +251,7 @@ public:
     // A lane key presses a finger on its lane's target, a fever key on the fever button.
     bool keyPressed(vk::KeyCode key) override;
     void keyReleased(vk::KeyCode key) override;
-    // The back key presses the pause button.
+    // The back key presses the pause button; on the pause menu CONTINUE, on the result SONGS.
     void keyBackClicked() override;
     // The mouse pointer hides while the notes fly and shows on the pause menu and the result.
     static void showPointer(bool visible);
@@ -273,6 +289,10 @@ public:
     uint8_t m_bPlayable = 0;  // initPlay found a chart that can be played
     uint8_t m_bDestroyed = 0; // gamePlayDestroy ran
     int m_nReadyCount = 0;
+    int m_nResumeCount = 0;      // numbers left of a continue's count-in; 0 when none runs
+    int64_t m_nFrameMs = 0;      // the wall clock of the latest frame that moved the field
+    int64_t m_nPausedAtMs = 0;   // the same when the song clock stopped
+    int64_t m_nMusicStartMs = 0; // the wall clock at which the music was, or would have been, at 0 s
 
     vk::Layer* m_pBgLayer = nullptr;
     vk::Layer* m_pNoteLayer = nullptr;

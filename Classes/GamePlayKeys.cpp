@@ -16,10 +16,10 @@ void CGamePlay::onEnter() {
     vk::Layer::onEnter();
     setKeyboardEnabled(true);
     setBackKeyEnabled(true);
-    // Enter on the pause menu plays again, the first of its choices; the arrows move between them.
+    // Enter on the pause menu continues, the first of its choices; the arrows move between them.
     if (auto* menu =
             dynamic_cast<vk::Menu*>(m_pPauseLayer ? m_pPauseLayer->childByTag(kPauseMenuTag) : nullptr))
-        menu->setKeyItem(dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseRetryTag)), true);
+        menu->setKeyItem(dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseContinueTag)), true);
 }
 
 void CGamePlay::onExit() {
@@ -70,9 +70,23 @@ void CGamePlay::keyReleased(vk::KeyCode key) {
     if (bindings.isFever(key)) keyTouch(kFeverKeyTouchId - kKeyTouchBase, {}, false);
 }
 
-void CGamePlay::keyBackClicked() {
-    if (m_nPlayState != kPlayStatePlaying || m_bPaused) return;
-    auto* menu = m_pUiLayer ? dynamic_cast<vk::Menu*>(m_pUiLayer->childByTag(kPauseButtonMenuTag)) : nullptr;
-    if (auto* button = menu ? dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kPauseButtonTag)) : nullptr)
+namespace {
+// Presses a button as a tap would, through its own callback.
+void pressItem(vk::Node* layer, int menuTag, int itemTag) {
+    auto* menu = layer ? dynamic_cast<vk::Menu*>(layer->childByTag(menuTag)) : nullptr;
+    if (auto* button = menu ? dynamic_cast<vk::MenuItemImage*>(menu->childByTag(itemTag)) : nullptr)
         button->activate();
+}
+} // namespace
+
+void CGamePlay::keyBackClicked() {
+    if (m_bDestroyed) return;
+    if (m_nPlayState == kPlayStateResult) {
+        // The result's buttons wait for the over-delay, and so does this.
+        pressItem(m_pResultLayer, kResultMenuTag, kResultSelectTag);
+    } else if (m_nPlayState == kPlayStatePlaying && pauseMenuShown()) {
+        pressItem(m_pPauseLayer, kPauseMenuTag, kPauseContinueTag);
+    } else if (m_nPlayState == kPlayStatePlaying) {
+        pressItem(m_pUiLayer, kPauseButtonMenuTag, kPauseButtonTag);
+    }
 }

@@ -141,7 +141,7 @@ void CGamePlay::setPlayResult(bool gameOver) {
     // Enter goes back to the song list, the way most players leave; the arrows move to the others. The
     // key goes through btn_Result, so it waits for the over-delay as a touch does.
     menu->setKeyItem(static_cast<vk::MenuItemImage*>(menu->childByTag(kResultSelectTag)), true);
-    layer->addChild(menu);
+    layer->addChild(menu, 0, kResultMenuTag);
 
     const int lp = game.m_nCurLp, slot = game.m_nCurSlot;
     if (lp >= 0 && lp < GameRecord::kLps && slot >= 0 && slot < GameRecord::kSlots) {

@@ -111,6 +111,9 @@ public:
     void songScroll(float delta, bool release);
     // Makes the slot the snap target and turns the speed's sign towards it.
     void aimAt(int slot);
+    // The angle the circle turns through, the shorter way, until the slot's cover sits on the centre line
+    // (positive: the way a positive speed turns).
+    double angleTo(int slot) const;
     // Starts a snap when the turntable rests away from its target.
     void AutoPosition();
     void setJogUiAniEnd(vk::Node* jog);
@@ -158,6 +161,8 @@ public:
     void turnOneSlot(int step);
     // The knob one stop to the right (+1) or left (-1).
     void moveKnob(int step);
+    // The dial to the other mode, as a swipe across it.
+    void turnDial();
     // The record change a jog swipe up (kJogUp) or down (kJogDown) makes, where the swipe would be taken.
     void swipeJog(int direction);
 

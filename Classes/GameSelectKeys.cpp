@@ -1,7 +1,8 @@
 // The select on a keyboard. Each key stands for a gesture or a button and goes through its code: Up and
 // Down aim the snap a release ends in at the next cover above or below, Left and Right put the level knob
 // on the next stop as the end of a knob drag does, Page Up and Page Down are a jog swipe up (the next
-// record) and down (the previous one), Enter presses play and the back key (Escape) home. A key is refused
+// record) and down (the previous one), Tab turns the auto/manual dial to the other side as a swipe on it
+// does, Enter presses play and the back key (Escape) home. A key is refused
 // where its gesture or button would be: while an overlay is open or a play starts, during a record change,
 // and, for the jog, home and play, while the turntable coasts.
 #include "GameSelect.h"
@@ -15,9 +16,6 @@
 #include <cstdlib>
 
 namespace {
-// How many slots the snap target may run ahead of the selection while the circle turns, so that quick
-// presses add up; it never runs round to the far side of the circle, where the way to turn is unclear.
-constexpr int kMaxSlotsAhead = 2;
 constexpr int kTopStop = 2; // the level knob's stops are 0, 1 and 2
 
 // Whether an item exists and takes presses.
@@ -51,6 +49,9 @@ bool CGameSelect::keyPressed(vk::KeyCode key) {
     case keys::kPageDown:
         swipeJog(kJogDown);
         return true;
+    case keys::kTab:
+        turnDial();
+        return true;
     default:
         return false;
     }
@@ -77,17 +78,25 @@ void CGameSelect::turnOneSlot(int step) {
     if (m_bBusy || m_bInputLocked || m_bLpChanging || m_nLpSongCount <= 0) return;
     const int n = m_nLpSongCount;
     const int to = ((restingSlot() + step) % n + n) % n;
-    // The next cover is always in reach; further ones only while they stay on the near half of the circle.
-    const int reach = std::max(1, std::min(kMaxSlotsAhead, (n - 1) / 2));
+    // A press during a snap moves on from where the snap is going; the turntable speeds up to keep up
+    // (GameSelectTurntable.cpp). The target stays on the near half of the circle from the selection, so
+    // that the shorter way round is the way the keys point: only a burst of presses far quicker than the
+    // turntable can show would take it further, and the presses past that are not taken.
+    const int reach = std::max(1, (n - 1) / 2);
     const int apart = std::abs(to - m_nSlot) % n;
     if (std::min(apart, n - apart) > reach) return;
     // The slow phase of the timed step: it turns towards the target, selects each cover that comes to the
     // centre line on the way and snaps the target there, as after a release. A coast stops, as under a
-    // finger.
-    m_fSpinSpeed = kSlowSpeed;
-    aimAt(to);
+    // finger. The way to turn is the shorter way round to the target, wherever the turntable is now.
+    m_nTargetSlot = to;
+    m_fSpinSpeed = angleTo(to) >= 0 ? kSlowSpeed : -kSlowSpeed;
     m_bReleasePending = false;
     m_pGameMain->m_nTouchPhase = 3;
+}
+
+void CGameSelect::turnDial() {
+    if (m_bBusy || m_bInputLocked) return;
+    selectDial(m_pGameMain->m_bAutoPlay == 1 ? 0 : 1);
 }
 
 void CGameSelect::moveKnob(int step) {

@@ -7,7 +7,9 @@
 
 #include "engine/core/actions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr const char* kLpImage = "image/bg_lp_01.png";
@@ -133,11 +135,24 @@ void CGameSelect::aimAt(int slot) {
     if ((m_fSpinSpeed > 0 && d > 0) || (m_fSpinSpeed < 0 && d < 0)) m_fSpinSpeed = -m_fSpinSpeed;
 }
 
+double CGameSelect::angleTo(int slot) const {
+    const int n = m_nLpSongCount > 0 ? m_nLpSongCount : 1;
+    // A cover is on the centre line, on the visible half, at a quarter turn.
+    const double turn = kPi / 2 - (m_dAngle + 2 * kPi * slot / n);
+    return std::remainder(turn, 2 * kPi);
+}
+
 void CGameSelect::update(float dt) {
     (void)dt;
     if (m_pGameMain->m_nTouchPhase != 3 || m_fSpinSpeed == 0) return;
     if (m_fSpinSpeed >= -kSlowSpeed && m_fSpinSpeed <= kSlowSpeed) {
-        songScroll(m_fSpinSpeed, m_bReleasePending);
+        // Keys can aim the snap more than one cover past the selection: the further the target, the faster
+        // the turntable turns, so that it keeps up with presses as quick as fingers make them. The last
+        // cover comes in at the snap's own speed.
+        const int n = m_nLpSongCount > 0 ? m_nLpSongCount : 1;
+        const int apart = std::abs(m_nTargetSlot - m_nSlot) % n;
+        const int ahead = std::max(1, std::min(apart, n - apart));
+        songScroll(m_fSpinSpeed * float(ahead * ahead), m_bReleasePending);
         // The target is home on the visible half only: a key can aim at a slot that starts on the hidden
         // half, straight across from the centre line.
         if (m_nTargetSlot < m_nLpSongCount && m_fCoverX[m_nTargetSlot] > 0 &&

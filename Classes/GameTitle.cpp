@@ -136,7 +136,19 @@ void CGameTitle::titleStateCtrl(int flag) {
     if (flag == 0) m_pMainLayer->setVisible(true);
 }
 
+// Back closes what lies on top first: a picture or a reset question, then the options page (as its BACK
+// button does). Only on the bare title does it ask whether to quit.
 void CGameTitle::keyBackClicked() {
+    if (m_pOverlayLayer->isVisible()) {
+        CloesHelpNInfoLayer();
+        return;
+    }
+    if (m_pOptionLayer->isVisible()) {
+        auto* menu = dynamic_cast<vk::Menu*>(m_pOptionLayer->childByTag(kOptionMenuTag));
+        if (auto* back = menu ? dynamic_cast<vk::MenuItemImage*>(menu->childByTag(kBackTag)) : nullptr)
+            back->activate();
+        return;
+    }
     vk::messageBox(kQuitQuestion, "");
 }
 

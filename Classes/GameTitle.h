@@ -78,6 +78,7 @@ public:
     void selectPlay(vk::Ref* item);
     // Hides every page and the overlay; flag 0 shows the main page again.
     void titleStateCtrl(int flag);
+    // Back (Escape) closes the topmost page or picture; on the bare title it asks whether to quit.
     void keyBackClicked() override;
     // Writes the save record and empties the image caches: the next scene loads its own images.
     void gameTitleDestroy();

@@ -71,6 +71,10 @@ void Audio::playMusic(std::string_view path, bool loop) {
     if (backend_) backend_->playMusic(full(path), loop);
 }
 
+void Audio::playMusicFrom(std::string_view path, double seconds) {
+    if (backend_) backend_->playMusicFrom(full(path), seconds);
+}
+
 void Audio::stopMusic() {
     if (backend_) backend_->stopMusic();
 }

@@ -17,6 +17,8 @@ public:
     // Decodes and keeps the file; false (and one log line naming it) when it cannot be loaded.
     virtual bool loadMusic(const std::string& fullPath) = 0;
     virtual void playMusic(const std::string& fullPath, bool loop) = 0;
+    // Plays the file once from `seconds` into it, as a song picked up where it was stopped.
+    virtual void playMusicFrom(const std::string& fullPath, double seconds) = 0;
     virtual void stopMusic() = 0; // keeps the decoded data
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
@@ -89,6 +91,7 @@ public:
 
     void preloadMusic(std::string_view path);
     void playMusic(std::string_view path, bool loop);
+    void playMusicFrom(std::string_view path, double seconds); // once, from `seconds` in
     void stopMusic();
     void pauseMusic();
     void resumeMusic();

@@ -17,6 +17,11 @@ std::string AudioCall::line() const {
     std::string out = head + name;
     if (!path.empty()) out += " " + path;
     if (name == "playMusic" || name == "playEffect") out += loop ? " loop" : " once";
+    if (name == "playMusic" && from > 0) {
+        char at[40];
+        std::snprintf(at, sizeof at, " from %.3f", from);
+        out += at;
+    }
     if ((name == "playEffect" && ok) || name == "stopEffect") out += " #" + std::to_string(id);
     if (name == "setMusicVolume" || name == "setEffectsVolume") {
         char v[32];
@@ -54,12 +59,21 @@ bool RecordingAudio::loadMusic(const std::string& fullPath) {
 }
 
 void RecordingAudio::playMusic(const std::string& fullPath, bool loop) {
+    playMusicAt(fullPath, loop, 0);
+}
+
+void RecordingAudio::playMusicFrom(const std::string& fullPath, double seconds) {
+    playMusicAt(fullPath, false, seconds > 0 ? seconds : 0);
+}
+
+void RecordingAudio::playMusicAt(const std::string& fullPath, bool loop, double seconds) {
     AudioCall c = call("playMusic", fullPath);
     c.loop = loop;
+    c.from = seconds;
     c.ok = available(fullPath);
     musicPlaying_ = c.ok;
     musicPaused_ = false;
-    musicStartMicros_ = c.micros;
+    musicStartMicros_ = c.micros - int64_t(seconds * 1e6);
     music_ = c.ok ? fullPath : std::string();
     record(std::move(c));
 }

@@ -20,10 +20,11 @@ struct AudioCall {
     float volume = 0;   // setMusicVolume, setEffectsVolume
     int id = 0;         // playEffect: the id it answered (-1: nothing played); stopEffect: the id asked for
     bool ok = true;     // false when the file was missing (nothing was loaded or played)
+    double from = 0;    // playMusic: the seconds into the song it started from
 
     // One line: seconds with microseconds, the name, then the arguments the call has, e.g.
-    // "1700000001.250000 playEffect /res/sound/button.ogg once #3", "… stopEffect #3" or
-    // "… setMusicVolume 0.500".
+    // "1700000001.250000 playEffect /res/sound/button.ogg once #3", "… stopEffect #3",
+    // "… playMusic /res/song.ogg once from 12.345" or "… setMusicVolume 0.500".
     std::string line() const;
 };
 
@@ -31,6 +32,7 @@ class RecordingAudio : public AudioBackend {
 public:
     bool loadMusic(const std::string& fullPath) override;
     void playMusic(const std::string& fullPath, bool loop) override;
+    void playMusicFrom(const std::string& fullPath, double seconds) override;
     void stopMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
@@ -73,6 +75,7 @@ public:
 
 private:
     AudioCall call(const char* name, const std::string& path = {}) const; // stamped with the clock
+    void playMusicAt(const std::string& fullPath, bool loop, double seconds);
     void record(AudioCall call);
     // Whether the file exists; a missing one is logged once per path.
     bool available(const std::string& fullPath);

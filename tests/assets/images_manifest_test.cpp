@@ -148,9 +148,10 @@ std::string numbered(const std::string& prefix, int n, const std::string& suffix
 
 // ---- the names the game uses ----
 
-const std::vector<std::string> kButtons = {"btn_home",    "btn_select", "btn_replay", "btn_play", "btn_start",
-                                           "ico_options", "btn_back",   "btn_reset",  "btn_info", "btn_help",
-                                           "bt_close",    "bt_ok",      "bt_cancel",  "up",       "down"};
+const std::vector<std::string> kButtons = {"btn_home",  "btn_select", "btn_replay",  "btn_continue",
+                                           "btn_play",  "btn_start",  "ico_options", "btn_back",
+                                           "btn_reset", "btn_info",   "btn_help",    "bt_close",
+                                           "bt_ok",     "bt_cancel",  "up",          "down"};
 
 const std::vector<std::string> kLitLabels = {"ui_font_sound",   "ui_font_sfx",     "ui_font_vib",
                                              "ui_font_min",     "ui_font_max",     "ui_font_off",
@@ -675,7 +676,9 @@ TEST(Composition, OptionsAndPauseButtonsSitApart) {
                  {"help", placed("image/btn_help_on.png", W * 0.71, H * 0.92)},
                  {"info", placed("image/btn_info_on.png", W * 0.82, H * 0.92)},
                  {"back", placed("image/btn_back_on.png", W * 0.93, H * 0.92)}});
-    expectApart({{"retry", placed("image/btn_replay_on.png", W * 0.35, H * 0.45)},
+    expectApart({{"title", placed("image/ui_font_pause.png", W * 0.50, H * 0.70)},
+                 {"continue", placed("image/btn_continue_on.png", W * 0.50, H * 0.57)},
+                 {"retry", placed("image/btn_replay_on.png", W * 0.35, H * 0.45)},
                  {"songs", placed("image/btn_select_on.png", W * 0.50, H * 0.45)},
                  {"home", placed("image/btn_home_on.png", W * 0.65, H * 0.45)}});
 }

@@ -7,8 +7,11 @@
 #include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"
 
+#include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/sdl/key_names.h"
 #include "engine/core/files.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,9 +102,17 @@ KeySong loadSong(const std::string& name) {
     return song;
 }
 
+// A pause on Escape and a continue on Escape again, at song times: the field stands still from the frame
+// before the pause until the end of the continue's 3-2-1 (three numbers of 0.6 s, whose last frame still
+// stands), so the notes after it come that much later.
+struct PauseAndContinue {
+    double pauseAt = -1, continueAt = -1; // -1: no pause
+    double stoodSeconds() const { return continueAt - pauseAt + (3 * 36 + 1) / 60.0; }
+};
+
 // Each note's key goes down on its time (plus `late`) and up once held, never past the next press of that
 // key.
-std::string keyScript(const KeySong& song, double late = 0) {
+std::string keyScript(const KeySong& song, double late = 0, PauseAndContinue pause = {}) {
     std::vector<std::pair<double, std::string>> lines;
     const std::vector<std::string>& keys = laneKeys(song.lanes);
     for (size_t i = 0; i < song.notes.size(); ++i) {
@@ -116,6 +127,12 @@ std::string keyScript(const KeySong& song, double late = 0) {
         const std::string& key = keys[size_t(n.lane)];
         lines.push_back({n.seconds + late, "key down " + key});
         lines.push_back({up + late, "key up " + key});
+    }
+    if (pause.pauseAt >= 0) {
+        for (auto& line : lines)
+            if (line.first >= pause.pauseAt) line.first += pause.stoodSeconds();
+        lines.push_back({pause.pauseAt, "back"});
+        lines.push_back({pause.continueAt, "back"});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -290,6 +307,131 @@ TEST(ReplayE2E, ARecordedPlayReplaysToTheSameResult) {
     EXPECT_NE(refused.err.find("is damaged"), std::string::npos) << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
     EXPECT_EQ(readText(data / "newData.dat"), record);
+}
+
+// A play paused and continued on Escape, the keys after it played that much later, still ranks S; its
+// replay has the pause and the continue and reaches the same result.
+TEST(ReplayE2E, APlayPausedAndContinuedReplaysToTheSameResult) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const KeySong song = loadSong("ode_to_joy");
+    ASSERT_GE(song.number, 0);
+    // Half a frame past a frame's time, so each Escape lands on one frame for certain.
+    const PauseAndContinue pause{6.0 + 0.5 / 60, 8.0 + 0.5 / 60};
+    const KeyRun played = run("replay-paused", "--play ode_to_joy --level 2", keyScript(song, 0, pause));
+    ASSERT_EQ(played.status, 0) << played.log;
+    const fs::path data = played.dir / "data";
+    const std::vector<fs::path> files = replaysIn(data);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = readText(files[0]);
+    EXPECT_NE(text.find("rank S"), std::string::npos) << text.substr(text.rfind("result"));
+    EXPECT_EQ(bestRate(data, song.number), 100);
+    size_t backs = 0;
+    for (size_t at = text.find("\ne back\n"); at != std::string::npos; at = text.find("\ne back\n", at + 1))
+        ++backs;
+    EXPECT_EQ(backs, 2u) << "the pause and the continue are recorded";
+    const std::string audio = readText(played.dir / "audio.txt");
+    EXPECT_NE(audio.find("ode_to_joy.ogg once from 6."), std::string::npos) << "the music goes on from 6 s";
+
+    const ReplayRun again = replay(data, files[0]);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("the same result"), std::string::npos) << again.out;
+}
+
+// The desktop backend's side of a keyboard play: the script's keys, as SDL key events, with the window
+// events pushed at their song times in between, go through a real window on the dummy video driver, and
+// what comes out is the script the play is run on (at the same times).
+std::string throughTheDesktop(const std::string& script, const std::vector<std::pair<double, Uint8>>& window,
+                              std::string& error) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    vk::DesktopOptions options;
+    options.width = 480, options.height = 320;
+    std::unique_ptr<vk::DesktopBackend> desktop = vk::DesktopBackend::create(options, error);
+    if (!desktop) return {};
+    std::vector<vk::InputEvent> ignored;
+    desktop->pollInput(ignored); // what the window sent on opening
+
+    std::istringstream in(script);
+    std::string line, header;
+    std::getline(in, header);
+    std::vector<std::pair<double, std::string>> lines;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        lines.push_back({std::stod(line.substr(0, space)), line.substr(space + 1)});
+    }
+    for (const auto& [at, what] : window)
+        lines.push_back({at, std::string("window ") + char('0' + what)});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::ostringstream out;
+    out << header << "\n";
+    out.setf(std::ios::fixed);
+    out.precision(6);
+    for (const auto& [at, what] : lines) {
+        SDL_Event e{};
+        if (what.rfind("window ", 0) == 0) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = Uint8(what.back() - '0');
+        } else if (what.rfind("key ", 0) == 0) {
+            const bool down = what.rfind("key down ", 0) == 0;
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.sym = SDL_GetKeyFromName(what.substr(down ? 9 : 7).c_str());
+        } else {
+            out << at << " " << what << "\n"; // the closing quit
+            continue;
+        }
+        SDL_PushEvent(&e);
+        std::vector<vk::InputEvent> events;
+        desktop->pollInput(events);
+        for (const vk::InputEvent& ev : events) {
+            using Kind = vk::InputEvent::Kind;
+            out << at << " ";
+            switch (ev.kind) {
+            case Kind::KeyDown:
+            case Kind::KeyUp:
+                out << "key " << (ev.kind == Kind::KeyDown ? "down " : "up ") << vk::keyName(ev.key) << "\n";
+                break;
+            case Kind::Suspend:
+                out << "suspend\n";
+                break;
+            case Kind::Resume:
+                out << "resume\n";
+                break;
+            case Kind::Back:
+                out << "back\n";
+                break;
+            default:
+                out << "# unexpected event " << int(ev.kind) << "\n";
+                break;
+            }
+        }
+    }
+    return out.str();
+}
+
+// The closing figure: a keyboard play in a window that loses the focus to another window and gets it
+// back, twice, goes on and ranks S. The window events between the keys are no input at all.
+TEST(DesktopFocusE2E, AKeyboardPlayLosingTheFocusTwiceRanksS) {
+    if (!builtSongs()) GTEST_SKIP() << "no songs built in " << VK_RESOURCES_DIR;
+    const KeySong song = loadSong("ode_to_joy");
+    ASSERT_GE(song.number, 0);
+    const std::vector<std::pair<double, Uint8>> focus = {{4.0, SDL_WINDOWEVENT_FOCUS_LOST},
+                                                         {4.3, SDL_WINDOWEVENT_FOCUS_GAINED},
+                                                         {9.0, SDL_WINDOWEVENT_FOCUS_LOST},
+                                                         {9.3, SDL_WINDOWEVENT_FOCUS_GAINED}};
+    std::string error;
+    const std::string script = throughTheDesktop(keyScript(song), focus, error);
+    ASSERT_FALSE(script.empty()) << error;
+    EXPECT_EQ(script.find("suspend"), std::string::npos) << "losing the focus paused the play";
+    EXPECT_EQ(script.find("unexpected"), std::string::npos) << script;
+    const KeyRun r = run("focus-twice", "--play ode_to_joy --level 2", script);
+    ASSERT_EQ(r.status, 0) << r.log;
+    const std::vector<fs::path> files = replaysIn(r.dir / "data");
+    ASSERT_EQ(files.size(), 1u) << "the play reached its result";
+    const std::string replay = readText(files[0]);
+    EXPECT_NE(replay.find("rank S"), std::string::npos) << replay.substr(replay.rfind("result"));
+    EXPECT_EQ(bestRate(r.dir / "data", song.number), 100);
 }
 
 // A play in a window on the dummy video driver, timed by the wall clock: its frames are not one interval

@@ -171,6 +171,7 @@ TEST_F(AudioTest, TheMusicPositionFollowsTheVirtualClock) {
         {"resuming twice changes nothing", [&] { a.resumeMusic(); }, 30, 2.0},
         {"stop is 0", [&] { a.stopMusic(); }, 30, 0.0},
         {"a new play starts at 0", [&] { a.playMusic("sound/bgm.ogg", false); }, 15, 0.25},
+        {"a song picked up where it stopped", [&] { a.playMusicFrom("sound/bgm.ogg", 12.5); }, 30, 13.0},
         {"end is 0", [&] { a.end(); }, 15, 0.0},
         {"a missing song is 0", [&] { a.playMusic("sound/gone.ogg", true); }, 15, 0.0},
     };

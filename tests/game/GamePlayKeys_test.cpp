@@ -61,18 +61,24 @@ TEST(PlayKeys, TheResultAnswersEnterOnceTheDelayIsOver) {
     }
 }
 
-// The back key (Escape on the desktop) does nothing on the result: there is no play to pause.
-TEST(PlayKeys, EscapeOnTheResultStaysThere) {
+// The back key (Escape on the desktop) on the result is SONGS, and like its button waits for the
+// over-delay.
+TEST(PlayKeys, EscapeOnTheResultGoesToTheSongs) {
     PlayWorld w;
     CGamePlay& p = w.play("one_tap");
-    ASSERT_TRUE(w.until([&] { return p.m_bOverDelayDone == 1; }));
+    ASSERT_TRUE(w.until([&] { return p.m_nPlayState == CGamePlay::kPlayStateResult; }));
     w.world.engine.audio().clearCalls();
     w.world.engine.backend().key(vk::InputEvent::Kind::Back);
     w.frames(1);
-    EXPECT_EQ(w.effects("sound/button.ogg"), 0u);
-    EXPECT_EQ(w.game->m_nState, CGameMain::kStatePlay);
+    EXPECT_EQ(w.effects("sound/button.ogg"), 0u) << "too early";
+    EXPECT_EQ(p.m_bDestroyed, 0);
+    ASSERT_TRUE(w.until([&] { return p.m_bOverDelayDone == 1; }, 60));
+    w.world.engine.backend().key(vk::InputEvent::Kind::Back);
+    w.frames(1);
+    EXPECT_EQ(w.effects("sound/button.ogg"), 1u);
     EXPECT_EQ(p.m_bPaused, 0);
-    EXPECT_TRUE(p.m_pResultLayer->isVisible());
+    EXPECT_EQ(p.m_bDestroyed, 1);
+    EXPECT_EQ(w.game->m_nState, CGameMain::kStateSelect);
 }
 
 // ---- drag notes on the keyboard ----

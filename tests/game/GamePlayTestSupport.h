@@ -46,6 +46,8 @@ inline constexpr TestImage kPlayImages[] = {
     {"image/ui_font_pause.png", 320, 90},
     {"image/btn_replay_off.png", 136, 96},
     {"image/btn_replay_on.png", 136, 96},
+    {"image/btn_continue_off.png", 264, 72},
+    {"image/btn_continue_on.png", 264, 72},
     {"image/btn_select_off.png", 136, 96},
     {"image/btn_select_on.png", 136, 96},
     {"image/btn_home_off.png", 136, 96},

@@ -1,7 +1,8 @@
 // The select on a keyboard: Up and Down turn the turntable a slot at a time and snap, quick presses adding
 // up and a coast giving way; Left and Right move the level knob a stop; Page Up and Page Down change the
-// record as the jog does; Enter presses play (and closes a help page), the back key presses home (or
-// closes the page); and every key is refused where the touch it stands for would be.
+// record as the jog does; Tab turns the auto/manual dial; Enter presses play (and closes a help page), the
+// back key presses home (or closes the page); and every key is refused where the touch it stands for
+// would be.
 #include "GameSelect.h"
 
 #include "GameMain.h"
@@ -68,14 +69,14 @@ TEST(SelectKeys, UpAndDownTurnOneSlotAndSnapThere) {
         {"down: the cover below, round past slot 0", {1024, 768}, 20, false, false, {keys::kDown}, 9, 1},
         {"quick presses add up", {800, 480}, 20, false, false, {keys::kUp, keys::kUp}, 2, 2},
         {"back before the next cover came", {1024, 768}, 20, false, false, {keys::kUp, keys::kDown}, 0, 0},
-        {"at most two covers ahead",
+        {"every quick press counts",
          {1024, 768},
          20,
          false,
          false,
          {keys::kDown, keys::kDown, keys::kDown},
-         8,
-         2},
+         7,
+         3},
         // The other song sits on the hidden half exactly level with the line: it has to come round.
         {"two songs", {1024, 768}, 22, true, true, {keys::kUp}, 1, 1},
         {"one song: it is centred", {800, 480}, 21, true, false, {keys::kDown}, 0, 0},
@@ -122,6 +123,44 @@ TEST(SelectKeys, AnArrowStopsACoastAndTurnsOnFromTheSelection) {
     ASSERT_TRUE(w.untilRest());
     EXPECT_EQ(s.m_nSlot, (selected + 1) % 10);
     EXPECT_LT(w.offCentre(s.m_nSlot), CGameSelect::kSnapPixels);
+}
+
+// Down pressed to a beat: every press moves one cover on, also one that comes while the turntable is still
+// snapping onto the cover before (it moves on from where the snap is going).
+TEST(SelectKeys, EveryPressCountsWhateverItsBeat) {
+    for (const int beat : {6, 9, 18, 27, 36, 45, 54, 72}) { // frames between presses
+        SCOPED_TRACE(beat);
+        SelectWorld w;
+        CGameSelect& s = ready(w);
+        constexpr int kPresses = 12;
+        std::vector<int> slots;
+        for (int i = 0; i < kPresses; ++i) {
+            press(w, keys::kDown);
+            w.frames(beat - 1);
+            slots.push_back(s.m_nTargetSlot);
+        }
+        ASSERT_TRUE(w.untilRest());
+        EXPECT_EQ(s.m_nSlot, ((-kPresses) % 10 + 10) % 10) << ::testing::PrintToString(slots);
+        EXPECT_LT(w.offCentre(s.m_nSlot), CGameSelect::kSnapPixels);
+    }
+}
+
+// Tab turns the dial to the other mode, as a swipe across it does, with its sound and its animation.
+TEST(SelectKeys, TabTurnsTheDial) {
+    SelectWorld w;
+    ready(w);
+    for (const bool toAuto : {true, false}) {
+        SCOPED_TRACE(toAuto ? "to auto" : "back to manual");
+        w.world.engine.audio().clearCalls();
+        press(w, keys::kTab);
+        EXPECT_EQ(w.game->m_bAutoPlay, toAuto ? 1 : 0);
+        EXPECT_EQ(w.effects("sound/knob.ogg"), 1u);
+        w.frames(15);
+        EXPECT_STREQ(shownImage(w.base(CGameSelect::kDialTag)),
+                     toAuto ? "image/ui_dial_13.png" : "image/ui_dial_01.png");
+        EXPECT_STREQ(shownImage(w.base(CGameSelect::kAutoLabelTag)),
+                     toAuto ? "image/ui_dial_auto_on.png" : "image/ui_dial_auto_off.png");
+    }
 }
 
 TEST(SelectKeys, LeftAndRightMoveTheKnobOneStop) {
@@ -271,6 +310,8 @@ TEST(SelectKeys, AKeyIsRefusedWhereItsTouchWouldBe) {
         {"up, guide open", While::GuideOpen, keys::kUp},
         {"right, guide open", While::GuideOpen, keys::kRight},
         {"page up, guide open", While::GuideOpen, keys::kPageUp},
+        {"tab, guide open", While::GuideOpen, keys::kTab},
+        {"tab, record change", While::RecordChange, keys::kTab},
         {"up, record change", While::RecordChange, keys::kUp},
         {"left, record change", While::RecordChange, keys::kLeft},
         {"enter, record change", While::RecordChange, keys::kReturn},
@@ -299,6 +340,7 @@ TEST(SelectKeys, AKeyIsRefusedWhereItsTouchWouldBe) {
         ASSERT_TRUE(w.untilChanged());
         EXPECT_EQ(s.m_nLp, record);
         EXPECT_EQ(w.game->m_nLevel, 1);
+        EXPECT_EQ(w.game->m_bAutoPlay, 0);
         EXPECT_EQ(w.game->m_nState, CGameMain::kStateSelect);
         if (c.when != While::Coast) {
             w.until([&] { return s.m_fSpinSpeed == 0 || w.game->m_nTouchPhase != 3; });

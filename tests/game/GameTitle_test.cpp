@@ -122,6 +122,44 @@ TEST(TitleBackKey, AsksWhetherToQuitAndStays) {
     EXPECT_FALSE(vk::Director::shared().isEnding());
 }
 
+// Back closes the topmost page or picture, one a press, with the button sound; the quit question comes
+// only once the bare title is left.
+TEST(TitleBackKey, ClosesTheTopmostPageFirst) {
+    const struct {
+        const char* what;
+        void (*open)(TitleWorld&);
+    } cases[] = {
+        {"the options page", [](TitleWorld&) {}},
+        {"the how-to-play picture", [](TitleWorld& t) { t.title->ShowInfoNHelp(CGameTitle::kHelpPicture); }},
+        {"the information picture", [](TitleWorld& t) { t.title->ShowInfoNHelp(CGameTitle::kInfoPicture); }},
+        {"the reset question", [](TitleWorld& t) { t.title->ResetPopUp(1); }},
+        {"the second reset question", [](TitleWorld& t) { t.title->ResetPopUp(2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TitleWorld t;
+        t.run();
+        t.world.engine.frames(1);
+        t.openOptions();
+        c.open(t);
+        const bool overlay = t.page(CGameTitle::kOverlayTag)->isVisible();
+        t.world.engine.audio().clearCalls();
+        if (overlay) {
+            t.back();
+            EXPECT_FALSE(t.page(CGameTitle::kOverlayTag)->isVisible());
+            EXPECT_TRUE(t.page(CGameTitle::kOptionPageTag)->isVisible());
+            EXPECT_EQ(t.world.effects("sound/button.ogg"), 1u);
+        }
+        t.back();
+        EXPECT_FALSE(t.page(CGameTitle::kOptionPageTag)->isVisible());
+        EXPECT_TRUE(t.page(CGameTitle::kMainPageTag)->isVisible());
+        EXPECT_EQ(t.world.effects("sound/button.ogg"), overlay ? 2u : 1u);
+        EXPECT_TRUE(t.world.engine.backend().messageBoxes().empty()) << "asked to quit from a page";
+        t.back();
+        EXPECT_EQ(t.world.engine.backend().messageBoxes().size(), 1u);
+    }
+}
+
 TEST(TitleLeave, LeavingSavesTheRecordAndEmptiesTheCaches) {
     TitleWorld t;
     t.run();

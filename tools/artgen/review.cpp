@@ -364,6 +364,7 @@ void mockPause(Mock& m, const vk::AtlasTable& frames) {
     m.draw(Sprite{"image/bg_pause.png", W / 2, H * 0.45, 0.5, 0.5, m.ws(), m.hs()});
     m.draw(at("image/bg_select_light.png", W / 2, H * 0.70, m.hs()));
     m.draw(at("image/ui_font_pause.png", W / 2, H * 0.70, m.hs()));
+    m.draw(at("image/btn_continue_off.png", W * 0.50, H * 0.57, m.hs()));
     m.draw(at("image/btn_replay_off.png", W * 0.35, H * 0.45, m.hs()));
     m.draw(at("image/btn_select_on.png", W * 0.50, H * 0.45, m.hs()));
     m.draw(at("image/btn_home_off.png", W * 0.65, H * 0.45, m.hs()));

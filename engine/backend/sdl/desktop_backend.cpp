@@ -1,5 +1,7 @@
-// The desktop window and its event loop. Input is translated in arrival order; minimising or losing
-// focus is one Suspend and coming back one Resume, however many window events the system sends.
+// The desktop window and its event loop. Input is translated in arrival order; minimising or hiding the
+// window is one Suspend and bringing it back one Resume, however many window events the system sends.
+// Losing focus is neither: the window is still in sight, and a player who clicks another window mid-song
+// keeps playing.
 //
 // The window is resizable: a scene keeps the size it was laid out for and is shown scaled to fit, with
 // black bars; touches and clicks map back through the same scaling. F11 and Alt+Enter toggle desktop
@@ -286,11 +288,12 @@ void DesktopBackend::translate(const SDL_Event& e, std::vector<InputEvent>& out)
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
             suspend(out);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_MAXIMIZED: // straight from minimised to maximised
+        case SDL_WINDOWEVENT_SHOWN:
             resume(out);
             break;
         case SDL_WINDOWEVENT_EXPOSED:

@@ -257,6 +257,13 @@ void MixerAudio::playMusic(const std::string& fullPath, bool loop) {
     Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
+void MixerAudio::playMusicFrom(const std::string& fullPath, double seconds) {
+    playMusic(fullPath, false);
+    // Ogg, the songs' format, can seek; a format that cannot plays from its start.
+    if (open_ && seconds > 0 && Mix_PlayingMusic() && Mix_SetMusicPosition(seconds) != 0)
+        log("cannot play music %s from %.3f s: %s", fullPath.c_str(), seconds, Mix_GetError());
+}
+
 void MixerAudio::stopMusic() {
     if (open_) Mix_HaltMusic();
 }

@@ -77,6 +77,7 @@ public:
 
     bool loadMusic(const std::string& fullPath) override;
     void playMusic(const std::string& fullPath, bool loop) override;
+    void playMusicFrom(const std::string& fullPath, double seconds) override;
     void stopMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;

@@ -149,18 +149,39 @@ TEST_F(Desktop, EscapeAndTheAndroidBackKeyAreBack) {
 }
 
 TEST_F(Desktop, GoingAwayIsOneSuspendAndComingBackOneResume) {
+    const struct {
+        const char* what;
+        Uint8 away, back;
+    } cases[] = {{"minimised and restored", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                 {"minimised and maximised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED},
+                 {"hidden and shown", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window(c.away);
+        window(SDL_WINDOWEVENT_FOCUS_LOST);
+        window(c.away);
+        window(c.back);
+        window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        window(c.back);
+        expectEvents(poll(), {{Kind::Suspend}, {Kind::Resume}});
+    }
+}
+
+// Another window taking the focus leaves this one in sight: the play goes on, and what is held stays held.
+TEST_F(Desktop, LosingAndRegainingFocusIsNoSuspend) {
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
-    window(SDL_WINDOWEVENT_MINIMIZED);
-    window(SDL_WINDOWEVENT_RESTORED);
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    mouse(SDL_MOUSEBUTTONUP, 10, 20);
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
-    expectEvents(poll(), {{Kind::Suspend}, {Kind::Resume}});
+    expectEvents(poll(), {{Kind::TouchDown, 0, 10, 20}, {Kind::TouchUp, 0, 10, 20}});
 }
 
 TEST_F(Desktop, TouchesHeldWhenTheWindowGoesAwayAreCancelled) {
     mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
     finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
-    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);
     mouse(SDL_MOUSEBUTTONUP, 10, 20); // its release after the cancel is not a second end
     const auto got = poll();
     ASSERT_EQ(got.size(), 5u);

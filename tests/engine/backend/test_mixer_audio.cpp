@@ -224,6 +224,11 @@ TEST_F(Mixer, TheMusicPositionIsZeroUnlessASongPlays) {
     EXPECT_EQ(audio_->musicPositionSeconds(), at);
     audio_->stopMusic();
     EXPECT_EQ(audio_->musicPositionSeconds(), 0);
+    audio_->playMusicFrom(ogg_, 0.25); // picked up where it stopped
+    audio_->pauseMusic();
+    EXPECT_NEAR(audio_->musicPositionSeconds(), 0.25, 0.02);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    audio_->stopMusic();
     audio_->playMusic(test::fixture("no-such-music.ogg"), true);
     EXPECT_EQ(audio_->musicPositionSeconds(), 0);
 }
