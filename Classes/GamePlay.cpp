@@ -267,6 +267,7 @@ void CGamePlay::scheduleReady(float dt) {
 void CGamePlay::armOver(float interval) {
     if (m_bOverArmed) return;
     m_bOverArmed = 1;
+    m_nOverDueMs = nowMs() + int64_t(interval * 1000);
     schedule(&CGamePlay::scheduleOver, interval);
 }
 

@@ -293,6 +293,7 @@ public:
     int64_t m_nFrameMs = 0;      // the wall clock of the latest frame that moved the field
     int64_t m_nPausedAtMs = 0;   // the same when the song clock stopped
     int64_t m_nMusicStartMs = 0; // the wall clock at which the music was, or would have been, at 0 s
+    int64_t m_nOverDueMs = 0;    // the wall clock at which an armed over step falls due
 
     vk::Layer* m_pBgLayer = nullptr;
     vk::Layer* m_pNoteLayer = nullptr;

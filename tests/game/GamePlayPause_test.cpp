@@ -269,3 +269,24 @@ TEST(PlayPause, GradesAfterAContinueAreTheGradesWithoutThePause) {
 }
 
 } // namespace
+
+// A pause in the wait between the last note and the result holds that wait: no result comes up under the
+// menu, and after the continue the result comes when the rest of the wait has passed.
+TEST(PlayPause, APauseHoldsTheWaitForTheResult) {
+    PausedPlay t;
+    ASSERT_TRUE(t.w.untilPlaying());
+    ASSERT_TRUE(t.w.until([&] { return t.p.m_bOverArmed == 1; }));
+    t.w.frames(60);
+    t.back();
+    ASSERT_EQ(t.p.m_bPaused, 1);
+    const int64_t left = t.p.m_nOverDueMs - t.p.m_nPausedAtMs;
+    t.w.frames(10 * 60);
+    EXPECT_EQ(t.p.m_bOverDone, 0);
+    EXPECT_NE(t.p.m_nPlayState, CGamePlay::kPlayStateResult);
+
+    t.back();
+    ASSERT_TRUE(t.untilGoingOn());
+    int frames = 0;
+    ASSERT_TRUE(t.w.until([&] { return ++frames, t.p.m_nPlayState == CGamePlay::kPlayStateResult; }));
+    EXPECT_NEAR(frames * 1000.0 / 60, double(left), 2 * 1000.0 / 60) << "the rest of the wait, not all of it";
+}
