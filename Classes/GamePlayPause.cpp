@@ -10,6 +10,7 @@
 #include "engine/core/digit_label.h"
 #include "engine/core/menu.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -106,6 +107,9 @@ void CGamePlay::playPause(float dt) {
     m_nPausedAtMs = m_nFrameMs;
     freezeField(true);
     unscheduleUpdate();
+    // The wait for the result after the last note stands still with the field, or the result would come
+    // up under the pause menu.
+    if (m_bOverArmed && !m_bOverDone) unschedule(&CGamePlay::scheduleOver);
 }
 
 namespace {
@@ -172,6 +176,10 @@ void CGamePlay::resumePlay() {
     m_nMusicStartMs += stood;
     for (CNote* note : m_pNoteArray)
         note->m_dSpawnMs += double(stood);
+    if (m_bOverArmed && !m_bOverDone) {
+        m_nOverDueMs += stood;
+        schedule(&CGamePlay::scheduleOver, float(std::max<int64_t>(0, m_nOverDueMs - now)) / 1000);
+    }
     freezeField(false);
     m_bPaused = 0;
     scheduleUpdate();
