@@ -501,8 +501,9 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         Files::shared().setWritableDir(scratch.path());
     }
     // Every manual play of the game is recorded; a replay is checked against its recording. A script
-    // timed from the song (songClock) adds its input before either sees the frames.
-    const auto play = [&](Backend& backend, FrameHook* songClock, bool window) -> int {
+    // timed from the song (songClock, headless) adds its input before either sees the frames.
+    FrameHook* songClock = nullptr;
+    const auto play = [&](Backend& backend, bool window) -> int {
         if (replaying) {
             ReplayPlayer player(replay, window);
             setPlayObserver(&player);
@@ -544,10 +545,12 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
                 options.shotTimesMicros.empty()
                     ? -1
                     : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
-            SongClock songClock(*backend, std::move(script), options.frames == 0, lastShot);
-            status = play(*backend, &songClock, false);
+            SongClock clock(*backend, std::move(script), options.frames == 0, lastShot);
+            songClock = &clock;
+            status = play(*backend, false);
+            songClock = nullptr;
         } else {
-            status = play(*backend, nullptr, false);
+            status = play(*backend, false);
         }
         if (!backend->finish(error)) {
             err << "vinylkeys: " << error << "\n";
@@ -578,7 +581,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     if (!replaying)
         setAudioOffsetMs(settings.offsetMs ? *settings.offsetMs
                                            : std::max(0, backend->measuredOutputLatencyMs()));
-    const int status = play(*backend, nullptr, true);
+    const int status = play(*backend, true);
     if (replaying) return status;
     // What the player did to the window (F11, a resize) is where the next run starts.
     const Size windowed = backend->windowedSize();
