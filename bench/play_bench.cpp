@@ -77,16 +77,17 @@ double timeDensestSecond(const Song& song, const std::vector<vk::ScriptEvent>& s
     std::string error;
     std::unique_ptr<vk::HeadlessBackend> inner = vk::HeadlessBackend::create(options, error);
     if (!inner) return -1;
-    vk::SongClockBackend backend(*inner, script, false, -1);
+    vk::SongClock songClock(*inner, script, false, -1);
     vk::Director& director = vk::Director::shared();
-    director.setBackend(&backend);
+    director.setBackend(inner.get());
+    director.addFrameHook(&songClock);
     AppDelegate app;
     director.setApplication(&app);
     PlayStart::Request(song.number, kLevel, false);
     app.onLaunched();
-    while (backend.songStartMicros() < 0 && inner->frames() < 100'000)
+    while (songClock.songStartMicros() < 0 && inner->frames() < 100'000)
         director.step();
-    const int64_t from = backend.songStartMicros() + int64_t(song.densestMs) * 1000;
+    const int64_t from = songClock.songStartMicros() + int64_t(song.densestMs) * 1000;
     while (inner->elapsedMicros() < from)
         director.step();
     const auto start = std::chrono::steady_clock::now();
@@ -95,6 +96,7 @@ double timeDensestSecond(const Song& song, const std::vector<vk::ScriptEvent>& s
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     director.reset();
     director.setApplication(nullptr);
+    director.removeFrameHook(&songClock);
     director.setBackend(nullptr);
     delete m_pGameMain; // the game keeps it for the whole run; here every run is a new game
     m_pGameMain = nullptr;

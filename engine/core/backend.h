@@ -1,8 +1,10 @@
 // Everything a backend provides to the engine core: window, clock, input, drawing, text, audio,
 // message box and native calls. engine/backend/sdl (desktop) and engine/backend/headless implement it.
 //
-// What each backend cannot do is said in one comment at the top of its implementation. A call a
-// backend cannot serve logs "<call>() not available on this backend" once and returns a harmless value.
+// What each backend cannot do is said in one comment at the top of its implementation. Every call has
+// an answer on every backend: one with nothing to do for it answers as the defaults here do (no
+// pointer to hide, a scale of 1, no keyboard), and a message box it cannot show is logged and answered
+// "stay".
 #pragma once
 
 #include "engine/core/geometry.h"
@@ -172,38 +174,6 @@ public:
     virtual void messageBoxShown(const std::string& message, const std::string& title) {
         (void)message, (void)title;
     }
-};
-
-// A backend that passes every call to another one: the base of wrappers that change a few calls (the
-// clock of a replay, the input of a script timed from the song) and must leave every other call as the
-// wrapped backend answers it, including the ones added later.
-class ForwardingBackend : public Backend {
-public:
-    explicit ForwardingBackend(Backend& inner) : inner_(inner) {}
-
-    Size windowSize() const override { return inner_.windowSize(); }
-    void adoptWindowSize() override { inner_.adoptWindowSize(); }
-    void setPointerVisible(bool visible) override { inner_.setPointerVisible(visible); }
-    float contentScaleFactor() const override { return inner_.contentScaleFactor(); }
-    int64_t nowMicros() const override { return inner_.nowMicros(); }
-    void pollInput(std::vector<InputEvent>& out) override { inner_.pollInput(out); }
-    bool wantsDraw() const override { return inner_.wantsDraw(); }
-    bool needsRedraw() const override { return inner_.needsRedraw(); }
-    void waitNextFrame(double intervalSeconds) override { inner_.waitNextFrame(intervalSeconds); }
-    void frameDrawn() override { inner_.frameDrawn(); }
-    void frameUnchanged() override { inner_.frameUnchanged(); }
-    RenderBackend& renderer() override { return inner_.renderer(); }
-    AudioBackend& audio() override { return inner_.audio(); }
-    NativeCalls& nativeCalls() override { return inner_.nativeCalls(); }
-    bool messageBox(const std::string& message, const std::string& title) override {
-        return inner_.messageBox(message, title);
-    }
-    void messageBoxShown(const std::string& message, const std::string& title) override {
-        inner_.messageBoxShown(message, title);
-    }
-
-protected:
-    Backend& inner_;
 };
 
 } // namespace vk

@@ -10,7 +10,8 @@
 namespace vk {
 
 int64_t nowMicros() {
-    if (const Backend* b = Director::shared().backend()) return b->nowMicros();
+    const Director& director = Director::shared();
+    if (director.backend()) return director.nowMicros();
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }

@@ -44,7 +44,7 @@ void Director::setBackend(Backend* backend) {
     internal::setContext(backend);
     Audio::shared().setBackend(backend ? &backend->audio() : nullptr);
     setNativeCalls(backend ? &backend->nativeCalls() : nullptr);
-    lastMicros_ = -1;
+    lastMicros_ = frameMicros_ = -1;
     redraw_ = true; // a new backend has no picture yet
 }
 
@@ -247,13 +247,27 @@ void Director::dispatch(const std::vector<InputEvent>& events) {
     inputMicros_ = 0;
 }
 
-void Director::resyncClock() {
-    if (backend_) lastMicros_ = backend_->nowMicros();
+void Director::addFrameHook(FrameHook* hook) {
+    if (hook && std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end()) hooks_.push_back(hook);
+}
+
+void Director::removeFrameHook(FrameHook* hook) {
+    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
+}
+
+int64_t Director::nowMicros() const {
+    if (!backend_) return 0;
+    if (!hooks_.empty() && frameMicros_ >= 0) return frameMicros_;
+    return backend_->nowMicros();
+}
+
+void Director::retime(int64_t micros) {
+    frameMicros_ = lastMicros_ = micros;
 }
 
 int64_t Director::inputMicros() const {
     if (inputMicros_ > 0) return inputMicros_;
-    return backend_ ? backend_->nowMicros() : 0;
+    return nowMicros();
 }
 
 void Director::dispatchTouches(Kind kind, const std::vector<const InputEvent*>& run) {
@@ -402,9 +416,23 @@ bool Director::blocksBehind(const Layer* layer) {
 
 // ---- loop ----
 
+void Director::beginFrame() {
+    input_.clear(); // kept from frame to frame: polling allocates nothing once it has grown
+    if (!backend_) return;
+    double wait = interval_;
+    for (FrameHook* hook : hooks_)
+        wait = hook->pace(wait);
+    backend_->waitNextFrame(wait);
+    int64_t micros = backend_->nowMicros();
+    backend_->pollInput(input_);
+    for (FrameHook* hook : hooks_)
+        hook->frame(micros, input_);
+    frameMicros_ = micros;
+}
+
 double Director::frameSeconds() {
     if (!backend_) return interval_;
-    const int64_t now = backend_->nowMicros();
+    const int64_t now = frameMicros_;
     const int64_t last = std::exchange(lastMicros_, now);
     if (last < 0) return interval_;
     const double measured = double(now - last);
@@ -434,11 +462,8 @@ void Director::drawFrame() {
 
 void Director::step() {
     internal::Scheduler::shared().beginFrame();
-    if (backend_) backend_->waitNextFrame(interval_);
+    beginFrame();
     const double dt = frameSeconds();
-
-    input_.clear(); // kept from frame to frame: polling allocates nothing once it has grown
-    if (backend_) backend_->pollInput(input_);
     if (!input_.empty()) redraw_ = true;
     dispatch(input_);
 
@@ -489,7 +514,7 @@ void Director::reset() {
     Files::shared().flushFrameWrites();
     interval_ = 1.0 / 60.0;
     totalTime_ = 0;
-    lastMicros_ = -1;
+    lastMicros_ = frameMicros_ = -1;
     animating_ = true;
     paused_ = false;
     ending_ = false;

@@ -3,7 +3,9 @@
 // One frame (Director::step):
 //   0. wait: Backend::waitNextFrame(animation interval) (desktop: vsync or sleep; headless: the
 //      virtual clock advances one interval). Frame k after launch therefore runs at launch + k × interval.
-//   1. input: the backend's events since the last frame, in arrival order. A run of consecutive touch
+//      The frame's clock is read once, and the backend's input since the last frame polled; both then
+//      pass through the frame hooks (frame_hook.h), in the order they were added.
+//   1. input: the frame's events, in arrival order. A run of consecutive touch
 //      events of one kind (down, move, up, cancel) is one set, split where a touch id repeats. Each
 //      touch that begins is offered to the menus of the running scene, front to back; the rest of
 //      the set goes to its touch-enabled layers, front to back (each gets the whole set). Moves and
@@ -41,6 +43,7 @@
 #pragma once
 
 #include "engine/core/backend.h"
+#include "engine/core/frame_hook.h"
 #include "engine/core/geometry.h"
 #include "engine/core/layer.h"
 
@@ -109,9 +112,18 @@ public:
     // Asks the program to end after this frame.
     void end() { ending_ = true; }
     bool isEnding() const { return ending_; }
-    // The clock was moved on purpose (a replay takes over the recorded clock): the next frame's dt counts
-    // from the clock as it reads now, not from the last frame's reading.
-    void resyncClock();
+    // Each frame's time and input pass through these, in the order they were added (a player before a
+    // recorder, so that the recorder sees what was played). Not owned; a hook is removed before it goes.
+    // While there is one, the clock (nowMicros) reads the frame's time for the whole frame.
+    void addFrameHook(FrameHook* hook);
+    void removeFrameHook(FrameHook* hook);
+    // The clock the game reads: with frame hooks, the frame's time as they left it (the backend's before
+    // the first frame), so that what a frame does is a function of its time and input; without, the
+    // backend's clock as it reads now. 0 without a backend.
+    int64_t nowMicros() const;
+    // A hook takes the clock over in mid-frame (a replay's recorded clock, from the play's start on): the
+    // rest of the frame reads `micros`, and the next frame's dt counts from it.
+    void retime(int64_t micros);
     // When the input being delivered happened (its InputEvent::atMicros, else the frame's clock): a
     // handler that times a press finer than a frame reads it here.
     int64_t inputMicros() const;
@@ -119,7 +131,7 @@ public:
     void quit();
     // Drops the scene, pending scenes, touches, every cached object, the scheduler's and action
     // manager's entries and the timing state (tests call this between cases), and makes the writes put
-    // off to the frame's end. Keeps the backend and the application.
+    // off to the frame's end. Keeps the backend, the application and the frame hooks.
     void reset();
 
 private:
@@ -145,6 +157,8 @@ private:
     static constexpr size_t kSpareTouches = 16;
     enum class Change { None, Replace, Fade };
 
+    // Waits for the frame, then reads its clock and input through the hooks.
+    void beginFrame();
     double frameSeconds();
     void dispatch(const std::vector<InputEvent>& events);
     void dispatchTouches(InputEvent::Kind kind, const std::vector<const InputEvent*>& run);
@@ -169,7 +183,9 @@ private:
     Scene* running_ = nullptr;
     double interval_ = 1.0 / 60.0;
     double totalTime_ = 0;
-    int64_t lastMicros_ = -1; // clock at the previous frame; -1 before the first
+    int64_t lastMicros_ = -1;  // clock at the previous frame; -1 before the first
+    int64_t frameMicros_ = -1; // the frame's clock, as the hooks left it; -1 before the first
+    std::vector<FrameHook*> hooks_;
     bool animating_ = true;
     bool paused_ = false;
     bool ending_ = false;

@@ -6,6 +6,7 @@
 #include "engine/core/context.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
+#include "engine/core/scene_cache.h"
 #include "engine/core/texture.h"
 
 #include <algorithm>

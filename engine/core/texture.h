@@ -13,17 +13,12 @@
 #include "engine/core/backend.h"
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_cache.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 namespace vk {
-
-namespace internal {
-// Called by every new scene, before its layers are built.
-void noteSceneMade();
-} // namespace internal
 
 class Texture : public Ref {
 public:
@@ -45,17 +40,19 @@ public:
 
 private:
     friend class TextureCache;
+    friend class internal::SceneCache<Texture>;
     Texture(TextureId id, int w, int h, std::string name, bool placeholder);
     TextureId id_;
     int width_, height_;
     std::string name_;
     bool placeholder_;
     bool opaque_;
-    bool weaklyCached_ = false; // the cache still lists it without holding it
+    int weakEntries_ = 0; // the cache still lists it without holding it (once at most)
 };
 
-// Loaded images by resource path.
-class TextureCache {
+// Loaded images by resource path. find (null when not loaded), removeUnused, removeAll and size (the
+// textures it lists, held or not) are the shared cache's (scene_cache.h).
+class TextureCache : public internal::SceneCache<Texture> {
 public:
     static TextureCache& shared();
     // The texture of a resource path, loading it on first use. A missing or broken image gives a
@@ -63,23 +60,9 @@ public:
     // path; the placeholder is cached under that path too, so the line is not repeated every frame
     // (until the cache is emptied).
     Texture* add(const std::string& path);
-    Texture* find(const std::string& path); // null when not loaded
-    // Lets go of what the newest scene did not take (see the top of this file).
-    void removeUnused();
-    // Forgets every texture; those still in use live on with their holders.
-    void removeAll();
-    size_t size() const { return textures_.size(); } // the textures it lists, held or not
 
 private:
     friend class Texture;
-    struct Entry {
-        Texture* texture;
-        uint64_t generation; // of the scene that last took it
-        bool held;           // the cache holds a reference
-    };
-    void take(Entry& e);                 // the newest scene takes the entry
-    void forget(const Texture* texture); // a listed texture that is not held is going
-    std::map<std::string, Entry> textures_;
 };
 
 class SpriteFrame : public Ref {
@@ -91,34 +74,22 @@ public:
 
 private:
     friend class SpriteFrameCache;
+    friend class internal::SceneCache<SpriteFrame>;
     SpriteFrame(Texture* texture, const Rect& rect);
     Texture* texture_;
     Rect rect_;
-    int weakNames_ = 0; // names the cache lists it under without holding it
+    int weakEntries_ = 0; // names the cache lists it under without holding it
 };
 
-// Named sprite frames; a frame may be listed under several names.
-class SpriteFrameCache {
+// Named sprite frames; a frame may be listed under several names. add (which replaces a frame of that
+// name), find, removeUnused, removeAll and size (the names it lists, held or not) are the shared
+// cache's (scene_cache.h).
+class SpriteFrameCache : public internal::SceneCache<SpriteFrame> {
 public:
     static SpriteFrameCache& shared();
-    void add(const std::string& name, SpriteFrame* frame); // replaces a frame of that name
-    SpriteFrame* find(const std::string& name);
-    // Lets go of what the newest scene did not take (see the top of this file).
-    void removeUnused();
-    // Forgets every frame; those still in use live on with their holders.
-    void removeAll();
-    size_t size() const { return frames_.size(); } // the names it lists, held or not
 
 private:
     friend class SpriteFrame;
-    struct Entry {
-        SpriteFrame* frame;
-        uint64_t generation;
-        bool held;
-    };
-    void take(Entry& e);
-    void forget(const SpriteFrame* frame);
-    std::map<std::string, Entry> frames_;
 };
 
 } // namespace vk

@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
 #include "engine/core/audio_offset.h"
+#include "engine/core/director.h"
 #include "engine/core/files.h"
 #include "engine/core/keys.h"
 #include "engine/core/log.h"
@@ -27,6 +28,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -103,10 +105,18 @@ HostServices desktopServices(DesktopBackend& desktop) {
 }
 
 // runApplication wires the backend into the engine and, before it returns, frees every engine
-// object that holds one of its textures or sounds; the application goes before the backend.
-int runOn(Backend& backend, const ProgramOptions& options, const OptionsApplicationFactory& makeApp) {
+// object that holds one of its textures or sounds; the application goes before the backend. The frame
+// hooks (null ones left out) see the frames in their order for the length of the run.
+int runOn(Backend& backend, std::initializer_list<FrameHook*> hooks, const ProgramOptions& options,
+          const OptionsApplicationFactory& makeApp) {
     std::unique_ptr<Application> app = makeApp(options);
-    return runApplication(*app, backend, options.frames);
+    Director& director = Director::shared();
+    for (FrameHook* hook : hooks)
+        director.addFrameHook(hook);
+    const int status = runApplication(*app, backend, options.frames);
+    for (FrameHook* hook : hooks)
+        director.removeFrameHook(hook);
+    return status;
 }
 
 // Whether the script file's first line says its times count from the song's start.
@@ -494,19 +504,21 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
                                    scratch.path() + "/newData.dat", ec);
         Files::shared().setWritableDir(scratch.path());
     }
-    // Every manual play of the game is recorded; a replay is checked against its recording.
+    // Every manual play of the game is recorded; a replay is checked against its recording. A script
+    // timed from the song (songClock, headless) adds its input before either sees the frames.
+    FrameHook* songClock = nullptr;
     const auto play = [&](Backend& backend, bool window) -> int {
         if (replaying) {
-            ReplayPlayer player(backend, replay, window);
+            ReplayPlayer player(replay, window);
             setPlayObserver(&player);
-            const int status = runOn(player, options, makeApp);
+            const int status = runOn(backend, {songClock, &player}, options, makeApp);
             setPlayObserver(nullptr);
             return replayVerdict(player, options.replayFile, status, out, err);
         }
-        if (options.calibrate) return runOn(backend, options, makeApp);
-        ReplayRecorder recorder(backend, replaysDir);
+        if (options.calibrate) return runOn(backend, {songClock}, options, makeApp);
+        ReplayRecorder recorder(replaysDir);
         setPlayObserver(&recorder);
-        const int status = runOn(recorder, options, makeApp);
+        const int status = runOn(backend, {songClock, &recorder}, options, makeApp);
         setPlayObserver(nullptr);
         return status;
     };
@@ -537,8 +549,10 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
                 options.shotTimesMicros.empty()
                     ? -1
                     : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
-            SongClockBackend timed(*backend, std::move(script), options.frames == 0, lastShot);
-            status = play(timed, false);
+            SongClock clock(*backend, std::move(script), options.frames == 0, lastShot);
+            songClock = &clock;
+            status = play(*backend, false);
+            songClock = nullptr;
         } else {
             status = play(*backend, false);
         }

@@ -303,17 +303,9 @@ std::string writeReplayFile(const std::string& dir, const Replay& replay) {
 
 // ---- recording ----
 
-ReplayRecorder::ReplayRecorder(Backend& inner, std::string dir)
-    : ForwardingBackend(inner), dir_(std::move(dir)) {}
+ReplayRecorder::ReplayRecorder(std::string dir) : dir_(std::move(dir)) {}
 
-int64_t ReplayRecorder::nowMicros() const {
-    // One reading a frame: a play is then a function of its frame times, and a replay of those.
-    return frameMicros_ >= 0 ? frameMicros_ : inner_.nowMicros();
-}
-
-void ReplayRecorder::waitNextFrame(double intervalSeconds) {
-    inner_.waitNextFrame(intervalSeconds);
-    frameMicros_ = inner_.nowMicros();
+void ReplayRecorder::frame(int64_t& micros, std::vector<InputEvent>& events) {
     if (!recording_) return;
     if (replay_.frames.size() == kMaxReplayFrames) {
         if (!fullLogged_)
@@ -322,23 +314,17 @@ void ReplayRecorder::waitNextFrame(double intervalSeconds) {
         recording_ = false;
         return;
     }
-    replay_.frames.push_back({frameMicros_ - replay_.startMicros, {}});
-}
-
-void ReplayRecorder::pollInput(std::vector<InputEvent>& out) {
-    const size_t before = out.size();
-    inner_.pollInput(out);
-    if (!recording_ || replay_.frames.empty()) return;
-    std::vector<InputEvent>& events = replay_.frames.back().events;
-    for (size_t i = before; i < out.size(); ++i) {
-        if (!recordable(out[i])) continue;
-        if (events.size() == kMaxReplayEventsPerFrame) {
+    replay_.frames.push_back({micros - replay_.startMicros, {}});
+    std::vector<InputEvent>& recorded = replay_.frames.back().events;
+    for (const InputEvent& e : events) {
+        if (!recordable(e)) continue;
+        if (recorded.size() == kMaxReplayEventsPerFrame) {
             log("replay: more than %zu events in one frame; the play is not recorded",
                 kMaxReplayEventsPerFrame);
             recording_ = false;
             return;
         }
-        events.push_back(out[i]);
+        recorded.push_back(e);
     }
 }
 
@@ -348,11 +334,11 @@ void ReplayRecorder::playBegan(const PlayInfo& info) {
     replay_ = Replay();
     replay_.song = info.song;
     replay_.level = info.level;
-    const Size w = inner_.windowSize();
+    const Size w = Director::shared().winSize();
     replay_.width = int(w.width), replay_.height = int(w.height);
     replay_.offsetMs = audioOffsetMs();
     replay_.keys = keyBindings();
-    replay_.startMicros = nowMicros();
+    replay_.startMicros = Director::shared().nowMicros();
     // The frame that asked for the play: its input came before the play and is not the play's.
     replay_.frames.push_back({0, {}});
 }
@@ -366,46 +352,33 @@ void ReplayRecorder::playEnded(const PlayResult& result) {
 
 // ---- playing back ----
 
-ReplayPlayer::ReplayPlayer(Backend& inner, Replay replay, bool realTime)
-    : ForwardingBackend(inner), replay_(std::move(replay)), realTime_(realTime) {}
+ReplayPlayer::ReplayPlayer(Replay replay, bool realTime) : replay_(std::move(replay)), realTime_(realTime) {}
 
-int64_t ReplayPlayer::nowMicros() const {
-    if (!playing_) return inner_.nowMicros();
-    return replay_.startMicros + replay_.frames[frame_].micros;
+double ReplayPlayer::pace(double intervalSeconds) {
+    return paced() ? 0 : intervalSeconds; // 0: the window's own upkeep (sound), without its pacing
 }
 
-void ReplayPlayer::waitNextFrame(double intervalSeconds) {
-    if (!playing_) {
-        inner_.waitNextFrame(intervalSeconds);
-        return;
-    }
-    if (frame_ + 1 >= replay_.frames.size()) {
-        // The recording has no more frames and no result came: the play went another way.
-        if (verdict_ == Verdict::Pending) verdict_ = Verdict::Incomplete;
-        inner_.waitNextFrame(intervalSeconds);
-        return;
-    }
-    ++frame_;
-    if (!realTime_) {
-        inner_.waitNextFrame(intervalSeconds);
-        return;
-    }
-    inner_.waitNextFrame(0); // the window's own upkeep (sound), without its pacing
-    const int64_t due = realStart_ + replay_.frames[frame_].micros;
-    const int64_t wait = due - inner_.nowMicros();
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(wait, 1'000'000)));
-}
-
-void ReplayPlayer::pollInput(std::vector<InputEvent>& out) {
-    std::vector<InputEvent> own;
-    inner_.pollInput(own);
+void ReplayPlayer::frame(int64_t& micros, std::vector<InputEvent>& events) {
     // The player's own input plays no part, but closing the window still ends the run.
-    for (const InputEvent& e : own)
-        if (e.kind == Kind::Quit) out.push_back(e);
+    std::erase_if(events, [](const InputEvent& e) { return e.kind != Kind::Quit; });
+    if (playing_) {
+        if (frame_ + 1 >= replay_.frames.size()) {
+            // The recording has no more frames and no result came: the play went another way.
+            if (verdict_ == Verdict::Pending) verdict_ = Verdict::Incomplete;
+        } else {
+            ++frame_;
+            // A window waits for the recorded frame's time to come (pace asked the backend for no wait).
+            const int64_t wait = realStart_ + replay_.frames[frame_].micros - micros;
+            if (realTime_ && wait > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(wait, 1'000'000)));
+        }
+        micros = replay_.startMicros + replay_.frames[frame_].micros;
+    }
     if (playing_ && verdict_ == Verdict::Pending)
-        out.insert(out.end(), replay_.frames[frame_].events.begin(), replay_.frames[frame_].events.end());
+        events.insert(events.end(), replay_.frames[frame_].events.begin(),
+                      replay_.frames[frame_].events.end());
     if (verdict_ != Verdict::Pending && !quitSent_) {
-        out.push_back({Kind::Quit, 0, {}});
+        events.push_back({Kind::Quit, 0, {}});
         quitSent_ = true;
     }
 }
@@ -418,10 +391,11 @@ void ReplayPlayer::playBegan(const PlayInfo& info) {
         verdict_ = Verdict::Incomplete;
         return;
     }
-    realStart_ = inner_.nowMicros();
+    const Backend* backend = Director::shared().backend();
+    realStart_ = backend ? backend->nowMicros() : 0;
     playing_ = true;
     frame_ = 0;
-    Director::shared().resyncClock();
+    Director::shared().retime(replay_.startMicros + replay_.frames[frame_].micros);
 }
 
 void ReplayPlayer::playEnded(const PlayResult& result) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/core/backend.h"
+#include "engine/core/frame_hook.h"
 #include "engine/core/keys.h"
 #include "engine/core/play_observer.h"
 
@@ -66,59 +67,58 @@ std::string writeReplayFile(const std::string& dir, const Replay& replay);
 // "score 25200, 210 perfect, 0 great, 0 good, 0 bad, 0 miss, combo 210, rank S".
 std::string describeResult(const PlayResult& result);
 
-// Records the plays of a run: wraps the backend the director runs on (the clock is read once a frame,
-// so a play is a function of its frame times and input) and watches the plays; each manual play that
-// reaches its result is written to dir (created when needed).
-class ReplayRecorder : public ForwardingBackend, public PlayObserver {
+// Records the plays of a run: sees each frame's time and input as the director's last frame hook (the
+// clock reads the frame's time for the whole frame, so a play is a function of its frame times and
+// input) and watches the plays; each manual play that reaches its result is written to dir (created
+// when needed).
+class ReplayRecorder : public FrameHook, public PlayObserver {
 public:
-    ReplayRecorder(Backend& inner, std::string dir);
+    explicit ReplayRecorder(std::string dir);
 
     // The files written so far.
     const std::vector<std::string>& written() const { return written_; }
 
-    int64_t nowMicros() const override;
-    void pollInput(std::vector<InputEvent>& out) override;
-    void waitNextFrame(double intervalSeconds) override;
+    void frame(int64_t& micros, std::vector<InputEvent>& events) override;
 
     void playBegan(const PlayInfo& info) override;
     void playEnded(const PlayResult& result) override;
 
 private:
     std::string dir_;
-    int64_t frameMicros_ = -1; // the clock of the frame being stepped; -1 before the first
     bool recording_ = false;
     bool fullLogged_ = false;
     Replay replay_;
     std::vector<std::string> written_;
 };
 
-// Plays a replay: until the play begins the run is the inner backend's (its clock, no input but a
-// quit); from then on the clock reads the recorded frame times and the input is the recorded events.
+// Plays a replay as a frame hook: until the play begins the frames keep the backend's clock and no input
+// but a quit; from then on each frame's time is the recorded one and its input the recorded events.
 // When the play's result comes, it is compared with the recorded one and the program ends.
-class ReplayPlayer : public ForwardingBackend, public PlayObserver {
+class ReplayPlayer : public FrameHook, public PlayObserver {
 public:
     // realTime: wait for each recorded frame's time to come (a window); else go as fast as frames step.
-    ReplayPlayer(Backend& inner, Replay replay, bool realTime);
+    ReplayPlayer(Replay replay, bool realTime);
 
     enum class Verdict { Pending, Match, Differs, Incomplete };
     Verdict verdict() const { return verdict_; }
     const PlayResult& replayed() const { return replayed_; }
     const Replay& replay() const { return replay_; }
 
-    int64_t nowMicros() const override;
-    void pollInput(std::vector<InputEvent>& out) override;
-    void waitNextFrame(double intervalSeconds) override;
+    double pace(double intervalSeconds) override;
+    void frame(int64_t& micros, std::vector<InputEvent>& events) override;
 
     void playBegan(const PlayInfo& info) override;
     void playEnded(const PlayResult& result) override;
 
 private:
+    bool paced() const { return playing_ && realTime_ && frame_ + 1 < replay_.frames.size(); }
+
     Replay replay_;
     bool realTime_ = false;
     bool playing_ = false;
     bool quitSent_ = false;
     size_t frame_ = 0;
-    int64_t realStart_ = 0; // the inner clock when the play began (realTime)
+    int64_t realStart_ = 0; // the backend's clock when the play began (realTime)
     Verdict verdict_ = Verdict::Pending;
     PlayResult replayed_;
 };

@@ -15,9 +15,9 @@ bool isSongMusic(const AudioCall& call) {
 
 } // namespace
 
-SongClockBackend::SongClockBackend(HeadlessBackend& inner, std::vector<ScriptEvent> script, bool quitWhenDone,
-                                   int64_t lastShotMicros)
-    : ForwardingBackend(inner), headless_(inner), script_(std::move(script)), quitWhenDone_(quitWhenDone),
+SongClock::SongClock(HeadlessBackend& headless, std::vector<ScriptEvent> script, bool quitWhenDone,
+                     int64_t lastShotMicros)
+    : headless_(headless), script_(std::move(script)), quitWhenDone_(quitWhenDone),
       lastShot_(lastShotMicros) {
     std::stable_sort(script_.begin(), script_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.atMicros < b.atMicros; });
@@ -26,12 +26,11 @@ SongClockBackend::SongClockBackend(HeadlessBackend& inner, std::vector<ScriptEve
     });
 }
 
-SongClockBackend::~SongClockBackend() {
+SongClock::~SongClock() {
     headless_.recordingAudio().setOnCall(nullptr);
 }
 
-void SongClockBackend::pollInput(std::vector<InputEvent>& out) {
-    inner_.pollInput(out);
+void SongClock::frame(int64_t&, std::vector<InputEvent>& out) {
     const int64_t now = headless_.elapsedMicros();
     if (songStart_ < 0) {
         if (now > kSongWaitMicros && !quitSent_) {
@@ -50,7 +49,7 @@ void SongClockBackend::pollInput(std::vector<InputEvent>& out) {
     }
 }
 
-void SongClockBackend::quit(std::vector<InputEvent>& out) {
+void SongClock::quit(std::vector<InputEvent>& out) {
     if (quitSent_) return;
     out.push_back({InputEvent::Kind::Quit, 0, {}});
     quitSent_ = true;

@@ -244,7 +244,9 @@ TEST_P(TitleOptionsE2E, StartToOptionsAndBack) {
 // The information and how-to-play pictures cover the options page whole: at chosen spots where the
 // page has something to show through (its BACK button beside the close button, the OPTIONS heading,
 // the music knob) the screen shows the picture itself, drawn at the width scale round the window's
-// centre. Timeline: 3.0 options · 3.4 information · 3.8 shot · 4.0 close · 4.3 how to play · 4.7 shot.
+// centre. Keys can be pressed here, so how to play is the picture of the keys: its first row of cards
+// (the lanes' keys, where the other picture explains taps) shows it. Timeline: 3.0 options ·
+// 3.4 information · 3.8 shot · 4.0 close · 4.3 how to play · 4.7 shot.
 TEST_P(TitleOptionsE2E, PicturesCoverThePage) {
     const std::string resources = VK_RESOURCES_DIR;
     if (!fs::exists(fs::path(resources) / "image/help_bg.png"))
@@ -252,7 +254,7 @@ TEST_P(TitleOptionsE2E, PicturesCoverThePage) {
     const WindowSize size = GetParam();
     const fs::path out = outputFolder("title_pictures", size);
     const Picture information = load(fs::path(resources) / "image/help_bg.png");
-    const Picture howToPlay = load(fs::path(resources) / "image/howtoplay.png");
+    const Picture howToPlay = load(fs::path(resources) / "image/howtoplay_keys.png");
     ASSERT_FALSE(information.empty() || howToPlay.empty());
 
     const double scale = size.width / 1024.0;
@@ -278,7 +280,8 @@ TEST_P(TitleOptionsE2E, PicturesCoverThePage) {
         double fx, fy, dx, dy;
     } spots[] = {{"BACK", 0.93, 0.92, 38, 0},
                  {"OPTIONS heading", 0.5, 0.727, 0, 0},
-                 {"music knob", 0.805, 0.518, 0, 0}};
+                 {"music knob", 0.805, 0.518, 0, 0},
+                 {"first row of cards", 0.293, 0.609, 0, 0}};
     const double hs = size.height / 768.0;
     constexpr int kHalf = 7; // a mean over 15 x 15 screen pixels, and over the picture's pixels under them
     const auto toPicture = [&](const Picture& picture, double x, double y) {
@@ -308,7 +311,7 @@ TEST_P(TitleOptionsE2E, PicturesCoverThePage) {
                             mean(page.picture, int(std::lround(left)), int(std::lround(top)),
                                  int(std::lround(right)), int(std::lround(bottom)), c),
                             6)
-                    << page.name << ": the page shows through at " << spot.name;
+                    << page.name << ": the screen does not show the picture at " << spot.name;
         }
     }
 }

@@ -1,6 +1,5 @@
-// Scene switching: every switch pauses the music first; a state without a scene (an unknown number, or
-// a scene with only its stand-in in this build) keeps the current scene; the scenes that exist fade
-// in as timed. The background handling of a play, through the play scene's hooks.
+// Scene switching: every switch pauses the music first; an unknown state keeps the current scene; the
+// main scenes fade in as timed. The background handling of a play, through the play scene's hooks.
 #include "GameMain.h"
 #include "SceneFactory.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 using game_test::expectFade;
 using game_test::GameWorld;
-using game_test::haveScene;
 using game_test::LogCapture;
 
 class ChangeStateTest : public ::testing::Test {
@@ -51,27 +49,18 @@ TEST_F(ChangeStateTest, UnknownStateOnlyPausesTheMusic) {
         expectSceneKept(state);
 }
 
-TEST_F(ChangeStateTest, StatesWithoutASceneKeepTheCurrentOne) {
-    for (int state : {CGameMain::kStateTitle, CGameMain::kStateSelect, CGameMain::kStatePlay})
-        if (!haveScene(state)) expectSceneKept(state);
-}
-
 // gameInit has set m_bSceneRunning, so even the first switch to the title fades.
 TEST_F(ChangeStateTest, ScenesFadeInTheirTime) {
     const struct {
         int state;
-        bool present;
         double seconds;
     } cases[] = {
-        {CGameMain::kStateTitle, haveScene(CGameMain::kStateTitle), 0.3},
-        {CGameMain::kStateSelect, haveScene(CGameMain::kStateSelect), 0.3},
-        {CGameMain::kStatePlay, haveScene(CGameMain::kStatePlay), 0.1},
-        {CGameMain::kStatePlay, haveScene(CGameMain::kStatePlay), 0.1}, // a retry from the play scene
+        {CGameMain::kStateTitle, 0.3},
+        {CGameMain::kStateSelect, 0.3},
+        {CGameMain::kStatePlay, 0.1},
+        {CGameMain::kStatePlay, 0.1}, // a retry from the play scene
     };
-    bool any = false;
     for (const auto& c : cases) {
-        if (!c.present) continue;
-        any = true;
         SCOPED_TRACE(c.state);
         vk::Scene* from = vk::Director::shared().runningScene();
         world.engine.audio().clearCalls();
@@ -83,7 +72,6 @@ TEST_F(ChangeStateTest, ScenesFadeInTheirTime) {
         world.engine.frames(1);
         expectFade(world.engine, from, c.seconds);
     }
-    if (!any) GTEST_SKIP() << "no scene class in this build yet";
 }
 
 // Before the game has a running scene the title starts at once, without a fade.

@@ -82,21 +82,18 @@ inline float travelTimeOf(int level) {
 
 // A play scene of a fixture chart running as the first scene, on a fresh game state; vibrations of the
 // host are counted.
-class PlayWorld {
+class PlayWorld : public SceneWorld {
 public:
-    explicit PlayWorld(vk::Size window = {1024, 768}) : world(window, "play") {
-        world.addImages(kPlayImages);
+    explicit PlayWorld(vk::Size window = {1024, 768}) : SceneWorld(window, "play") {
         vk::HostServices services;
         services.vibrate = [this] { ++vibrations; };
         vk::installHostHandlers(calls, ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                                 std::move(services));
         vk::setNativeCalls(&calls);
         EXPECT_EQ(m_pGameMain, nullptr) << "one world at a time: the game state is global";
-        game = &world.start();
+        start(kPlayImages);
     }
     ~PlayWorld() { vk::setNativeCalls(nullptr); }
-    PlayWorld(const PlayWorld&) = delete;
-    PlayWorld& operator=(const PlayWorld&) = delete;
 
     // What the select sets before a play: the song by its folder name, level and mode. The song's row in
     // the save record is LP 0, slot = its place in the fixture catalogue.
@@ -127,7 +124,6 @@ public:
         return *gamePlay;
     }
 
-    void frames(int n) { world.engine.frames(n); }
     // Frames until cond holds, at most `limit`; answers whether it came.
     template <class F> bool until(F cond, int limit = 6000) { return world.until(cond, limit); }
     // The count-in is over: the play state is 3.
@@ -147,8 +143,6 @@ public:
         return noteOf(index);
     }
 
-    vk::Size size() const { return game->m_winSize; }
-    vk::Vec2 window(vk::Vec2 gl) const { return {gl.x, size().height - gl.y}; }
     void down(int id, vk::Vec2 gl) { world.engine.backend().touchDown(id, window(gl)); }
     void move(int id, vk::Vec2 gl) { world.engine.backend().touchMove(id, window(gl)); }
     void up(int id, vk::Vec2 gl) { world.engine.backend().touchUp(id, window(gl)); }
@@ -203,14 +197,8 @@ public:
     // The UI layer's child with the tag, as a sprite (null when there is none or it is no sprite).
     vk::Sprite* ui(int tag) const { return dynamic_cast<vk::Sprite*>(gamePlay->m_pUiLayer->childByTag(tag)); }
 
-    // Effects played whose path ends in `tail`.
-    size_t effects(const std::string& tail) { return world.effects(tail); }
-
-    GameWorld world;
     vk::HostCalls calls;
     int vibrations = 0;
-    CGameMain* game = nullptr;
-    vk::Scene* scene = nullptr;
     CGamePlay* gamePlay = nullptr;
 };
 

@@ -73,9 +73,9 @@ inline std::string numberedImage(const char* pattern, int n) {
 
 // The select running as the first scene, on a fresh game state, over a catalogue of `songs` songs named
 // song00, song01, … (no record files: a play started from here leaves again at once for the select).
-class SelectWorld {
+class SelectWorld : public SceneWorld {
 public:
-    explicit SelectWorld(vk::Size window = {1024, 768}, int songs = 20) : world(window) {
+    explicit SelectWorld(vk::Size window = {1024, 768}, int songs = 20) : SceneWorld(window) {
         const std::filesystem::path data = resources / "NeL_Data";
         std::filesystem::create_directories(data);
         if (songs >= 0) {
@@ -86,7 +86,6 @@ public:
             list << "</package>\n";
         }
         vk::Files::shared().setResourceRoot(resources.string());
-        world.addImages(kSelectImages);
         for (int k = 1; k <= CGameSelect::kMaxSlots; ++k)
             world.engine.renderer().addImage(numberedImage("image/NO0%d.png", k), 316, 102);
         for (int i = 1; i <= 13; ++i)
@@ -99,10 +98,8 @@ public:
             for (const char* lit : {"on", "off"})
                 world.engine.renderer().addImage(
                     "image/ui_song_level_" + std::to_string(level) + "_" + lit + ".png", 100, 56);
-        game = &world.start();
+        start(kSelectImages);
     }
-    SelectWorld(const SelectWorld&) = delete;
-    SelectWorld& operator=(const SelectWorld&) = delete;
 
     // The first-visit guide and the play help have been seen, as the save file says.
     void seenGuides() {
@@ -131,11 +128,6 @@ public:
         if (!running || running->children().empty()) return nullptr;
         return dynamic_cast<CGameSelect*>(running->children().at(0));
     }
-
-    void frames(int n) { world.engine.frames(n); }
-    vk::Size size() const { return game->m_winSize; }
-    vk::Vec2 at(float fx, float fy) const { return {size().width * fx, size().height * fy}; }
-    vk::Vec2 window(vk::Vec2 gl) const { return {gl.x, size().height - gl.y}; }
 
     // ---- touches through the backend, one event a frame ----
     void down(vk::Vec2 gl, int id = 0) {
@@ -210,16 +202,9 @@ public:
     }
     // How far a slot's cover is from the centre line.
     float offCentre(int slot) const { return std::abs(select->m_fCoverY[slot] - size().height / 2); }
-    // Effects played whose path ends in `tail`.
-    size_t effects(const std::string& tail) { return world.effects(tail); }
-    // The save record as the file holds it.
-    GameRecord savedRecord() const { return world.savedRecord(); }
 
-    GameWorld world;
     TempFolder resourceDir{"vk-select"};
     std::filesystem::path resources = resourceDir.path; // the resource root: the catalogue
-    CGameMain* game = nullptr;
-    vk::Scene* scene = nullptr;
     CGameSelect* select = nullptr;
 
 private:

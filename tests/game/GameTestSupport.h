@@ -1,6 +1,6 @@
 // Shared helpers of the game tests: a fresh writable folder per test, whole-file reads and writes, the
-// fixture folder, look-ups of nodes by the image they show, and GameWorld: the test engine with the
-// fixture resources and the game state.
+// fixture folder, look-ups of nodes by the image they show, GameWorld: the test engine with the
+// fixture resources and the game state, and SceneWorld: what each scene's own test world opens with.
 #pragma once
 
 #include "GameMain.h"
@@ -181,6 +181,36 @@ public:
 
 private:
     std::string previousRoot_;
+};
+
+// What every scene's test world opens with: a game world, the scene it runs, screen (GL) points as the
+// window has them, and start(), which adds the scene's images and makes the game state. A scene's world
+// calls start() once what those look for is ready: the resource root the images resolve under, the host.
+class SceneWorld {
+public:
+    explicit SceneWorld(vk::Size window, const std::string& resources = "resources")
+        : world(window, resources) {}
+    SceneWorld(const SceneWorld&) = delete;
+    SceneWorld& operator=(const SceneWorld&) = delete;
+
+    void frames(int n) { world.engine.frames(n); }
+    vk::Size size() const { return game->m_winSize; }
+    vk::Vec2 at(float fx, float fy) const { return {size().width * fx, size().height * fy}; }
+    vk::Vec2 window(vk::Vec2 gl) const { return {gl.x, size().height - gl.y}; }
+    // Effects played whose path ends in `tail`.
+    size_t effects(const std::string& tail) { return world.effects(tail); }
+    // The save record as the file holds it.
+    GameRecord savedRecord() const { return world.savedRecord(); }
+
+    GameWorld world;
+    CGameMain* game = nullptr;
+    vk::Scene* scene = nullptr;
+
+protected:
+    void start(std::span<const TestImage> images) {
+        world.addImages(images);
+        game = &world.start();
+    }
 };
 
 } // namespace game_test

@@ -45,12 +45,9 @@ inline constexpr TestImage kTitleImages[] = {
 };
 
 // A title scene running as the first scene on a fresh game state (a first start: fresh record).
-class TitleWorld {
+class TitleWorld : public SceneWorld {
 public:
-    explicit TitleWorld(vk::Size window = {1024, 768}) : world(window) {
-        world.addImages(kTitleImages);
-        game = &world.start();
-    }
+    explicit TitleWorld(vk::Size window = {1024, 768}) : SceneWorld(window) { start(kTitleImages); }
     // Runs the title; the first frame after it advances its actions by one interval.
     CGameTitle& run() {
         scene = CGameTitle::scene();
@@ -59,28 +56,24 @@ public:
         return *title;
     }
 
-    vk::Size size() const { return game->m_winSize; }
-    vk::Vec2 at(float fx, float fy) const { return {size().width * fx, size().height * fy}; }
-    vk::Vec2 window(vk::Vec2 gl) const { return {gl.x, size().height - gl.y}; }
-
     // A tap at a screen point: down in one frame, up in the next.
     void tap(vk::Vec2 gl) {
         world.engine.backend().touchDown(0, window(gl));
-        world.engine.frames(1);
+        frames(1);
         world.engine.backend().touchUp(0, window(gl));
-        world.engine.frames(1);
+        frames(1);
     }
     // Touches down at `from`, moves to `to` in equal steps (one frame each) and lifts there.
     void drag(vk::Vec2 from, vk::Vec2 to, int steps = 4) {
         world.engine.backend().touchDown(0, window(from));
-        world.engine.frames(1);
+        frames(1);
         for (int i = 1; i <= steps; ++i) {
             const vk::Vec2 p = from + (to - from) * (float(i) / float(steps));
             world.engine.backend().touchMove(0, window(p));
-            world.engine.frames(1);
+            frames(1);
         }
         world.engine.backend().touchUp(0, window(to));
-        world.engine.frames(1);
+        frames(1);
     }
     void press(vk::KeyCode key) { world.press(key); }
     void back() { world.back(); }
@@ -91,12 +84,6 @@ public:
     // Opens the options page with its button on the main page.
     void openOptions() { tap(at(0.10f, 0.10f)); }
 
-    // The save record as the file holds it.
-    GameRecord savedRecord() const { return world.savedRecord(); }
-
-    GameWorld world;
-    CGameMain* game = nullptr;
-    vk::Scene* scene = nullptr;
     CGameTitle* title = nullptr;
 };
 
