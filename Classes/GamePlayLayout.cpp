@@ -7,6 +7,7 @@
 
 #include "engine/core/menu.h"
 
+#include <algorithm>
 #include <cmath>
 
 vk::Texture* CGamePlay::atlasTexture() const {
@@ -88,7 +89,9 @@ void CGamePlay::setPlayUI() {
     pause->setAnchorPoint({0, 1});
     pause->setPosition(0, w.height * 100 / 100);
     pause->setTag(kPauseButtonTag);
-    pause->setScale(uiScale(), uiScaleY());
+    // A badge: one scale for both axes, the smaller, so that it stays square in its corner on any shape.
+    const float badgeScale = std::min(uiScale(), uiScaleY());
+    pause->setScale(badgeScale);
     vk::Menu* menu = vk::Menu::create({pause});
     menu->setPosition(0, 0);
     m_pUiLayer->addChild(menu, 0, kPauseButtonMenuTag);
