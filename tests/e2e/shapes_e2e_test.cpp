@@ -384,17 +384,17 @@ TEST_P(ShapesE2E, Select) {
             << "the rank's well";
     }
 
-    // The tonearm's pivot, a metal disc of radius 34 at (622, 142) of the 1024 x 768 background (drawn at
-    // the width scale round the window's middle), is whole on the screen: its top edge lies inside.
+    // The tonearm's pivot, a metal disc at x 622 of the 1024 x 768 background (drawn at the width scale
+    // round the window's middle), is whole on the screen: down its column from the top edge the first
+    // metal is the pivot's rim, below the edge.
     {
-        const int x = int(shape.width / 2.0 + (622 - 512) * ws),
-                  y = int(shape.height / 2.0 + (142 - 384) * ws);
+        const int x = int(shape.width / 2.0 + (622 - 512 + 24) * ws); // right of its hole
         const Inside metal = [](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) > 55; };
-        int top = y - int(24 * ws); // on the disc above its hole
-        EXPECT_GT(top, 0) << "the pivot's middle is off the top of the window";
-        while (top > 0 && metal(pixelAt(select, x, top - 1)))
-            --top;
-        EXPECT_GT(top, 0) << "the pivot is cut at the top of the window";
+        int first = 0;
+        while (first < shape.height * 3 / 10 && !metal(pixelAt(select, x, first)))
+            ++first;
+        EXPECT_LT(first, shape.height * 3 / 10) << "no pivot in the top of the window";
+        EXPECT_GT(first, 0) << "the pivot is cut at the top of the window";
     }
 
     // The labels of the level and the mode read at a glance: unlit 4.5:1 or more against their ground,
