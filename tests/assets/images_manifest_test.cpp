@@ -231,6 +231,8 @@ std::vector<std::string> allImageNames() {
                                       "image/ui_info_blue.png",
                                       "image/ui_info_blue_light.png",
                                       "image/ui_info_font_best.png",
+                                      "image/ui_info_rank_well.png",
+                                      "image/ui_info_record.png",
                                       "image/ui_point_num_bg.png",
                                       "image/ui_result_bar.png",
                                       "image/ui_result_info.png",

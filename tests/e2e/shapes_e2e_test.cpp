@@ -364,23 +364,24 @@ TEST_P(ShapesE2E, Select) {
         return std::pair<int, int>(int(0.99 * shape.width - (410 - px) * ws),
                                    int((1 - 0.49) * shape.height - (95 - py) * hs));
     };
-    // A box round each that holds it at either scale and nothing else of its look.
-    const int reach = int(30 * std::max(ws, hs));
-    const auto around = [&](std::pair<int, int> c) {
-        return Box{c.first - reach, c.second - reach, c.first + reach, c.second + reach};
+    // A box round each that holds nothing else of its look.
+    const auto around = [&](std::pair<int, int> c, double reach) {
+        return Box{c.first - int(reach), c.second - int(reach), c.first + int(reach), c.second + int(reach)};
     };
     {
         // The record's label, pink to violet round its hole: the only vivid colour near it.
         const Inside vivid = [](const uint8_t* p) {
             return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80;
         };
-        EXPECT_NEAR(spreadRatio(select, around(panelPoint(96, 60)), vivid), 1, kRoundness)
+        EXPECT_NEAR(spreadRatio(select, around(panelPoint(96, 60), 30 * std::max(ws, hs)), vivid), 1,
+                    kRoundness)
             << "the small record";
     }
     {
-        // Within its lit rim the well is darker than the panel round it, and less red.
+        // Within its lit rim the well is darker than the panel round it, and less red; its radius is 32
+        // at the letter's scale, the height scale.
         const Inside dark = [](const uint8_t* p) { return p[0] <= 12; };
-        EXPECT_NEAR(spreadRatio(select, around(panelPoint(369, 145)), dark), 1, kRoundness)
+        EXPECT_NEAR(spreadRatio(select, around(panelPoint(369, 145), 35 * hs), dark), 1, kRoundness)
             << "the rank's well";
     }
 
