@@ -185,6 +185,7 @@ std::vector<std::string> jogNames(const std::string& direction) {
 std::vector<std::string> allImageNames() {
     std::vector<std::string> names = {"Defalut.png",
                                       "image/bg_512.png",
+                                      "image/bg_512_room.png",
                                       "image/bg_line.png",
                                       "image/bg_line_1.png",
                                       "image/bg_note.png",
@@ -288,6 +289,7 @@ TEST(ImageSet, ScreenSizedImagesMatchTheirDesign) {
                           {"image/help_bg.png", 1024, 768},
                           {"image/howtoplay.png", 1024, 768},
                           {"image/bg_512.png", 512, 384},
+                          {"image/bg_512_room.png", 512, 384},
                           {"image/bg_note.png", 1024, 512}};
     for (const Size& s : sizes) {
         EXPECT_EQ(image(s.name).width(), s.w) << s.name;

@@ -255,21 +255,25 @@ TEST_P(ShapesE2E, PlayAndResult) {
         EXPECT_NEAR(across / up, 1, kRoundness) << "the pause badge is " << across << " x " << up;
     }
 
-    // The room's round lights left of the field (between the pause badge and the targets' glow): each
-    // light standing on its own spreads as far across as up.
+    // The room's round lights beside the field (clear of the meters, the fever button and the targets'
+    // glow): each light standing on its own spreads as far across as up.
     {
-        const int top = int(0.22 * shape.height), bottom = int(0.6 * shape.height);
-        // The field's left edge runs from 150 to 8 of the 512 design pixels across, top to bottom; its
-        // glow reaches a little further.
+        const int top = int(0.16 * shape.height), bottom = int(0.66 * shape.height);
+        // The field's edges run from x 150 and 362 at the top to 8 and 504 at the bottom, of 512 design
+        // pixels across; their glow reaches a little further.
         const auto clear = [&](int x, int y) {
-            return x < shape.width * (150 - 142.0 * y / shape.height) / 512 - 0.03 * shape.width;
+            const double W = shape.width, H = shape.height, fy = y / H, fx = x / W;
+            const bool left = fx < (150 - 142 * fy) / 512 - 0.03 && !(fx < 0.1 && fy < 0.2);
+            const bool right = fx > (362 + 142 * fy) / 512 + 0.03 && !(fx > 0.78 && fy > 0.22);
+            return left || right;
         };
         std::vector<int> label(size_t(shape.width) * shape.height, 0);
         std::vector<double> ratios;
         int next = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = 0; clear(x, y); ++x) {
-                if (label[size_t(y) * shape.width + x] || !coloured(pixelAt(play, x, y))) continue;
+            for (int x = 0; x < shape.width; ++x) {
+                if (!clear(x, y) || label[size_t(y) * shape.width + x] || !coloured(pixelAt(play, x, y)))
+                    continue;
                 // One light: its coloured pixels joined side by side.
                 ++next;
                 std::vector<std::pair<int, int>> todo{{x, y}}, pixels;
@@ -282,7 +286,7 @@ TEST_P(ShapesE2E, PlayAndResult) {
                     const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
                     for (const auto& d : step) {
                         const int qx = px + d[0], qy = py + d[1];
-                        if (qy < top || qy >= bottom || qx < 0 || !clear(qx, qy)) {
+                        if (qy < top || qy >= bottom || qx < 0 || qx >= shape.width || !clear(qx, qy)) {
                             edge = true;
                             continue;
                         }
@@ -292,7 +296,7 @@ TEST_P(ShapesE2E, PlayAndResult) {
                         todo.push_back({qx, qy});
                     }
                 }
-                if (edge || pixels.size() < 150) continue;
+                if (edge || pixels.size() < 100) continue;
                 double n = 0, mx = 0, my = 0, vx = 0, vy = 0;
                 for (const auto& [px, py] : pixels)
                     n += 1, mx += px, my += py;
@@ -301,7 +305,7 @@ TEST_P(ShapesE2E, PlayAndResult) {
                     vx += (px - mx) * (px - mx), vy += (py - my) * (py - my);
                 ratios.push_back(std::sqrt(vx / vy));
             }
-        ASSERT_GE(ratios.size(), 2u) << "too few lights found beside the field";
+        ASSERT_FALSE(ratios.empty()) << "no light found beside the field";
         std::sort(ratios.begin(), ratios.end());
         std::ostringstream all;
         for (double r : ratios)

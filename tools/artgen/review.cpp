@@ -293,6 +293,7 @@ Sprite frameSprite(const vk::AtlasTable& frames, const std::string& table, int i
 void mockPlay(Mock& m, const vk::AtlasTable& frames) {
     const double W = m.W(), H = m.H(), sx = W / 512, sy = H / 384, s = W / 512;
     const Field f{W, H};
+    m.draw(Sprite{"image/bg_512_room.png", W / 2, H / 2, 0.5, 0.5, std::max(sx, sy), std::max(sx, sy)});
     m.draw(Sprite{"image/bg_512.png", W / 2, H / 2, 0.5, 0.5, sx, sy});
     m.draw(Sprite{"image/bg_line.png", W / 2, f.lineY(), 0.5, 0.5, sx, sy});
     // Notes in flight: lane, progress along the flight, main frame and target ring (note frames).
