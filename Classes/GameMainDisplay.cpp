@@ -64,7 +64,7 @@ void CGameMain::setDrawNumber(vk::Node* layer, int style, int number, vk::Vec2 a
     const int len = std::snprintf(text, sizeof text, "%d", number);
     m_nNumberDigits = len;
 
-    const float widthScale = getWidthScale();
+    const float glyphScale = getHeightScale(); // as setMainScale(digit, false) below
     for (int i = 0; i < len; ++i) {
         vk::Sprite* digit = vk::Sprite::create(image);
         setMainScale(digit, false);
@@ -74,7 +74,9 @@ void CGameMain::setDrawNumber(vk::Node* layer, int style, int number, vk::Vec2 a
             vk::Rect(float(vk::DigitLabel::cellOf(text[i])) * cell, strip.origin.y, cell, strip.size.height));
         digit->setAnchorPoint(anchor);
         // The digit label's layout: the number ends one cell left of position.x, shifted in whole pixels.
-        digit->setPosition(position.x + vk::DigitLabel::digitOffset(i, len, cell * widthScale), position.y);
+        // The digits advance by a cell at the scale they are drawn at, so that they stay together on any
+        // window shape; the width scale would spread them apart on a window wider than 4:3.
+        digit->setPosition(position.x + vk::DigitLabel::digitOffset(i, len, cell * glyphScale), position.y);
         if (style == kFadingStyle) {
             digit->setOpacity(kFadeStartOpacity);
             digit->runAction(vk::EaseIn::create(vk::FadeIn::create(kFadeSeconds), kFadeRate));
@@ -92,8 +94,8 @@ vk::DigitLabel* CGameMain::makeNumberLabel(int style, vk::Vec2 anchor, vk::Vec2 
     vk::DigitLabel* label = vk::DigitLabel::create(image);
     label->setPosition(position);
     label->setDigitAnchor(anchor);
-    label->setDigitScale(getHeightScale()); // as setMainScale(digit, false)
-    label->setAdvance(label->cellWidth() * getWidthScale());
+    label->setDigitScale(getHeightScale());                   // as setMainScale(digit, false)
+    label->setAdvance(label->cellWidth() * getHeightScale()); // as setDrawNumber: digits stay together
     return label;
 }
 

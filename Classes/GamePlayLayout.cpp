@@ -45,6 +45,13 @@ vk::Sprite* CGamePlay::effectSprite(int frame) const {
 
 void CGamePlay::setPlayBG() {
     const vk::Size w = win();
+    // The room round the field, with its round lights: one scale for both axes, the one that covers the
+    // window, so that the lights stay round on any shape.
+    vk::Sprite* room = vk::Sprite::create("image/bg_512_room.png");
+    room->setAnchorPoint({0.5f, 0.5f});
+    room->setPosition(w.width / 2, w.height / 2);
+    room->setScale(std::max(uiScale(), uiScaleY()));
+    m_pBgLayer->addChild(room);
     vk::Sprite* background = vk::Sprite::create("image/bg_512.png");
     background->setAnchorPoint({0.5f, 0.5f});
     background->setPosition(w.width / 2, w.height / 2);
@@ -126,7 +133,9 @@ void CGamePlay::setPlayUI() {
     pause->setAnchorPoint({0, 1});
     pause->setPosition(0, w.height * 100 / 100);
     pause->setTag(kPauseButtonTag);
-    pause->setScale(uiScale(), uiScaleY());
+    // A badge: one scale for both axes, the smaller, so that it stays square in its corner on any shape.
+    const float badgeScale = std::min(uiScale(), uiScaleY());
+    pause->setScale(badgeScale);
     vk::Menu* menu = vk::Menu::create({pause});
     menu->setPosition(0, 0);
     m_pUiLayer->addChild(menu, 0, kPauseButtonMenuTag);

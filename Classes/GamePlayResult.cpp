@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -97,7 +98,9 @@ void CGamePlay::setPlayResult(bool gameOver) {
     if (!game.m_pszJacketPath.empty()) {
         vk::Sprite* jacket = vk::Sprite::create(game.m_pszJacketPath);
         jacket->setPosition(w.width * 29 / 100, w.height * 65 / 100);
-        jacket->setScale(game.getWidthScale());
+        // The card grows with the height; the jacket above its divider may not grow faster, or on a wide
+        // window it runs down over the divider.
+        jacket->setScale(std::min(game.getWidthScale(), game.getHeightScale()));
         layer->addChild(jacket);
     }
     vk::Sprite* bar = vk::Sprite::create("image/ui_result_bar.png");

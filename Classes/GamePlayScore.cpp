@@ -10,7 +10,7 @@
 #include <cstdio>
 
 namespace {
-constexpr const char* kScoreStrip = "image/ui_num_w.png";
+constexpr int kScoreStyle = 0;  // "image/ui_num_w.png", the result's counts' strip too
 constexpr int kStripCells = 10; // digit strips hold 1, 2, ..., 9, 0
 constexpr int kZeroCell = 9;
 constexpr int kNumberTextMax = 16;    // "%d" of any int with its terminator
@@ -33,15 +33,15 @@ float scoreLineDrop(vk::Size w) {
 }
 } // namespace
 
-// The number is one digit label that changes in place: digit i of n at rightX + advance × (i − n), the
-// advance being a cell scaled by the width scale and each cell drawn at the height scale.
+// The number is one digit label that changes in place, laid out as the display helpers lay out every
+// number: digit i of n at rightX + advance × (i − n), each cell drawn at the height scale and advancing
+// by its drawn width.
 void CGamePlay::drawDigits(int tag, int number, float rightX) {
     auto* label = dynamic_cast<vk::DigitLabel*>(m_pUiLayer->childByTag(tag));
     if (!label) {
-        label = vk::DigitLabel::create(kScoreStrip);
-        label->setDigitScale(m_pGameMain->getHeightScale());
-        label->setAdvance(label->cellWidth() * m_pGameMain->getWidthScale());
-        label->setPosition(rightX, win().height * (91 - scoreLineDrop(win())) / 100);
+        label = m_pGameMain->makeNumberLabel(kScoreStyle, {0.5f, 0.5f},
+                                             {rightX, win().height * (91 - scoreLineDrop(win())) / 100});
+        if (!label) return;
         m_pUiLayer->addChild(label, 0, tag);
     }
     label->setNumber(number);

@@ -34,7 +34,9 @@ public:
     static constexpr int kPanelLightTag = 21;
     static constexpr int kPanelCoverTag = 22;
     static constexpr int kBestCaptionTag = 23;
+    static constexpr int kRecordMarkTag = 24;
     static constexpr int kRankTag = 25;
+    static constexpr int kRankWellTag = 26;   // the last of the panel's tags
     static constexpr int kLevelLabelTag = 30; // 30, 31, 32: levels 0, 1, 2
     static constexpr int kKnobTag = 33;
     static constexpr int kLevelBarTag = 34;

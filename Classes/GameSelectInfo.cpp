@@ -22,6 +22,9 @@ constexpr uint8_t kFadeStartOpacity = 10;
 constexpr float kFadeSeconds = 0.5f;
 constexpr float kFadeRate = 0.5f;
 constexpr int kPanelZ = 1, kPanelLightZ = 2, kPanelCoverZ = 3, kCaptionZ = 4, kRankZ = 5;
+// The panel's round pieces, centred on these points of its 410 x 190 art (from its top left).
+constexpr float kPanelArtWidth = 410, kPanelArtHeight = 190;
+constexpr vk::Vec2 kRecordMarkAt{96, 60}, kRankWellAt{369, 145};
 
 constexpr float kCloseX = 0.92f, kCloseY = 0.80f, kCloseY480 = 0.83f, kGuideCloseY = 0.90f;
 
@@ -54,7 +57,7 @@ const char* CGameSelect::rankImageOf(int bestRate) {
 void CGameSelect::setInfo(int song) {
     CGameMain& game = *m_pGameMain;
     const vk::Size w = win();
-    for (int tag = kPanelTag; tag <= kRankTag; ++tag)
+    for (int tag = kPanelTag; tag <= kRankWellTag; ++tag)
         m_pLayerBase->removeChildByTag(tag);
     for (int i = 0; i < game.m_nNumberDigits; ++i)
         m_pLayerBase->removeChildByTag(CGameMain::kNumberTag + i);
@@ -103,6 +106,18 @@ void CGameSelect::setInfo(int song) {
     fadeIn(cover);
 
     m_pLayerBase->addChild(panel, kPanelZ, kPanelTag);
+    // The panel stretches with the window; its round pieces keep their centres on it but take one scale,
+    // the letter's for its well, so they stay round.
+    const auto onPanel = [&](const char* image, vk::Vec2 at, float scale, int tag) {
+        vk::Sprite* piece = vk::Sprite::create(image);
+        piece->setPosition(panelAt.x - (kPanelArtWidth - at.x) * game.getWidthScale(),
+                           panelAt.y + (kPanelArtHeight / 2 - at.y) * game.getHeightScale());
+        piece->setScale(scale);
+        m_pLayerBase->addChild(piece, kPanelZ, tag);
+    };
+    onPanel("image/ui_info_record.png", kRecordMarkAt, std::min(game.getWidthScale(), game.getHeightScale()),
+            kRecordMarkTag);
+    onPanel("image/ui_info_rank_well.png", kRankWellAt, game.getHeightScale(), kRankWellTag);
     m_pLayerBase->addChild(light, kPanelLightZ, kPanelLightTag);
     m_pLayerBase->addChild(cover, kPanelCoverZ, kPanelCoverTag);
     m_pLayerBase->addChild(caption, kCaptionZ, kBestCaptionTag);

@@ -186,6 +186,7 @@ std::vector<std::string> jogNames(const std::string& direction) {
 std::vector<std::string> allImageNames() {
     std::vector<std::string> names = {"Defalut.png",
                                       "image/bg_512.png",
+                                      "image/bg_512_room.png",
                                       "image/bg_line.png",
                                       "image/bg_line_1.png",
                                       "image/bg_note.png",
@@ -232,6 +233,8 @@ std::vector<std::string> allImageNames() {
                                       "image/ui_info_blue.png",
                                       "image/ui_info_blue_light.png",
                                       "image/ui_info_font_best.png",
+                                      "image/ui_info_rank_well.png",
+                                      "image/ui_info_record.png",
                                       "image/ui_point_num_bg.png",
                                       "image/ui_result_bar.png",
                                       "image/ui_result_info.png",
@@ -287,6 +290,7 @@ TEST(ImageSet, ScreenSizedImagesMatchTheirDesign) {
                           {"image/help_bg.png", 1024, 768},
                           {"image/howtoplay.png", 1024, 768},
                           {"image/bg_512.png", 512, 384},
+                          {"image/bg_512_room.png", 512, 384},
                           {"image/bg_note.png", 1024, 512}};
     for (const Size& s : sizes) {
         EXPECT_EQ(image(s.name).width(), s.w) << s.name;

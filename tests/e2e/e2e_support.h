@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +80,43 @@ inline int differing(const RgbImage& a, const RgbImage& b, Region r) {
         for (int x = int(r.left * a.width); x < int(r.right * a.width); ++x)
             n += std::memcmp(at(a, x, y), at(b, x, y), 3) != 0;
     return n;
+}
+
+// The pixel at (x, y) of a screenshot, counted from its top left and kept inside it.
+inline const uint8_t* pixelAt(const RgbImage& p, int x, int y) {
+    x = std::clamp(x, 0, p.width - 1);
+    y = std::clamp(y, 0, p.height - 1);
+    return &p.rgb[(size_t(y) * p.width + x) * 3];
+}
+
+// Relative luminance (sRGB, as contrast guidelines measure it), 0 for black to 1 for white.
+inline double luminance(const uint8_t* p) {
+    const auto linear = [](uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
+}
+
+// A label's letters and the ground they sit on, within a box a little larger than the label's words:
+// the letters are its brightest twentieth, the ground its median (most of the box is ground).
+struct LabelLight {
+    double ink = 0, ground = 0;
+    // The contrast ratio of contrast guidelines: 1 for none, 21 for white on black.
+    double contrast() const { return (ink + 0.05) / (ground + 0.05); }
+};
+
+// The label light of the box within ±rx, ±ry pixels of the point (fx, fy), in fractions of the window
+// from the bottom left as the game places things.
+inline LabelLight labelLight(const RgbImage& p, double fx, double fy, double rx, double ry) {
+    std::vector<double> l;
+    const int cx = int(fx * p.width), cy = int((1 - fy) * p.height);
+    for (int y = std::max(0, cy - int(ry)); y <= std::min(p.height - 1, cy + int(ry)); ++y)
+        for (int x = std::max(0, cx - int(rx)); x <= std::min(p.width - 1, cx + int(rx)); ++x)
+            l.push_back(luminance(pixelAt(p, x, y)));
+    if (l.empty()) return {};
+    std::sort(l.begin(), l.end());
+    return {l[l.size() * 95 / 100], l[l.size() / 2]};
 }
 
 } // namespace e2e

@@ -42,38 +42,10 @@ struct Picture : e2e::RgbImage {
             }
         return best;
     }
-    // Relative luminance (sRGB, as contrast guidelines measure it) of the pixels within ±rx, ±ry pixels
-    // of a point, sorted.
-    std::vector<double> luminances(double fx, double fy, double rx, double ry) const {
-        const auto linear = [](uint8_t v) {
-            const double c = v / 255.0;
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        std::vector<double> out;
-        const int cx = int(fx * width), cy = int((1 - fy) * height);
-        for (int y = std::max(0, cy - int(ry)); y <= std::min(height - 1, cy + int(ry)); ++y)
-            for (int x = std::max(0, cx - int(rx)); x <= std::min(width - 1, cx + int(rx)); ++x) {
-                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-                out.push_back(0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]));
-            }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
 };
 
-// A label's letters and the ground they sit on, within a box a little larger than the label's words:
-// the letters are its brightest twentieth, the ground its median (most of the box is ground).
-struct LabelLight {
-    double ink = 0, ground = 0;
-    // The contrast ratio of contrast guidelines: 1 for none, 21 for white on black.
-    double contrast() const { return (ink + 0.05) / (ground + 0.05); }
-};
-
-LabelLight labelLight(const Picture& p, double fx, double fy, double rx, double ry) {
-    const std::vector<double> l = p.luminances(fx, fy, rx, ry);
-    if (l.empty()) return {};
-    return {l[l.size() * 95 / 100], l[l.size() / 2]};
-}
+using e2e::LabelLight;
+using e2e::labelLight;
 
 Picture load(const fs::path& png) {
     return {e2e::readRgb(png)};

@@ -101,7 +101,8 @@ TEST_F(DrawNumberTest, DigitsTakeTheirGlyphCellsAndTags) {
 }
 
 // Digits run left to right and the number ends one cell left of the position: with four digits the
-// shift is the whole pixels of four scaled cells.
+// shift is the whole pixels of four scaled cells. They advance by a cell at the scale they are drawn at,
+// whatever the window's shape, so that they stay together.
 TEST(DrawNumberPlace, DigitsArePlacedLeftOfThePositionInWholePixels) {
     const struct {
         vk::Size window;
@@ -109,8 +110,10 @@ TEST(DrawNumberPlace, DigitsArePlacedLeftOfThePositionInWholePixels) {
         float scale;
     } cases[] = {
         {{1024, 768}, {420, 440, 460, 480}, 1.0f},
-        // cell 20 × 0.78125 = 15.625; 4 cells = 62.5, shifted by 62
-        {{800, 480}, {438, 453.625f, 469.25f, 484.875f}, 0.625f},
+        // cell 20 drawn at 0.625 = 12.5, and the digits advance by that: 4 cells = 50
+        {{800, 480}, {450, 462.5f, 475, 487.5f}, 0.625f},
+        // 20 × 0.9375 = 18.75; 4 cells = 75
+        {{1280, 720}, {425, 443.75f, 462.5f, 481.25f}, 0.9375f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window.width);

@@ -152,10 +152,11 @@ TEST(PlayLayout, LaneLinesRunBetweenTheLanesOfTheChart) {
             EXPECT_NEAR(top.y, start.y, 0.05f) << "line " << k;
         }
         const std::vector<vk::Node*>& field = p.m_pBgLayer->children();
-        ASSERT_EQ(field.size(), 3u);
-        EXPECT_EQ(field[0], spriteOf(p.m_pBgLayer, "image/bg_512.png"));
-        EXPECT_EQ(field[1], lines);
-        EXPECT_EQ(field[2], p.m_pBgLayer->childByTag(CGamePlay::kJudgeLineTag));
+        ASSERT_EQ(field.size(), 4u);
+        EXPECT_EQ(field[0], spriteOf(p.m_pBgLayer, "image/bg_512_room.png"));
+        EXPECT_EQ(field[1], spriteOf(p.m_pBgLayer, "image/bg_512.png"));
+        EXPECT_EQ(field[2], lines);
+        EXPECT_EQ(field[3], p.m_pBgLayer->childByTag(CGamePlay::kJudgeLineTag));
     }
 }
 

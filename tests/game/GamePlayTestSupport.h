@@ -26,6 +26,7 @@ namespace game_test {
 
 inline constexpr TestImage kPlayImages[] = {
     {"image/bg_512.png", 512, 384},
+    {"image/bg_512_room.png", 512, 384},
     {"image/bg_line.png", 512, 64},
     {"image/bg_line_1.png", 512, 64},
     {"image/bg_note.png", 1024, 512},

@@ -30,6 +30,8 @@ inline constexpr TestImage kSelectImages[] = {
     {"image/bg_select_light.png", 880, 240},
     {"image/ui_info_blue.png", 410, 190},
     {"image/ui_info_blue_light.png", 410, 190},
+    {"image/ui_info_record.png", 80, 80},
+    {"image/ui_info_rank_well.png", 70, 70},
     {"image/ui_info_font_best.png", 96, 30},
     {"image/ui_info_font_s.png", 64, 64},
     {"image/ui_info_font_a.png", 64, 64},

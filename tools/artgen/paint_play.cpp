@@ -615,15 +615,15 @@ void paintAtlas(const Item& item, Outputs& out) {
     out.save(0, atlas);
 }
 
+// Outputs: the field with its captions over a clear room, then the room with its round lights. The game
+// stretches the field to the window and lays the room under it at one scale that covers the window, so
+// the lights stay round on any shape.
 void paintPlayBackground(const Item& item, Outputs& out) {
-    out.expect(1);
+    out.expect(2);
     const Params& p = item.params;
     Canvas canvas = canvasFor(item);
     cairo_t* cr = canvas.cr();
     const double w = canvas.width(), h = canvas.height();
-    cairo_rectangle(cr, 0, 0, w, h);
-    sourceLinear(cr, 0, 0, 0, h, {{0, hex(0x120a16)}, {0.5, hex(0x1a0e12)}, {1, hex(0x0a0606)}});
-    cairo_fill(cr);
     // The field: a record's surface seen in perspective, widening towards the player.
     const std::vector<double> top = p.numbers("field-top", 2), bottom = p.numbers("field-bottom", 2);
     const double lineY = p.number("line-y");
@@ -634,17 +634,6 @@ void paintPlayBackground(const Item& item, Outputs& out) {
         cairo_line_to(c, bottom[0], h);
         cairo_close_path(c);
     };
-    // The room's lights glow beside the field, never through it: notes need a calm ground.
-    {
-        Canvas lights(canvas.width(), canvas.height());
-        bokeh(lights, 0, 0, w, h * 0.6, 22, {palette::pink, palette::cyan, palette::amber}, 61, w * 0.03);
-        cairo_t* l = lights.cr();
-        cairo_set_operator(l, CAIRO_OPERATOR_CLEAR);
-        field(l);
-        cairo_fill(l);
-        cairo_set_source_surface(cr, lights.surface(), 0, 0);
-        cairo_paint(cr);
-    }
     paintBlurred(
         canvas,
         [&](cairo_t* c) {
@@ -683,6 +672,15 @@ void paintPlayBackground(const Item& item, Outputs& out) {
                  row.colour("colour", palette::cream.withAlpha(0.75)));
     }
     out.save(0, canvas);
+    // The room: dark walls and its lights, which glow beside the field, never through it, for the
+    // field is opaque over them (notes need a calm ground).
+    Canvas room = canvasFor(item);
+    cairo_t* r = room.cr();
+    cairo_rectangle(r, 0, 0, w, h);
+    sourceLinear(r, 0, 0, 0, h, {{0, hex(0x120a16)}, {0.5, hex(0x1a0e12)}, {1, hex(0x0a0606)}});
+    cairo_fill(r);
+    bokeh(room, 0, 0, w, h * 0.6, 22, {palette::pink, palette::cyan, palette::amber}, 61, w * 0.03);
+    out.save(1, room);
 }
 
 void paintJudgmentLine(const Item& item, Outputs& out) {

@@ -506,9 +506,11 @@ void paintRule(const Item& item, Outputs& out) {
     out.save(0, canvas);
 }
 
-// Outputs: the panel (with the wells the best score and rank sit in), then its light overlay.
+// Outputs: the panel (with the well the best score sits in), its light overlay, the small spinning-record
+// mark and the rank's round well. The game stretches the panel to the window's shape and lays the two
+// round pieces over it at one scale, at the places badge= and rank-well= give, so they stay round.
 void paintInfoPanel(const Item& item, Outputs& out) {
-    out.expect(2);
+    out.expect(4);
     const Params& p = item.params;
     const std::vector<double> digits = p.numbers("digits-well", 4);
     const std::vector<double> rank = p.numbers("rank-well", 3);
@@ -527,16 +529,9 @@ void paintInfoPanel(const Item& item, Outputs& out) {
             stroke(cr, accent.withAlpha(0.35), 1.2);
         };
         well([&](cairo_t* c) { roundedRect(c, digits[0], digits[1], digits[2], digits[3], digits[3] / 2); });
-        well([&](cairo_t* c) { circlePath(c, rank[0], rank[1], rank[2]); });
         cairo_move_to(cr, 14, divider);
         cairo_line_to(cr, w - 14, divider);
         stroke(cr, accent.withAlpha(0.3), 1);
-        // Beside the cover: a small spinning-record mark and its caption.
-        const std::vector<double> badge = p.numbers("badge", 3);
-        vinylDisc(canvas, badge[0], badge[1], badge[2],
-                  Vinyl{palette::pink, palette::violet, 0.36, true, true});
-        drawText(cr, p.text("badge-text"), {Face::Display, 13, 1.2}, badge[0], badge[1] + badge[2] + 14,
-                 Align::Center, accent.shade(0.3));
         out.save(0, canvas);
     }
     {
@@ -556,6 +551,27 @@ void paintInfoPanel(const Item& item, Outputs& out) {
             },
             Neon{accent, 2.5, 4, 1, false});
         out.save(1, canvas);
+    }
+    // Beside the cover: a small spinning-record mark, on a square image centred on it.
+    const std::vector<double> badge = p.numbers("badge", 3);
+    {
+        const double r = badge[2];
+        const int side = int(std::ceil(2 * r + 8));
+        Canvas canvas(side, side);
+        vinylDisc(canvas, side / 2.0, side / 2.0, r, Vinyl{palette::pink, palette::violet, 0.36, true, true});
+        out.save(2, canvas);
+    }
+    // The well the rank letter sits in, likewise.
+    {
+        const double r = rank[2];
+        const int side = int(std::ceil(2 * r + 6));
+        Canvas canvas(side, side);
+        cairo_t* cr = canvas.cr();
+        circlePath(cr, side / 2.0, side / 2.0, r);
+        setSource(cr, hex(0x050a14, 0.85));
+        cairo_fill_preserve(cr);
+        stroke(cr, accent.withAlpha(0.35), 1.2);
+        out.save(3, canvas);
     }
 }
 

@@ -307,6 +307,7 @@ void paintLevelLabelPair(const Item& item, Outputs& out) {
     const Params& p = item.params;
     const std::string number = p.text("number"), word = p.text("word");
     const Rgba colour = p.colour("colour", palette::amber);
+    const double enamel = p.number("enamel", kEnamel);
     for (int lit = 0; lit < 2; ++lit) {
         Canvas canvas = canvasFor(item);
         const double w = canvas.width(), h = canvas.height();
@@ -315,14 +316,22 @@ void paintLevelLabelPair(const Item& item, Outputs& out) {
         const ShapedText label(word, small);
         const double gap = h * 0.06;
         const double top = (h - big.ink().height - gap - label.ink().height) / 2;
-        paintSign(
+        // Painted letters when unlit, the number and the word each at its own size, so that the thin
+        // edge of the small word's letters stays as thin as theirs: dark glass would leave the word
+        // unreadable at 10 pixels.
+        paintPaintedSign(
             canvas,
             [&](cairo_t* c) {
                 addTextPathCentered(c, big, w / 2, top + big.ink().height / 2, Align::Center);
+            },
+            colour, h * 0.45, lit == 1, enamel);
+        paintPaintedSign(
+            canvas,
+            [&](cairo_t* c) {
                 addTextPathCentered(c, label, w / 2, top + big.ink().height + gap + label.ink().height / 2,
                                     Align::Center);
             },
-            colour, h * 0.45, lit == 1);
+            colour, small.size, lit == 1, enamel);
         out.save(lit, canvas);
     }
 }

@@ -223,6 +223,11 @@ void mockSelect(Mock& m, bool overlay) {
     m.draw(panel);
     panel.image = "image/ui_info_blue_light.png";
     m.draw(panel);
+    // Its round pieces at their points of the panel, each at one scale.
+    m.draw(at("image/ui_info_record.png", W * 0.99 - (panelW - 96) * m.ws(), H * 0.49 + (95 - 60) * m.hs(),
+              std::min(m.ws(), m.hs())));
+    m.draw(at("image/ui_info_rank_well.png", W * 0.99 - (panelW - 369) * m.ws(),
+              H * 0.49 + (95 - 145) * m.hs(), m.hs()));
     m.draw(Sprite{"image/NO01.png", W * 0.99, H * 0.535, 1, 0.5, m.ws(), m.hs()});
     m.draw(at("image/ui_info_font_best.png", W * 0.77, H * 0.46, m.hs()));
     m.draw(at("image/ui_info_font_s.png", W * 0.95, H * 0.425, m.hs()));
@@ -288,6 +293,7 @@ Sprite frameSprite(const vk::AtlasTable& frames, const std::string& table, int i
 void mockPlay(Mock& m, const vk::AtlasTable& frames) {
     const double W = m.W(), H = m.H(), sx = W / 512, sy = H / 384, s = W / 512;
     const Field f{W, H};
+    m.draw(Sprite{"image/bg_512_room.png", W / 2, H / 2, 0.5, 0.5, std::max(sx, sy), std::max(sx, sy)});
     m.draw(Sprite{"image/bg_512.png", W / 2, H / 2, 0.5, 0.5, sx, sy});
     m.draw(Sprite{"image/bg_line.png", W / 2, f.lineY(), 0.5, 0.5, sx, sy});
     // Notes in flight: lane, progress along the flight, main frame and target ring (note frames).

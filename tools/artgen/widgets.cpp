@@ -195,6 +195,7 @@ LabelLook labelLookFrom(const Params& p, double canvasHeight) {
     look.colour = p.colour("colour", palette::amber);
     look.align = alignFrom(p.text("align", "center"), p);
     look.unlit = unlitFrom(p.text("unlit", "glass"), p);
+    look.enamel = p.number("enamel", kEnamel);
     return look;
 }
 
@@ -209,7 +210,7 @@ void paintLabel(Canvas& canvas, const LabelLook& look, bool lit) {
     const double cy = canvas.height() / 2.0;
     const Shape path = [&](cairo_t* c) { addTextPathCentered(c, shaped, x, cy, look.align); };
     if (look.unlit == UnlitLook::Painted) {
-        paintPaintedSign(canvas, path, look.colour, style.size, lit);
+        paintPaintedSign(canvas, path, look.colour, style.size, lit, look.enamel);
     } else {
         paintSign(canvas, path, look.colour, style.size, lit);
     }
@@ -231,7 +232,8 @@ void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double siz
     stroke(cr, colour.mix(hex(0x6a5a54), 0.7).withAlpha(0.8), std::max(0.8, size * 0.03));
 }
 
-void paintPaintedSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit) {
+void paintPaintedSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit,
+                      double enamel) {
     cairo_t* cr = canvas.cr();
     // A dark backing just around the letters: whatever light the page lays behind a label, the letters
     // keep a dark ground of their own to be read against.
@@ -259,7 +261,8 @@ void paintPaintedSign(Canvas& canvas, const Shape& path, const Rgba& colour, dou
         cairo_stroke_preserve(cr);
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
-        sourceLinear(cr, 0, y0, 0, y1, {{0, atLuminance(colour, 0.34)}, {1, atLuminance(colour, 0.2)}});
+        sourceLinear(cr, 0, y0, 0, y1,
+                     {{0, atLuminance(colour, enamel)}, {1, atLuminance(colour, enamel * 0.59)}});
         cairo_fill(cr);
     }
     canvas.featherEdges(std::min(6.0, std::min(canvas.width(), canvas.height()) * 0.12));

@@ -32,12 +32,16 @@ void paintButton(Canvas& canvas, const ButtonLook& look, bool pressed);
 // letters painted in the sign's colour on a soft dark backing, readable on any light laid behind them.
 enum class UnlitLook { Glass, Painted };
 
+// The painted letters' luminance at their top; they darken by a little under half of it downwards.
+constexpr double kEnamel = 0.34;
+
 struct LabelLook {
     std::string text;
     TextStyle style;
     Rgba colour = palette::amber;
     Align align = Align::Center;
     UnlitLook unlit = UnlitLook::Glass;
+    double enamel = kEnamel; // the painted letters' luminance at their top
 };
 
 LabelLook labelLookFrom(const Params& params, double canvasHeight);
@@ -48,7 +52,9 @@ void paintLabel(Canvas& canvas, const LabelLook& look, bool lit);
 void paintSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit);
 // The painted looks: unlit, the letters at an even, readable brightness whatever their hue; lit, the neon
 // letters over the same dark backing, so that they stay the brightest thing around.
-void paintPaintedSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit);
+// `enamel` is the unlit letters' luminance at their top.
+void paintPaintedSign(Canvas& canvas, const Shape& path, const Rgba& colour, double size, bool lit,
+                      double enamel = kEnamel);
 
 // Big heading letters (OPTIONS, PAUSE, RESULT): gradient fill, dark edge and a halo.
 void paintHeading(Canvas& canvas, const std::string& text, const TextStyle& style, const Rgba& top,
