@@ -246,10 +246,9 @@ TEST(PlayHolds, EveryWayOfLettingGoEndsTheHold) {
         PlayWorld w;
         CGamePlay& p = w.play("one_long");
         ASSERT_TRUE(w.untilPlaying());
-        CNote* head = w.untilSpawned(0);
+        CNote* head = w.untilAtTarget(0);
         ASSERT_NE(head, nullptr);
         const int slot = head->m_nLongSlot;
-        w.frames(w.flightFrames() - 1);
         const vk::Vec2 at = head->m_pSprite->position();
         w.down(3, at);
         w.frames(1);
@@ -282,9 +281,8 @@ TEST(PlayHolds, ATapOnAHeadIsNoHold) {
     PlayWorld w;
     CGamePlay& p = w.play("one_long");
     ASSERT_TRUE(w.untilPlaying());
-    CNote* head = w.untilSpawned(0);
+    CNote* head = w.untilAtTarget(0);
     ASSERT_NE(head, nullptr);
-    w.frames(w.flightFrames() - 1);
     const vk::Vec2 at = head->m_pSprite->position();
     w.down(3, at);
     w.up(3, at);
@@ -342,9 +340,8 @@ TEST(PlayMiss, AnUntouchedLongNoteIsOneMissAndAHeldOneKeepsItsRule) {
         CGamePlay& p = w.play(c.song);
         ASSERT_TRUE(w.untilPlaying());
         if (c.tapHead) {
-            CNote* head = w.untilSpawned(0);
+            CNote* head = w.untilAtTarget(0);
             ASSERT_NE(head, nullptr);
-            w.frames(w.flightFrames() - 1);
             const vk::Vec2 at = head->m_pSprite->position();
             w.down(3, at);
             w.up(3, at);

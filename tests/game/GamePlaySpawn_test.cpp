@@ -142,10 +142,9 @@ TEST(PlayLong, AHeldBodyReachesTheLineInEveryFrame) {
         PlayWorld w(c.window);
         CGamePlay& p = w.play("one_long");
         ASSERT_TRUE(w.untilPlaying());
-        CNote* head = w.untilSpawned(0);
+        CNote* head = w.untilAtTarget(0);
         ASSERT_NE(head, nullptr);
         const int slot = head->m_nLongSlot;
-        w.frames(w.flightFrames() - 1);
         const vk::Vec2 at = head->m_pSprite->position();
         w.down(0, at);
         w.frames(1);

@@ -165,6 +165,13 @@ public:
         const float dt = float(vk::Director::shared().animationInterval());
         return PlayRules::ActionFrames(PlayRules::FlightSeconds(game->m_fNoteTravelTime, dt), dt);
     }
+    // Waits for event `index` to spawn and flies it to the frame before its flight ends, where a touch is
+    // judged on time; answers the note (null when it never came).
+    CNote* untilAtTarget(int index) {
+        CNote* note = untilSpawned(index);
+        if (note) frames(flightFrames() - 1);
+        return note;
+    }
     // Waits for event `index` to spawn, then touches its note `offset` frames after the spawn frame (the
     // frame the touch is judged in) and lifts the finger in the next frame. Answers the note's score.
     int hitAt(int index, int offset, int id = 0) {
