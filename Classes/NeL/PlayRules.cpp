@@ -20,6 +20,13 @@ constexpr int64_t kNeverFrame = std::numeric_limits<int64_t>::max() / 4;
 
 } // namespace
 
+// ---- Levels ----
+
+float TravelSeconds(int level) {
+    constexpr float kSeconds[kLevels] = {1.3f, 1.0f, 0.8f};
+    return kSeconds[ValidLevel(level)];
+}
+
 // ---- Note types and events ----
 
 bool IsDragType(int type) {
@@ -37,17 +44,6 @@ int DragNeighbourIndex(int type, int index, int eventCount) {
 
 float EventMs(float msPerTick, int ticksPerBar, int bar, int tick) {
     return static_cast<float>(static_cast<int64_t>(bar) * ticksPerBar + tick) * msPerTick;
-}
-
-float TravelSeconds(int level) {
-    switch (level) {
-    case 0:
-        return 1.3f;
-    case 2:
-        return 0.8f;
-    default:
-        return 1.0f;
-    }
 }
 
 // ---- Lanes ----
