@@ -14,7 +14,7 @@ namespace {
 struct Asked {
     bool pending = false;
     int song = 0;
-    int level = 1;
+    int level = PlayRules::kMiddleLevel;
     bool autoPlay = false;
 };
 

@@ -20,13 +20,6 @@ constexpr int64_t kNeverFrame = std::numeric_limits<int64_t>::max() / 4;
 
 } // namespace
 
-// ---- Levels ----
-
-float TravelSeconds(int level) {
-    constexpr float kSeconds[kLevels] = {1.3f, 1.0f, 0.8f};
-    return kSeconds[ValidLevel(level)];
-}
-
 // ---- Note types and events ----
 
 bool IsDragType(int type) {

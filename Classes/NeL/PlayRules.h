@@ -42,7 +42,10 @@ constexpr int LevelOfShown(int shown) {
 
 // Seconds a note flies to the judgment line at a level: 1.3 at level 0, 1.0 at 1, 0.8 at 2 (ValidLevel's
 // reading of any other).
-float TravelSeconds(int level);
+constexpr float TravelSeconds(int level) {
+    constexpr float kSeconds[kLevels] = {1.3f, 1.0f, 0.8f};
+    return kSeconds[ValidLevel(level)];
+}
 
 // ---- Note types and events -------------------------------------------------------------------------
 
