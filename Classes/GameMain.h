@@ -7,6 +7,7 @@
 
 #include "NeL/Catalogue.h"
 #include "NeL/NeL.h"
+#include "NeL/PlayRules.h"
 
 #include "engine/core/audio.h"
 #include "engine/core/geometry.h"
@@ -147,8 +148,8 @@ public:
     // ---- song to play ----
     int m_nCurLp = 0;
     int m_nCurSlot = 0;
-    int m_nLevel = 1;
-    float m_fNoteTravelTime = 1.0f;
+    int m_nLevel = PlayRules::kMiddleLevel;
+    float m_fNoteTravelTime = PlayRules::TravelSeconds(PlayRules::kMiddleLevel);
     uint8_t m_bAutoPlay = 0;
     int m_nPlaySong = 0;
     std::string m_pszJacketPath;

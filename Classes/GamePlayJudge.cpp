@@ -313,7 +313,7 @@ void CGamePlay::judgmentNote(CNote* note, float forcedPercent) {
         ++m_nCntMiss;
         break;
     }
-    const int level = std::min(std::max(game.m_nLevel, 0), 2);
+    const int level = PlayRules::ValidLevel(game.m_nLevel);
     m_nScore = int(float(m_nScore) + float(m_nScoreTable[level][grade]) * float(m_nFeverMul));
     m_fGauge += kGaugeChange[grade];
     if (!m_bFeverOn && grade <= kGreat) {

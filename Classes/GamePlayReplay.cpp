@@ -14,7 +14,8 @@ void CGamePlay::reportPlayBegan() {
     vk::PlayObserver* observer = vk::playObserver();
     if (!observer) return;
     const CGameMain& game = *m_pGameMain;
-    observer->playBegan({game.m_pszRecordListName, game.m_nLevel + 1, game.m_bAutoPlay != 0});
+    observer->playBegan(
+        {game.m_pszRecordListName, PlayRules::ShownLevel(game.m_nLevel), game.m_bAutoPlay != 0});
 }
 
 void CGamePlay::reportPlayResult(const char* rankImage) {

@@ -21,7 +21,7 @@ constexpr int kDialFrames = 13; // manual is the first, auto the last
 constexpr float kDialFrameSeconds = 0.01f;
 constexpr int kJogFrames = 5;
 constexpr float kJogFrameSeconds = 0.03f;
-constexpr int kLevels = 3;
+constexpr int kLevels = PlayRules::kLevels;
 
 // Positions, as fractions of the window.
 constexpr float kBarX = 0.825f, kBarY = 0.78f;
@@ -38,7 +38,8 @@ std::string dialImage(int frame) {
 }
 
 std::string levelLabel(int level, bool lit) {
-    return "image/ui_song_level_" + std::to_string(level + 1) + (lit ? "_on.png" : "_off.png");
+    return "image/ui_song_level_" + std::to_string(PlayRules::ShownLevel(level)) +
+           (lit ? "_on.png" : "_off.png");
 }
 
 // An animation of whole images, shown for `delay` each.
@@ -142,9 +143,7 @@ void CGameSelect::setLevel() {
     const vk::Size w = win();
     addBase("image/ui_song_level_bar.png", {w.width * kLevelBarX, w.height * kLevelBarY}, kLevelBarTag, 0,
             false, {1, 0.5f});
-    // A level out of range (a state no control makes) shows as the middle one.
-    const int level =
-        m_pGameMain->m_nLevel >= 0 && m_pGameMain->m_nLevel < kLevels ? m_pGameMain->m_nLevel : 1;
+    const int level = PlayRules::ValidLevel(m_pGameMain->m_nLevel);
     placeLevelLabels(level);
     float stops[3];
     levelStops(stops);

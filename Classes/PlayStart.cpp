@@ -14,7 +14,7 @@ namespace {
 struct Asked {
     bool pending = false;
     int song = 0;
-    int level = 1;
+    int level = PlayRules::kMiddleLevel;
     bool autoPlay = false;
 };
 
@@ -54,8 +54,8 @@ bool Apply(CGameMain& game) {
 
     StoreSong(game, r.song);
     game.m_nLastLp = game.m_nCurLp;
-    game.m_nLevel = r.level;
-    game.m_fNoteTravelTime = PlayRules::TravelSeconds(r.level);
+    game.m_nLevel = PlayRules::ValidLevel(r.level);
+    game.m_fNoteTravelTime = PlayRules::TravelSeconds(game.m_nLevel);
     game.m_bAutoPlay = r.autoPlay ? 1 : 0;
     return true;
 }

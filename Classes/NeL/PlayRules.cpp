@@ -39,17 +39,6 @@ float EventMs(float msPerTick, int ticksPerBar, int bar, int tick) {
     return static_cast<float>(static_cast<int64_t>(bar) * ticksPerBar + tick) * msPerTick;
 }
 
-float TravelSeconds(int level) {
-    switch (level) {
-    case 0:
-        return 1.3f;
-    case 2:
-        return 0.8f;
-    default:
-        return 1.0f;
-    }
-}
-
 // ---- Lanes ----
 
 LaneLayout MakeLaneLayout(int lanes, vk::Size window) {

@@ -6,15 +6,46 @@
 // Conventions: W × H is the window in pixels (origin bottom left, y up, as the play scene works); times
 // in milliseconds are floats where the chart gives them and whole int64 numbers where the wall clock does.
 //
-// Index: note types and events · lanes · flight · touch reach · the song clock · frames of a steady loop.
+// Index: levels · note types and events · lanes · flight · touch reach · the song clock · frames of a
+// steady loop.
 #pragma once
 
 #include "engine/core/geometry.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace PlayRules {
+
+// ---- Levels ----------------------------------------------------------------------------------------
+
+// The game counts its levels 0, 1, 2 from the slowest notes up; the player sees them, and the command
+// lines, replays and play reports write them, as 1, 2, 3.
+constexpr int kLevels = 3;
+constexpr int kMiddleLevel = 1;
+constexpr int kLowestShownLevel = 1;
+constexpr int kHighestShownLevel = kLevels;
+
+// The one reading of a level the game holds: 0..2 as it is, anything else (a state no control makes) as
+// the middle level, so the slider, the flight time, the score and the reports all see the same level.
+constexpr int ValidLevel(int level) {
+    return level >= 0 && level < kLevels ? level : kMiddleLevel;
+}
+// Between the game's 0..2 and the shown 1..3; either way a level out of range is read as the middle one.
+constexpr int ShownLevel(int level) {
+    return ValidLevel(level) + 1;
+}
+constexpr int LevelOfShown(int shown) {
+    return ValidLevel(shown > std::numeric_limits<int>::min() ? shown - 1 : -1);
+}
+
+// Seconds a note flies to the judgment line at a level: 1.3 at level 0, 1.0 at 1, 0.8 at 2 (ValidLevel's
+// reading of any other).
+constexpr float TravelSeconds(int level) {
+    constexpr float kSeconds[kLevels] = {1.3f, 1.0f, 0.8f};
+    return kSeconds[ValidLevel(level)];
+}
 
 // ---- Note types and events -------------------------------------------------------------------------
 
@@ -38,9 +69,6 @@ int DragNeighbourIndex(int type, int index, int eventCount);
 // Milliseconds from the start of the music: (bar × ticks per bar + tick) × ms per tick, in single
 // precision as the scene compares it. Bars are widened first, so no bar a damaged file claims overflows.
 float EventMs(float msPerTick, int ticksPerBar, int bar, int tick);
-
-// The note travel time of a level: 1.3 s at level 0, 1.0 s at 1, 0.8 s at 2; other levels take level 1's.
-float TravelSeconds(int level);
 
 // ---- Lanes -----------------------------------------------------------------------------------------
 

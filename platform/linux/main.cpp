@@ -2,6 +2,8 @@
 // game's application delegate lives in vk_program, which the tests run with their own application.
 #include "AppDelegate.h"
 #include "PlayStart.h"
+
+#include "NeL/PlayRules.h"
 #include "platform/linux/program.h"
 
 #include <iostream>
@@ -9,7 +11,8 @@
 int main(int argc, char** argv) {
     return vk::runProgram(argc, argv, vk::OptionsApplicationFactory([](const vk::ProgramOptions& options) {
                               if (options.playSongNumber >= 0)
-                                  PlayStart::Request(options.playSongNumber, options.playLevel - 1,
+                                  PlayStart::Request(options.playSongNumber,
+                                                     PlayRules::LevelOfShown(options.playLevel),
                                                      options.autoPlay);
                               return std::make_unique<AppDelegate>();
                           }),

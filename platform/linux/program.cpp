@@ -325,7 +325,9 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         } else if (name == "--level") {
             if (!take("1|2|3")) return false;
             long level = 0;
-            if (!parseInt(value, level) || level < 1 || level > 3) return bad("1, 2 or 3");
+            if (!parseInt(value, level) || level < PlayRules::kLowestShownLevel ||
+                level > PlayRules::kHighestShownLevel)
+                return bad("1, 2 or 3");
             o.playLevel = int(level);
             levelGiven = true;
         } else if (name == "--auto") {

@@ -42,7 +42,7 @@ struct ProgramOptions {
     // A song to play straight after the logo, without the song select: its folder name in the catalogue,
     // its level (1 to 3) and whether the game plays it itself. runProgram finds its song number.
     std::string playSong;
-    int playLevel = 2;
+    int playLevel = PlayRules::ShownLevel(PlayRules::kMiddleLevel);
     bool autoPlay = false;
     int playSongNumber = -1; // the song's place in the catalogue (10 × LP + slot), -1 for none
 };

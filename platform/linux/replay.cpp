@@ -9,6 +9,8 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 
+#include "NeL/PlayRules.h"
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -199,7 +201,8 @@ bool parseReplay(std::string_view text, Replay& out, std::string& error) {
     if (!songName(w[1])) return fail("bad song name '" + forLog(w[1]) + "'");
     r.song = std::string(w[1]);
     if (!expect("level", 1)) return false;
-    if (!whole<int>(w[1], r.level, 1, 3)) return fail("bad level '" + forLog(w[1]) + "' (1, 2 or 3)");
+    if (!whole<int>(w[1], r.level, PlayRules::kLowestShownLevel, PlayRules::kHighestShownLevel))
+        return fail("bad level '" + forLog(w[1]) + "' (1, 2 or 3)");
     if (!expect("window", 2)) return false;
     if (!whole<int>(w[1], r.width, 1, kMaxWindowSideSetting) ||
         !whole<int>(w[2], r.height, 1, kMaxWindowSideSetting))

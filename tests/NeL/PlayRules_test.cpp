@@ -1,9 +1,11 @@
-// The shared play rules: lane points on common windows, the song clock's whole-millisecond rounding, the
-// frames a flight and a growth tick take, and the window in which a note meets its line.
+// The shared play rules: the levels as the game and the player count them, lane points on common
+// windows, the song clock's whole-millisecond rounding, the frames a flight and a growth tick take, and
+// the window in which a note meets its line.
 #include "NeL/PlayRules.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +23,34 @@ struct LaneCase {
     float centerX;
     std::vector<float> targetX, startX;
 };
+
+// Every reading of a level goes through one rule: 0..2 as they are, anything else as the middle level,
+// whether it is the game's level, the shown one or the flight time that is asked for.
+TEST(PlayRulesLevels, EachLevelItsFlightAndShownNumberAndBadLevelsTheMiddleOnes) {
+    const struct {
+        int level;
+        int valid, shown;
+        float travel;
+    } cases[] = {
+        {0, 0, 1, 1.3f}, {1, 1, 2, 1.0f},         {2, 2, 3, 0.8f},       {-1, 1, 2, 1.0f},
+        {3, 1, 2, 1.0f}, {1'000'000, 1, 2, 1.0f}, {INT_MAX, 1, 2, 1.0f}, {INT_MIN, 1, 2, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(ValidLevel(c.level), c.valid);
+        EXPECT_EQ(ShownLevel(c.level), c.shown);
+        EXPECT_FLOAT_EQ(TravelSeconds(c.level), c.travel);
+    }
+    // Shown 1..3 back to the game's 0..2; shown numbers no level has are the middle level too.
+    const struct {
+        int shown, level;
+    } shown[] = {{1, 0}, {2, 1}, {3, 2}, {0, 1}, {4, 1}, {-2, 1}, {INT_MAX, 1}, {INT_MIN, 1}};
+    for (const auto& c : shown)
+        EXPECT_EQ(LevelOfShown(c.shown), c.level) << "shown " << c.shown;
+    for (int level = 0; level < kLevels; ++level)
+        EXPECT_EQ(LevelOfShown(ShownLevel(level)), level);
+    static_assert(ShownLevel(kMiddleLevel) == 2 && kLowestShownLevel == 1 && kHighestShownLevel == 3);
+}
 
 TEST(PlayRulesLanes, TargetsAndStartsOfCommonWindows) {
     const LaneCase cases[] = {

@@ -279,6 +279,26 @@ struct ResultWatch : vk::PlayObserver {
     int results = 0;
 };
 
+// The level a play reports is the one it plays, counted 1..3: a level outside 0..2 plays as the middle
+// one and is reported so, which keeps the replay recorded from the report one the reader takes.
+TEST(PlayReport, ThePlayReportsTheLevelItPlays) {
+    struct BeganWatch : vk::PlayObserver {
+        BeganWatch() { vk::setPlayObserver(this); }
+        ~BeganWatch() override { vk::setPlayObserver(nullptr); }
+        void playBegan(const vk::PlayInfo& info) override { levels.push_back(info.level); }
+        void playEnded(const vk::PlayResult&) override {}
+        std::vector<int> levels;
+    };
+    const struct { int level, reported; } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 2}, {-1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        PlayWorld w;
+        BeganWatch watch;
+        w.play("taps", c.level);
+        EXPECT_EQ(watch.levels, std::vector<int>{c.reported});
+    }
+}
+
 // A perfect play of one tap, paused while its over step waits the 4 s after the last note, and left from
 // the pause menu two frames before that step is due: inside the fade, where the old scene still runs.
 // The left play is over: it builds no result, keeps no best, reports nothing, sounds no rank and

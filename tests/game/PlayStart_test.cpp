@@ -51,6 +51,21 @@ TEST(PlayStart, StoresWhatTheSelectStores) {
     EXPECT_EQ(game.m_pszRecordDataName, "short_easy");
 }
 
+// A level outside 0..2 reaches the game as the middle one, so the select, the flight, the score and the
+// replay written of the play all read the same level.
+TEST(PlayStart, ALevelOutOfRangeIsPlayedAsTheMiddleOne) {
+    GameWorld world;
+    CGameMain& game = world.start();
+    for (int level : {-1, 3, 1'000'000}) {
+        SCOPED_TRACE(level);
+        game.m_nLevel = 0;
+        PlayStart::Request(0, level, false);
+        ASSERT_TRUE(PlayStart::Apply(game));
+        EXPECT_EQ(game.m_nLevel, 1);
+        EXPECT_FLOAT_EQ(game.m_fNoteTravelTime, 1.0f);
+    }
+}
+
 TEST(PlayStart, WithoutARequestNothingChanges) {
     GameWorld world;
     CGameMain& game = world.start();

@@ -9,6 +9,7 @@
 #include "perfect_play.h"
 
 #include "NeL/NeL.h"
+#include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"
 
 #include <cstdio>
@@ -43,7 +44,8 @@ int runPerfect(const Words& words) {
     const Args args(words, {"level", "size", "resources", "output"});
     args.requirePositional(1, "one song (its folder name in the catalogue)");
     const std::string song = args.positional()[0];
-    const int level = args.integer("level", 2, 1, 3);
+    const int level = args.integer("level", PlayRules::ShownLevel(PlayRules::kMiddleLevel),
+                                   PlayRules::kLowestShownLevel, PlayRules::kHighestShownLevel);
     const vk::Size size = parseSize(args.text("size", "1024x768"));
     const std::string resources = args.text("resources", VK_RESOURCES_DIR);
 
@@ -69,7 +71,8 @@ int runPerfect(const Words& words) {
     const CRecordData* chart = CRecordList::GetRecordData();
     if (!chart) fail("%s: no chart named %s that can be played", song.c_str(), chartName.c_str());
 
-    const PerfectPlan plan = planPerfectPlay(playChartFromLoaded(*chart), level - 1, size);
+    const PerfectPlan plan =
+        planPerfectPlay(playChartFromLoaded(*chart), PlayRules::LevelOfShown(level), size);
     for (const std::string& w : plan.warnings)
         std::fprintf(stderr, "vkchart perfect: %s: %s\n", song.c_str(), w.c_str());
     char title[160];
