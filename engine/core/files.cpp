@@ -132,7 +132,8 @@ bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> 
     const std::string temp = tempPathFor(path);
     const auto fail = [&](const char* step, int error) {
         ::unlink(temp.c_str());
-        log("cannot save %s (%s: %s); the previous file is kept", path.c_str(), step, std::strerror(error));
+        logRepeating("cannot save %s (%s: %s); the previous file is kept", path.c_str(), step,
+                     std::strerror(error));
         return false;
     };
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

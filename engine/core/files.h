@@ -40,7 +40,8 @@ public:
 
     // Replaces the file at path with bytes, whole or not at all: they go to a temporary beside it
     // (tempPathFor), reach the disk, and the temporary is renamed over path. On failure the previous
-    // file is left as it was, the temporary is removed and one line is logged; answers false. A write of
+    // file is left as it was, the temporary is removed and one line is logged (logRepeating: a failure that
+    // comes back every frame is not logged every frame); answers false. A write of
     // the same path put off to the frame's end is dropped, as this one is newer.
     static bool writeAtomic(const std::string& path, std::span<const unsigned char> bytes);
     static bool writeAtomic(const std::string& path, std::string_view bytes) {
