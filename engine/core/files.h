@@ -16,12 +16,14 @@ class Files {
 public:
     static Files& shared();
 
-    // The folder resources are read from; a trailing '/' is added when missing.
+    // The folder resources are read from; a trailing '/' is added when missing, and a relative folder is
+    // made absolute from the working folder.
     void setResourceRoot(std::string dir);
     const std::string& resourceRoot() const { return resourceRoot_; }
 
-    // The player's writable folder, always ending in '/'. Defaults to $XDG_DATA_HOME/vinylkeys/
-    // (or ~/.local/share/vinylkeys/) and is created, with its parents, on first use.
+    // The player's writable folder, always ending in '/' and made absolute as the resource root is. Defaults
+    // to $XDG_DATA_HOME/vinylkeys/ (or ~/.local/share/vinylkeys/) and is created, with its parents, on first
+    // use.
     void setWritableDir(std::string dir);
     const std::string& writableDir();
 

@@ -152,6 +152,25 @@ TEST_F(FilesTest, WriteAtomicOverAFolderFailsAtTheRenameAndLeavesNoTemporary) {
     EXPECT_NE(log.lines()[0].find("rename"), std::string::npos) << log.lines()[0];
 }
 
+// Relative folders are made absolute at once, from the working folder of that moment.
+TEST_F(FilesTest, RelativeFoldersAreTakenFromTheWorkingFolder) {
+    Files& files = Files::shared();
+    const std::string root = files.resourceRoot();
+    const fs::path working = fs::current_path();
+    fs::current_path(dir);
+    files.setResourceRoot("res/./art");
+    files.setWritableDir("data");
+    const std::string writable = files.writableDir();
+    fs::current_path(working);
+    EXPECT_EQ(files.resourceRoot(), (dir / "res/art/").string());
+    EXPECT_EQ(writable, (dir / "data/").string());
+    EXPECT_TRUE(fs::is_directory(dir / "data"));
+    files.setResourceRoot("/abs/root");
+    EXPECT_EQ(files.resourceRoot(), "/abs/root/");
+    files.setResourceRoot(root);
+    files.setWritableDir("");
+}
+
 // A save that fails on every frame (a knob dragged while the save cannot be made) logs its cause once,
 // then at most once a minute of the engine's clock with how often it came meanwhile; another file's
 // failure is another cause, logged at once.
