@@ -374,9 +374,9 @@ bool findCatalogueSong(const std::string& name, int& song, std::string& error) {
             song = i;
             return true;
         }
-        names += (names.empty() ? "" : ", ") + folder;
+        names += (names.empty() ? "" : ", ") + forLog(folder);
     }
-    error = "unknown song '" + name + "' for --play (" +
+    error = "unknown song '" + forLog(name) + "' for --play (" +
             (names.empty() ? std::string("the catalogue lists no songs") : "songs: " + names) + ")";
     return false;
 }
