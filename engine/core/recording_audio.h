@@ -51,6 +51,10 @@ public:
     void unloadAllEffects() override;
     void end() override;
 
+    // On: a file is also judged by its first bytes (soundFileProblem), as a decoder would refuse it, and
+    // one that fails is named and counts as missing. Off (tests' stand-in files): existence is enough.
+    void setCheckSounds(bool on) { checkSounds_ = on; }
+
     // Called with every call as it is recorded (the headless program streams its audio log so).
     void setOnCall(std::function<void(const AudioCall&)> fn) { onCall_ = std::move(fn); }
     const std::vector<AudioCall>& calls() const { return calls_; }
@@ -74,13 +78,15 @@ public:
 private:
     AudioCall call(const char* name, const std::string& path = {}) const; // stamped with the clock
     void record(AudioCall call);
-    // Whether the file exists; a missing one is logged once per path.
-    bool available(const std::string& fullPath);
+    // Whether the file is there (and, checking, looks whole); one that is not is named once per path.
+    bool available(const std::string& fullPath, const char* what);
 
     std::vector<AudioCall> calls_;
     std::function<void(const AudioCall&)> onCall_;
     std::set<std::string> effects_;
-    std::set<std::string> missing_;
+    std::set<std::string> present_; // checking: files judged whole
+    std::set<std::string> missing_; // files not there (checking: or not whole)
+    bool checkSounds_ = false;
     std::string music_;
     bool musicPlaying_ = false, musicPaused_ = false, effectsPaused_ = false;
     float musicVolume_ = 1, effectsVolume_ = 1;

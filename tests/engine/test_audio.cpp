@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace vk::test {
@@ -208,6 +209,85 @@ TEST_F(AudioTest, AnEffectPlayedBeforeItsPreloadIsLoggedOnce) {
         EXPECT_GT(Audio::shared().playEffect("sound/late.ogg"), 0);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.count(full("sound/late.ogg")), 1u);
+}
+
+// A chart whose samples are missing is one fault: its preloads name them in one line, with how many
+// and the first; later plays of them, and a second preload, add nothing.
+TEST_F(AudioTest, APreloadBatchNamesItsFailuresInOneLine) {
+    testing::LogCapture log;
+    {
+        const Audio::PreloadBatch batch(Audio::shared());
+        for (int key = 60; key < 77; ++key)
+            for (int twice = 0; twice < 2; ++twice)
+                Audio::shared().preloadEffect("piano/" + std::to_string(key) + ".ogg");
+        Audio::shared().preloadEffect("sound/button.ogg");
+        EXPECT_TRUE(log.lines().empty()) << "named when the batch ends";
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("17 sounds, the first " + full("piano/60.ogg") + ": no such file"),
+              std::string::npos)
+        << log.lines()[0];
+    for (int key = 60; key < 77; ++key)
+        EXPECT_EQ(Audio::shared().playEffect("piano/" + std::to_string(key) + ".ogg"), -1);
+    {
+        const Audio::PreloadBatch batch(Audio::shared());
+        Audio::shared().preloadEffect("piano/61.ogg");
+        Audio::shared().preloadEffect("piano/99.ogg");
+    }
+    ASSERT_EQ(log.lines().size(), 2u) << "a batch with one failure names it as a single load does";
+    EXPECT_EQ(log.lines()[1],
+              "cannot load sound " + full("piano/99.ogg") + ": no such file; it plays nothing");
+}
+
+// Where nothing decodes the sounds, their first bytes are judged: a damaged Ogg file is named.
+TEST_F(AudioTest, SoundFilesAreJudgedByTheirFirstBytes) {
+    const std::string beep = std::string(VK_TEST_DATA_DIR) + "/engine/backend/beep.ogg";
+    std::ifstream in(beep, std::ios::binary);
+    const std::string ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ogg.size(), 100u);
+    std::string flipped = ogg;
+    flipped[40] = char(flipped[40] ^ 0x10);
+    std::string notBos = ogg;
+    notBos[5] = 0;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* problem; // "" when whole
+    } cases[] = {
+        {"whole.ogg", ogg, ""},
+        {"UPPER.OGG", ogg, ""},
+        {"noise.ogg", "\x12\x34 random bytes, no stream", "not an Ogg stream"},
+        {"empty.ogg", "", "not an Ogg stream"},
+        {"cut.ogg", ogg.substr(0, 40), "cut short"},
+        {"flipped.ogg", flipped, "checksum"},
+        {"middle.ogg", notBos, "not the start"},
+        {"whole.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), ""},
+        {"noise.wav", "RIFX....WAVE", "RIFF/WAVE"},
+        {"other.mp3", "anything", ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = root / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const std::string problem = soundFileProblem(file.string());
+        if (*c.problem == 0) {
+            EXPECT_EQ(problem, "") << c.name;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+        }
+    }
+    EXPECT_EQ(soundFileProblem((root / "gone.ogg").string()), "no such file");
+
+    // The headless recorder checks so; a file that fails plays nothing, and is named once.
+    audio().setCheckSounds(true);
+    testing::LogCapture log;
+    Audio::shared().preloadEffect("whole.ogg");
+    Audio::shared().preloadEffect("flipped.ogg");
+    EXPECT_EQ(Audio::shared().playEffect("flipped.ogg"), -1);
+    EXPECT_GT(Audio::shared().playEffect("whole.ogg"), 0);
+    Audio::shared().preloadMusic("noise.ogg");
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("sound " + full("flipped.ogg")), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find("music " + full("noise.ogg")), std::string::npos) << log.lines()[1];
 }
 
 TEST_F(AudioTest, EachEffectIsDecodedOnceHoweverOftenItIsLoaded) {

@@ -34,6 +34,8 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const HeadlessOptions& 
     }
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
     b->renderer_->setReadBack(true); // only captured frames are drawn, and each is saved
+    // Nothing decodes the sounds here: their first bytes are checked instead, so a damaged one is named.
+    b->audio_.setCheckSounds(true);
     if (!options.audioLogFile.empty()) {
         // Tried now, so a path that cannot be written fails before the run rather than after it.
         std::FILE* f = std::fopen(options.audioLogFile.c_str(), "w");

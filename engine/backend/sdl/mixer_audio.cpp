@@ -20,16 +20,16 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// The music or the effect of a path from its cache, opened on first use; a file that fails is logged
+// The music or the effect of a path from its cache, opened on first use; a file that fails is named
 // once and then answered with null without trying again.
 template <class T, class Open>
-T* cachedOrOpen(std::map<std::string, T*>& cache, std::set<std::string>& missing, const std::string& fullPath,
-                const char* what, Open open) {
+T* cachedOrOpen(std::map<std::string, T*>& cache, std::set<std::string>& missing, LoadFailures& failures,
+                const std::string& fullPath, const char* what, Open open) {
     if (auto it = cache.find(fullPath); it != cache.end()) return it->second;
     if (missing.count(fullPath)) return nullptr;
     T* opened = open(fullPath.c_str());
     if (!opened) {
-        log("cannot load %s %s: %s", what, fullPath.c_str(), Mix_GetError());
+        failures.report(what, fullPath, Mix_GetError());
         missing.insert(fullPath);
         return nullptr;
     }
@@ -230,17 +230,24 @@ void MixerAudio::releaseAll() {
 
 Mix_Music* MixerAudio::music(const std::string& fullPath) {
     if (!open_) return nullptr;
-    return cachedOrOpen(music_, missingMusic_, fullPath, "music",
+    return cachedOrOpen(music_, missingMusic_, loadFailures_, fullPath, "music",
                         [](const char* path) { return Mix_LoadMUS(path); });
 }
 
 Mix_Chunk* MixerAudio::effect(const std::string& fullPath) {
     if (!open_) return nullptr;
-    return cachedOrOpen(effects_, missingEffects_, fullPath, "sound",
+    return cachedOrOpen(effects_, missingEffects_, loadFailures_, fullPath, "sound",
                         [](const char* path) { return Mix_LoadWAV(path); });
 }
 
+void MixerAudio::checkWithoutDevice(const std::string& fullPath, const char* what) {
+    if (open_ || !checkedWithoutDevice_.insert(fullPath).second) return;
+    if (const std::string why = soundFileProblem(fullPath); !why.empty())
+        loadFailures_.report(what, fullPath, why);
+}
+
 bool MixerAudio::loadMusic(const std::string& fullPath) {
+    checkWithoutDevice(fullPath, "music");
     return music(fullPath) != nullptr;
 }
 
@@ -286,6 +293,7 @@ double MixerAudio::musicPositionSeconds() const {
 }
 
 bool MixerAudio::loadEffect(const std::string& fullPath) {
+    checkWithoutDevice(fullPath, "sound");
     return effect(fullPath) != nullptr;
 }
 

@@ -106,6 +106,8 @@ private:
     static void afterMix(void* self, uint8_t* stream, int len); // on the audio thread
     Mix_Chunk* effect(const std::string& fullPath);
     Mix_Music* music(const std::string& fullPath);
+    // Without a device nothing decodes a preloaded file: its first bytes are judged instead, once.
+    void checkWithoutDevice(const std::string& fullPath, const char* what);
     void releaseMusic();
     void releaseAll();
 
@@ -115,6 +117,7 @@ private:
     std::map<std::string, Mix_Music*> music_;
     // Files that failed, logged once: a missing sample is asked for at every note that uses it.
     std::set<std::string> missingMusic_, missingEffects_;
+    std::set<std::string> checkedWithoutDevice_;
     LateDecodes lateDecodes_;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
     Mix_Music* playing_ = nullptr; // the music last started, for its position

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace vk {
 namespace {
@@ -272,6 +273,15 @@ TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
         EXPECT_EQ(audio.musicPositionSeconds(), 0);
         audio.end();
         EXPECT_EQ(log.lines().size(), 1u);
+        // Nothing decodes a preload here, so its first bytes are judged: a damaged file is named, once.
+        test::ScratchDir dir("mixer-no-device");
+        const std::string damaged = dir.file("damaged.ogg");
+        std::ofstream(damaged, std::ios::binary) << "OggS and then noise";
+        EXPECT_FALSE(audio.loadEffect(damaged));
+        EXPECT_FALSE(audio.loadEffect(damaged));
+        EXPECT_FALSE(audio.loadMusic(test::fixture("beep.ogg")));
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_NE(log.lines()[1].find(damaged), std::string::npos) << log.lines()[1];
     }
     if (saved) {
         setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
