@@ -397,4 +397,5 @@ void CGamePlay::gamePlayDestroy() {
     m_pNoteEffSprite.reset();
     vk::SpriteFrameCache::shared().removeAll();
     vk::TextureCache::shared().removeAll();
+    m_pGameMain->m_pAudio->removeUnusedSamples();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/texture.h"
 
 #include <algorithm>
 #include <array>
@@ -188,14 +189,35 @@ double Audio::musicPositionSeconds() const {
 }
 
 void Audio::preloadEffect(std::string_view path) {
-    if (backend_) backend_->loadEffect(full(path));
+    if (!backend_) return;
+    std::string fullPath = full(path);
+    backend_->loadEffect(fullPath);
+    if (batches_ > 0) {
+        samples_[std::move(fullPath)] = internal::sceneGeneration();
+    } else {
+        kept_.insert(std::move(fullPath));
+    }
 }
 
-Audio::PreloadBatch::PreloadBatch(const Audio& audio) : backend_(audio.backend()) {
+void Audio::removeUnusedSamples() {
+    const uint64_t newest = internal::sceneGeneration();
+    for (auto it = samples_.begin(); it != samples_.end();) {
+        if (it->second == newest) {
+            ++it;
+            continue;
+        }
+        if (backend_ && !kept_.count(it->first)) backend_->unloadEffect(it->first);
+        it = samples_.erase(it);
+    }
+}
+
+Audio::PreloadBatch::PreloadBatch(Audio& audio) : audio_(audio), backend_(audio.backend()) {
+    ++audio_.batches_;
     if (backend_) backend_->loadFailures().beginBatch();
 }
 
 Audio::PreloadBatch::~PreloadBatch() {
+    --audio_.batches_;
     if (backend_) backend_->loadFailures().endBatch();
 }
 

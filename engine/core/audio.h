@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,8 +29,8 @@ public:
 
 private:
     std::set<std::string> named_;
-    int batches_ = 0;      // open batches (they nest; the outermost one names its failures)
-    size_t held_ = 0;      // failures of the open batch, unnamed yet
+    int batches_ = 0;           // open batches (they nest; the outermost one names its failures)
+    size_t held_ = 0;           // failures of the open batch, unnamed yet
     const char* heldWhat_ = ""; // the first of them: what it is
     std::string heldDetail_;    // and its path and reason
 };
@@ -66,6 +67,8 @@ public:
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0; // 0..1
+    // Stops the file's plays and lets go of its decoded data; nothing for a file not loaded.
+    virtual void unloadEffect(const std::string& fullPath) = 0;
     virtual void unloadAllEffects() = 0;
 
     // Stops music and effects and releases the players and the decoded data.
@@ -130,18 +133,24 @@ public:
     double musicPositionSeconds() const;
 
     void preloadEffect(std::string_view path);
-    // While one lives, the files that preloads cannot load are named together when it ends, in one
-    // line: many samples of a chart missing is one fault, not one per note.
+    // While one lives, preloads are a scene's samples (a chart's): the files they cannot load are named
+    // together when it ends, in one line (many samples of a chart missing is one fault, not one per
+    // note), and what they decode is let go by removeUnusedSamples once a newer scene has its own.
     class PreloadBatch {
     public:
-        explicit PreloadBatch(const Audio& audio);
+        explicit PreloadBatch(Audio& audio);
         ~PreloadBatch();
         PreloadBatch(const PreloadBatch&) = delete;
         PreloadBatch& operator=(const PreloadBatch&) = delete;
 
     private:
+        Audio& audio_;
         AudioBackend* backend_;
     };
+    // Lets go of the samples the newest scene did not preload (called as a scene empties the engine's
+    // caches): each song's samples would otherwise stay decoded for the rest of the run. Effects
+    // preloaded outside a batch (the sounds every scene plays) stay.
+    void removeUnusedSamples();
     int playEffect(std::string_view path, bool loop = false);
     void stopEffect(int id);
     void pauseAllEffects();
@@ -156,6 +165,9 @@ public:
 
 private:
     AudioBackend* backend_ = nullptr;
+    int batches_ = 0;                         // PreloadBatch objects alive
+    std::map<std::string, uint64_t> samples_; // full path: the scene that last preloaded it in a batch
+    std::set<std::string> kept_;              // full paths preloaded outside a batch
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
 };

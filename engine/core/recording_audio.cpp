@@ -36,8 +36,9 @@ AudioCall RecordingAudio::call(const char* name, const std::string& path) const 
 }
 
 void RecordingAudio::record(AudioCall c) {
-    calls_.push_back(std::move(c));
-    if (onCall_) onCall_(calls_.back());
+    if (stream_) std::fprintf(stream_, "%s\n", c.line().c_str());
+    if (onCall_) onCall_(c);
+    if (keepCalls_) calls_.push_back(std::move(c));
 }
 
 bool RecordingAudio::available(const std::string& fullPath, const char* what) {
@@ -156,6 +157,11 @@ void RecordingAudio::setEffectsVolume(float volume) {
     AudioCall c = call("setEffectsVolume");
     c.volume = volume;
     record(std::move(c));
+}
+
+void RecordingAudio::unloadEffect(const std::string& fullPath) {
+    if (effects_.erase(fullPath) == 0) return;
+    record(call("unloadEffect", fullPath));
 }
 
 void RecordingAudio::unloadAllEffects() {

@@ -23,6 +23,10 @@ void internal::noteSceneMade() {
     ++g_sceneGeneration;
 }
 
+uint64_t internal::sceneGeneration() {
+    return g_sceneGeneration;
+}
+
 Texture::Texture(TextureId id, int w, int h, std::string name, bool placeholder)
     : id_(id), width_(w), height_(h), name_(std::move(name)), placeholder_(placeholder) {
     RenderBackend* r = internal::renderer();

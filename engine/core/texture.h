@@ -23,6 +23,8 @@ namespace vk {
 namespace internal {
 // Called by every new scene, before its layers are built.
 void noteSceneMade();
+// Scenes made so far: the newest scene's number.
+uint64_t sceneGeneration();
 } // namespace internal
 
 class Texture : public Ref {

@@ -239,6 +239,44 @@ TEST_F(AudioTest, APreloadBatchNamesItsFailuresInOneLine) {
               "cannot load sound " + full("piano/99.ogg") + ": no such file; it plays nothing");
 }
 
+// Samples preloaded in a batch belong to the scene that preloaded them: once a newer scene is made they
+// go when removeUnusedSamples is called, unless that scene preloaded them again (a retry of the same
+// chart). Effects preloaded outside a batch stay.
+TEST_F(AudioTest, SamplesGoOnceANewerSceneDoesNotPreloadThem) {
+    for (const char* name : {"sound/a.ogg", "sound/b.ogg", "sound/c.ogg"})
+        std::ofstream(root / name) << "stand-in";
+    Audio& a = Audio::shared();
+    const auto unloaded = [&] {
+        std::vector<std::string> paths;
+        for (const AudioCall& c : audio().callsNamed("unloadEffect"))
+            paths.push_back(c.path);
+        return paths;
+    };
+    a.preloadEffect("sound/button.ogg");
+    Scene::create();
+    {
+        const Audio::PreloadBatch batch(a);
+        a.preloadEffect("sound/a.ogg");
+        a.preloadEffect("sound/b.ogg");
+        a.preloadEffect("sound/button.ogg");
+    }
+    a.removeUnusedSamples();
+    EXPECT_TRUE(unloaded().empty()) << "the newest scene's own samples stay";
+    Scene::create(); // a retry: the same chart's samples, and one more
+    {
+        const Audio::PreloadBatch batch(a);
+        a.preloadEffect("sound/b.ogg");
+        a.preloadEffect("sound/c.ogg");
+    }
+    a.removeUnusedSamples();
+    EXPECT_EQ(unloaded(), std::vector<std::string>{full("sound/a.ogg")});
+    Scene::create(); // a menu
+    a.removeUnusedSamples();
+    EXPECT_EQ(unloaded(),
+              (std::vector<std::string>{full("sound/a.ogg"), full("sound/b.ogg"), full("sound/c.ogg")}));
+    EXPECT_EQ(audio().decodedEffects(), 1u) << "the button's sound is not a sample";
+}
+
 // Where nothing decodes the sounds, their first bytes are judged: a damaged Ogg file is named.
 TEST_F(AudioTest, SoundFilesAreJudgedByTheirFirstBytes) {
     const std::string beep = std::string(VK_TEST_DATA_DIR) + "/engine/backend/beep.ogg";

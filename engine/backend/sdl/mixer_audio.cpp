@@ -214,6 +214,7 @@ void MixerAudio::releaseMusic() {
     for (auto& [path, m] : music_)
         Mix_FreeMusic(m);
     music_.clear();
+    musicUsed_.clear();
     playing_ = nullptr;
 }
 
@@ -230,8 +231,23 @@ void MixerAudio::releaseAll() {
 
 Mix_Music* MixerAudio::music(const std::string& fullPath) {
     if (!open_) return nullptr;
-    return cachedOrOpen(music_, missingMusic_, loadFailures_, fullPath, "music",
-                        [](const char* path) { return Mix_LoadMUS(path); });
+    Mix_Music* m = cachedOrOpen(music_, missingMusic_, loadFailures_, fullPath, "music",
+                                [](const char* path) { return Mix_LoadMUS(path); });
+    if (!m) return nullptr;
+    musicUsed_[fullPath] = ++musicAsks_;
+    // Past the limit the music asked for longest ago goes, unless it is the one playing.
+    while (music_.size() > kMixerMusicKept) {
+        auto oldest = music_.end();
+        for (auto it = music_.begin(); it != music_.end(); ++it)
+            if (it->second != playing_ && it->second != m &&
+                (oldest == music_.end() || musicUsed_[it->first] < musicUsed_[oldest->first]))
+                oldest = it;
+        if (oldest == music_.end()) break;
+        Mix_FreeMusic(oldest->second);
+        musicUsed_.erase(oldest->first);
+        music_.erase(oldest);
+    }
+    return m;
 }
 
 Mix_Chunk* MixerAudio::effect(const std::string& fullPath) {
@@ -343,6 +359,19 @@ void MixerAudio::stopAllEffects() {
 void MixerAudio::setEffectsVolume(float volume) {
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
     if (open_) Mix_Volume(-1, mixerVolume(effectsVolume_));
+}
+
+void MixerAudio::unloadEffect(const std::string& fullPath) {
+    const auto it = effects_.find(fullPath);
+    if (it == effects_.end()) return;
+    // A chunk must not be freed while a channel plays it; the voices that held it are free again.
+    for (int channel = 0; channel < voices_.size(); ++channel) {
+        if (Mix_GetChunk(channel) != it->second) continue;
+        Mix_HaltChannel(channel);
+        voices_.release(channel);
+    }
+    Mix_FreeChunk(it->second);
+    effects_.erase(it);
 }
 
 void MixerAudio::unloadAllEffects() {

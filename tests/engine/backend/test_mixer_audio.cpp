@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
+#include <string>
+#include <filesystem>
 #include <fstream>
 
 namespace vk {
@@ -240,6 +243,25 @@ TEST_F(Mixer, EndStopsEverythingAndStartsAfresh) {
     EXPECT_GE(audio_->playEffect(wav_, false), 0) << "later effects start afresh";
     audio_->playMusic(ogg_, true);
     EXPECT_TRUE(audio_->isMusicPlaying());
+}
+
+// Every song played would keep its opened file for the run: past kMixerMusicKept the one asked for
+// longest ago is closed, never the one playing; one closed plays again when asked.
+TEST_F(Mixer, OpenedMusicIsKeptForAFewFilesOnly) {
+    test::ScratchDir dir("mixer-music");
+    std::vector<std::string> songs;
+    for (int i = 0; i < 7; ++i) {
+        songs.push_back(dir.file("song" + std::to_string(i) + ".ogg"));
+        std::filesystem::copy_file(ogg_, songs.back());
+    }
+    audio_->playMusic(songs[0], true);
+    for (size_t i = 1; i < songs.size(); ++i)
+        EXPECT_TRUE(audio_->loadMusic(songs[i])) << i;
+    EXPECT_EQ(audio_->cachedMusic(), kMixerMusicKept);
+    EXPECT_TRUE(audio_->isMusicPlaying()) << "the song playing stays open";
+    audio_->playMusic(songs[1], false);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    EXPECT_EQ(audio_->cachedMusic(), kMixerMusicKept);
 }
 
 TEST_F(Mixer, AMissingSoundLogsOneLineAndPlaysNothing) {
