@@ -11,6 +11,7 @@
 
 #include "NeL/PlayRules.h"
 
+#include "engine/core/audio.h"
 #include "engine/core/audio_offset.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -137,6 +138,7 @@ bool CGamePlay::initPlay() {
     m_ppSel.resize(size_t(m_nSelCnt));
     m_ppEffPath.resize(size_t(m_nSelCnt));
     int longNotes = 0;
+    const vk::Audio::PreloadBatch samples(*game.m_pAudio);
     for (int i = 0; i < m_nSelCnt; ++i) {
         m_ppSel[size_t(i)] = *m_pRecordData->GetSel(i);
         longNotes += m_ppSel[size_t(i)].m_nLength > 1;
@@ -401,4 +403,5 @@ void CGamePlay::gamePlayDestroy() {
     m_pNoteEffSprite.reset();
     vk::SpriteFrameCache::shared().removeAll();
     vk::TextureCache::shared().removeAll();
+    m_pGameMain->m_pAudio->removeUnusedSamples();
 }

@@ -158,6 +158,7 @@ void CGameTitle::gameTitleDestroy() {
     // The next scene is built by now: what it registered stays, as does whatever is still in use.
     vk::SpriteFrameCache::shared().removeUnused();
     vk::TextureCache::shared().removeUnused();
+    m_pGameMain->m_pAudio->removeUnusedSamples();
     vk::log("removed");
 }
 

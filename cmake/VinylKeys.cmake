@@ -3,6 +3,10 @@
 if(VK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The GL drivers stay loaded until the leak check (cmake/sanitizer_keep_loaded.c says why).
+  add_library(vk_sanitizer_keep_loaded OBJECT "${CMAKE_CURRENT_LIST_DIR}/sanitizer_keep_loaded.c")
+  target_compile_options(vk_sanitizer_keep_loaded PRIVATE -fno-sanitize=all)
+  link_libraries(vk_sanitizer_keep_loaded ${CMAKE_DL_LIBS})
 endif()
 
 # vk_warnings(target): the warning set every target of ours builds clean with.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,11 +11,39 @@
 
 namespace vk {
 
+// Why the sound file at fullPath could not be decoded, judged from its first bytes, or "" when it looks
+// whole: a missing file, an .ogg whose first Ogg page is not whole or holds no Vorbis or Opus header, a
+// .wav without its RIFF/WAVE header. Other kinds are not judged. For where nothing decodes the file
+// (headless, no sound device), so that a damaged file is named there too.
+std::string soundFileProblem(const std::string& fullPath);
+
+// Names the sound files a backend cannot load: each file once for the run (a missing sample is asked
+// for at every note that uses it), and those of one batch of preloads (a chart's samples) together,
+// in one line with their count and the first.
+class LoadFailures {
+public:
+    // what: "sound" or "music"; why: the reason, as the decoder or soundFileProblem gives it.
+    void report(const char* what, const std::string& fullPath, const std::string& why);
+    void beginBatch();
+    void endBatch();
+
+private:
+    std::set<std::string> named_;
+    int batches_ = 0;           // open batches (they nest; the outermost one names its failures)
+    size_t held_ = 0;           // failures of the open batch, unnamed yet
+    const char* heldWhat_ = ""; // the first of them: what it is
+    std::string heldDetail_;    // and its path and reason
+};
+
 // What an audio backend does (SDL_mixer on the desktop, a recorder headless). Paths here are full paths.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    // Decodes and keeps the file; false (and one log line naming it) when it cannot be loaded.
+    // Where the backend names the files it cannot load.
+    LoadFailures& loadFailures() { return loadFailures_; }
+
+    // Decodes and keeps the file; false (and one log line naming it, see LoadFailures) when it cannot
+    // be loaded.
     virtual bool loadMusic(const std::string& fullPath) = 0;
     virtual void playMusic(const std::string& fullPath, bool loop) = 0;
     // Plays the file once from `seconds` into it, as a song picked up where it was stopped.
@@ -40,10 +69,15 @@ public:
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0; // 0..1
+    // Stops the file's plays and lets go of its decoded data; nothing for a file not loaded.
+    virtual void unloadEffect(const std::string& fullPath) = 0;
     virtual void unloadAllEffects() = 0;
 
     // Stops music and effects and releases the players and the decoded data.
     virtual void end() = 0;
+
+protected:
+    LoadFailures loadFailures_;
 };
 
 // A dense chart rings several piano notes at once under the UI sounds; 32 voices leave headroom.
@@ -102,6 +136,24 @@ public:
     double musicPositionSeconds() const;
 
     void preloadEffect(std::string_view path);
+    // While one lives, preloads are a scene's samples (a chart's): the files they cannot load are named
+    // together when it ends, in one line (many samples of a chart missing is one fault, not one per
+    // note), and what they decode is let go by removeUnusedSamples once a newer scene has its own.
+    class PreloadBatch {
+    public:
+        explicit PreloadBatch(Audio& audio);
+        ~PreloadBatch();
+        PreloadBatch(const PreloadBatch&) = delete;
+        PreloadBatch& operator=(const PreloadBatch&) = delete;
+
+    private:
+        Audio& audio_;
+        AudioBackend* backend_;
+    };
+    // Lets go of the samples the newest scene did not preload (called as a scene empties the engine's
+    // caches): each song's samples would otherwise stay decoded for the rest of the run. Effects
+    // preloaded outside a batch (the sounds every scene plays) stay.
+    void removeUnusedSamples();
     int playEffect(std::string_view path, bool loop = false);
     void stopEffect(int id);
     void pauseAllEffects();
@@ -116,6 +168,9 @@ public:
 
 private:
     AudioBackend* backend_ = nullptr;
+    int batches_ = 0;                         // PreloadBatch objects alive
+    std::map<std::string, uint64_t> samples_; // full path: the scene that last preloaded it in a batch
+    std::set<std::string> kept_;              // full paths preloaded outside a batch
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
 };

@@ -22,6 +22,15 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// A relative folder is taken from the working folder now, once: what reads the paths later may take
+// a relative one from elsewhere (fontconfig takes configuration files from its own folder).
+std::string absoluteFolder(std::string dir) {
+    if (dir.empty() || dir.front() == '/') return withSlash(std::move(dir));
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+    return withSlash(ec ? std::move(dir) : absolute.lexically_normal().string());
+}
+
 std::string defaultWritableDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return withSlash(xdg) + "vinylkeys/";
@@ -86,16 +95,16 @@ Files& Files::shared() {
 }
 
 void Files::setResourceRoot(std::string dir) {
-    resourceRoot_ = withSlash(std::move(dir));
+    resourceRoot_ = absoluteFolder(std::move(dir));
 }
 
 void Files::setWritableDir(std::string dir) {
-    writableDir_ = withSlash(std::move(dir));
+    writableDir_ = absoluteFolder(std::move(dir));
     writableReady_ = false;
 }
 
 const std::string& Files::writableDir() {
-    if (writableDir_.empty()) writableDir_ = defaultWritableDir();
+    if (writableDir_.empty()) writableDir_ = absoluteFolder(defaultWritableDir());
     if (!writableReady_) {
         std::error_code ec;
         std::filesystem::create_directories(writableDir_, ec);
@@ -159,7 +168,8 @@ bool Files::writeAtomic(const std::string& path, std::span<const unsigned char> 
     const std::string temp = tempPathFor(path);
     const auto fail = [&](const char* step, int error) {
         ::unlink(temp.c_str());
-        log("cannot save %s (%s: %s); the previous file is kept", path.c_str(), step, std::strerror(error));
+        logRepeating("cannot save %s (%s: %s); the previous file is kept", path.c_str(), step,
+                     std::strerror(error));
         return false;
     };
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

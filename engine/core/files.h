@@ -16,12 +16,14 @@ class Files {
 public:
     static Files& shared();
 
-    // The folder resources are read from; a trailing '/' is added when missing.
+    // The folder resources are read from; a trailing '/' is added when missing, and a relative folder is
+    // made absolute from the working folder.
     void setResourceRoot(std::string dir);
     const std::string& resourceRoot() const { return resourceRoot_; }
 
-    // The player's writable folder, always ending in '/'. Defaults to $XDG_DATA_HOME/vinylkeys/
-    // (or ~/.local/share/vinylkeys/) and is created, with its parents, on first use.
+    // The player's writable folder, always ending in '/' and made absolute as the resource root is. Defaults
+    // to $XDG_DATA_HOME/vinylkeys/ (or ~/.local/share/vinylkeys/) and is created, with its parents, on first
+    // use.
     void setWritableDir(std::string dir);
     const std::string& writableDir();
 
@@ -43,7 +45,8 @@ public:
 
     // Replaces the file at path with bytes, whole or not at all: they go to a temporary beside it
     // (tempPathFor), reach the disk, and the temporary is renamed over path. On failure the previous
-    // file is left as it was, the temporary is removed and one line is logged; answers false. A write of
+    // file is left as it was, the temporary is removed and one line is logged (logRepeating: a failure that
+    // comes back every frame is not logged every frame); answers false. A write of
     // the same path put off to the frame's end is dropped, as this one is newer.
     static bool writeAtomic(const std::string& path, std::span<const unsigned char> bytes);
     static bool writeAtomic(const std::string& path, std::string_view bytes) {

@@ -1,8 +1,11 @@
 // The engine's log: formats into one line and hands it to the sink, or to stderr.
 #include "engine/core/log.h"
 
+#include "engine/core/clock.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace vk {
@@ -10,6 +13,24 @@ namespace {
 LogSink& sink() {
     static LogSink s;
     return s;
+}
+
+void emit(const char* line) {
+    if (sink()) {
+        sink()(line);
+    } else {
+        std::fprintf(stderr, "vk: %s\n", line);
+    }
+}
+
+struct Repeats {
+    int64_t loggedMicros = 0; // when the cause's line was last logged
+    unsigned heldBack = 0;    // times it came since, unlogged
+};
+
+std::map<std::string, Repeats, std::less<>>& repeats() {
+    static std::map<std::string, Repeats, std::less<>> byLine;
+    return byLine;
 }
 } // namespace
 
@@ -19,11 +40,36 @@ void log(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (sink()) {
-        sink()(buffer);
-    } else {
-        std::fprintf(stderr, "vk: %s\n", buffer);
+    emit(buffer);
+}
+
+void logRepeating(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    const int64_t now = nowMicros();
+    auto& seen = repeats();
+    auto it = seen.find(std::string_view(buffer));
+    if (it == seen.end()) {
+        if (seen.size() >= kRepeatCausesMax) seen.clear();
+        seen.emplace(buffer, Repeats{now, 0});
+        emit(buffer);
+        return;
     }
+    Repeats& r = it->second;
+    // A clock that went back (a new virtual clock) counts as time passed.
+    if (now >= r.loggedMicros && now - r.loggedMicros < kRepeatIntervalMicros) {
+        ++r.heldBack;
+        return;
+    }
+    if (r.heldBack > 0) {
+        log("%s (and %u more times since it was last logged)", buffer, r.heldBack);
+    } else {
+        emit(buffer);
+    }
+    r = Repeats{now, 0};
 }
 
 std::string forLog(std::string_view text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,15 @@ namespace vk {
 
 // Writes one formatted line ("vk: " prefix on stderr). Thread-compatible, main thread only.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Logs a failure that can come back every frame (a save on a full disk while a knob is dragged) without
+// flooding the log: the first line of each cause at once, then the same line at most once a
+// kRepeatIntervalMicros of the engine's clock, saying how often it came meanwhile. The cause is the
+// line's text, so a different file or reason is a new cause and logged at once.
+void logRepeating(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline constexpr int64_t kRepeatIntervalMicros = 60'000'000;
+// The causes remembered at once; past it they are forgotten, and each is logged again when it comes back.
+inline constexpr std::size_t kRepeatCausesMax = 64;
 
 // Enough of an outside text (a name from a file, a word from a script) to recognise it in a log line;
 // the rest is cut.

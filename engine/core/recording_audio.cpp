@@ -41,19 +41,31 @@ AudioCall RecordingAudio::call(const char* name, const std::string& path) const 
 }
 
 void RecordingAudio::record(AudioCall c) {
-    calls_.push_back(std::move(c));
-    if (onCall_) onCall_(calls_.back());
+    if (stream_) std::fprintf(stream_, "%s\n", c.line().c_str());
+    if (onCall_) onCall_(c);
+    if (keepCalls_) calls_.push_back(std::move(c));
 }
 
-bool RecordingAudio::available(const std::string& fullPath) {
-    if (effects_.count(fullPath) || Files::shared().exists(fullPath)) return true;
-    if (missing_.insert(fullPath).second) log("missing sound %s: playing nothing", fullPath.c_str());
+bool RecordingAudio::available(const std::string& fullPath, const char* what) {
+    if (effects_.count(fullPath) || present_.count(fullPath)) return true;
+    std::string why;
+    if (checkSounds_) {
+        // Judged once: reading a file's first page at every note would be the cost a preload avoids.
+        if (missing_.count(fullPath)) return false;
+        why = soundFileProblem(fullPath);
+        if (why.empty()) present_.insert(fullPath);
+    } else if (!Files::shared().exists(fullPath)) {
+        why = "no such file";
+    }
+    if (why.empty()) return true;
+    missing_.insert(fullPath);
+    loadFailures_.report(what, fullPath, why);
     return false;
 }
 
 bool RecordingAudio::loadMusic(const std::string& fullPath) {
     AudioCall c = call("loadMusic", fullPath);
-    c.ok = available(fullPath);
+    c.ok = available(fullPath, "music");
     record(c);
     return c.ok;
 }
@@ -70,7 +82,7 @@ void RecordingAudio::playMusicAt(const std::string& fullPath, bool loop, double 
     AudioCall c = call("playMusic", fullPath);
     c.loop = loop;
     c.from = seconds;
-    c.ok = available(fullPath);
+    c.ok = available(fullPath, "music");
     musicPlaying_ = c.ok;
     musicPaused_ = false;
     musicStartMicros_ = c.micros - int64_t(seconds * 1e6);
@@ -114,7 +126,7 @@ void RecordingAudio::setMusicVolume(float volume) {
 
 bool RecordingAudio::loadEffect(const std::string& fullPath) {
     AudioCall c = call("loadEffect", fullPath);
-    c.ok = available(fullPath);
+    c.ok = available(fullPath, "sound");
     if (c.ok) effects_.insert(fullPath);
     record(c);
     return c.ok;
@@ -123,7 +135,7 @@ bool RecordingAudio::loadEffect(const std::string& fullPath) {
 int RecordingAudio::playEffect(const std::string& fullPath, bool loop) {
     AudioCall c = call("playEffect", fullPath);
     c.loop = loop;
-    c.ok = available(fullPath);
+    c.ok = available(fullPath, "sound");
     // Playing an effect that was not preloaded decodes it on the spot.
     if (c.ok && effects_.insert(fullPath).second) lateDecodes_.note(fullPath);
     c.id = c.ok ? voices_.start(voices_.freeOrOldest()) : -1;
@@ -159,6 +171,11 @@ void RecordingAudio::setEffectsVolume(float volume) {
     AudioCall c = call("setEffectsVolume");
     c.volume = volume;
     record(std::move(c));
+}
+
+void RecordingAudio::unloadEffect(const std::string& fullPath) {
+    if (effects_.erase(fullPath) == 0) return;
+    record(call("unloadEffect", fullPath));
 }
 
 void RecordingAudio::unloadAllEffects() {

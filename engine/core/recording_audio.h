@@ -5,6 +5,7 @@
 #include "engine/core/audio.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -50,8 +51,20 @@ public:
     void resumeAllEffects() override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
+    // Forgets the decoded file: a later play of it decodes it again. Its plays go on (the recorder
+    // cannot tell one play's sound from another's).
+    void unloadEffect(const std::string& fullPath) override;
     void unloadAllEffects() override;
     void end() override;
+
+    // On: a file is also judged by its first bytes (soundFileProblem), as a decoder would refuse it, and
+    // one that fails is named and counts as missing. Off (tests' stand-in files): existence is enough.
+    void setCheckSounds(bool on) { checkSounds_ = on; }
+
+    // Where each call's line() goes as it is made (null: nowhere), and whether calls() keeps them. A long
+    // run keeps nothing: a call held for the run's end is memory that grows with every note.
+    void setStream(std::FILE* stream) { stream_ = stream; }
+    void setKeepCalls(bool on) { keepCalls_ = on; }
 
     // Called with every call as it is recorded (the headless program streams its audio log so).
     void setOnCall(std::function<void(const AudioCall&)> fn) { onCall_ = std::move(fn); }
@@ -77,13 +90,17 @@ private:
     AudioCall call(const char* name, const std::string& path = {}) const; // stamped with the clock
     void playMusicAt(const std::string& fullPath, bool loop, double seconds);
     void record(AudioCall call);
-    // Whether the file exists; a missing one is logged once per path.
-    bool available(const std::string& fullPath);
+    // Whether the file is there (and, checking, looks whole); one that is not is named once per path.
+    bool available(const std::string& fullPath, const char* what);
 
     std::vector<AudioCall> calls_;
     std::function<void(const AudioCall&)> onCall_;
     std::set<std::string> effects_;
-    std::set<std::string> missing_;
+    std::set<std::string> present_; // checking: files judged whole
+    std::set<std::string> missing_; // files not there (checking: or not whole)
+    bool checkSounds_ = false;
+    std::FILE* stream_ = nullptr;
+    bool keepCalls_ = true;
     std::string music_;
     bool musicPlaying_ = false, musicPaused_ = false, effectsPaused_ = false;
     float musicVolume_ = 1, effectsVolume_ = 1;

@@ -9,6 +9,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    vk::keepLargeBlocksApart();
     return vk::runProgram(argc, argv, vk::OptionsApplicationFactory([](const vk::ProgramOptions& options) {
                               if (options.playSongNumber >= 0)
                                   PlayStart::Request(options.playSongNumber,

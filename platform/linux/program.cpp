@@ -25,6 +25,7 @@
 #include "NeL/NeL.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -387,11 +388,17 @@ bool findCatalogueSong(const std::string& name, int& song, std::string& error) {
             song = i;
             return true;
         }
-        names += (names.empty() ? "" : ", ") + folder;
+        names += (names.empty() ? "" : ", ") + forLog(folder);
     }
-    error = "unknown song '" + name + "' for --play (" +
+    error = "unknown song '" + forLog(name) + "' for --play (" +
             (names.empty() ? std::string("the catalogue lists no songs") : "songs: " + names) + ")";
     return false;
+}
+
+void keepLargeBlocksApart() {
+    // glibc's default: where its limit for blocks of their own starts, before it moves.
+    constexpr int kLargeBlockBytes = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }
 
 std::string defaultResourcesDir() {

@@ -72,6 +72,12 @@ using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
 // A factory that sees the checked options (a game reads its play request from them).
 using OptionsApplicationFactory = std::function<std::unique_ptr<Application>(const ProgramOptions&)>;
 
+// Makes the C library give every large block (a decoded sound, an image) its own mapping, returned to
+// the system when freed. By default the limit for that rises with the first large block freed, and a
+// long run then keeps each scene's decoded sounds in a heap it cannot give back: the process grows by
+// tens of megabytes over hours of play with nothing leaked. The program's main calls it first.
+void keepLargeBlocksApart();
+
 // The whole program: options, backend, frames. Help goes to out, messages to err; returns the exit status.
 int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
                std::ostream& err);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace vk::test {
@@ -209,6 +210,123 @@ TEST_F(AudioTest, AnEffectPlayedBeforeItsPreloadIsLoggedOnce) {
         EXPECT_GT(Audio::shared().playEffect("sound/late.ogg"), 0);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.count(full("sound/late.ogg")), 1u);
+}
+
+// A chart whose samples are missing is one fault: its preloads name them in one line, with how many
+// and the first; later plays of them, and a second preload, add nothing.
+TEST_F(AudioTest, APreloadBatchNamesItsFailuresInOneLine) {
+    testing::LogCapture log;
+    {
+        const Audio::PreloadBatch batch(Audio::shared());
+        for (int key = 60; key < 77; ++key)
+            for (int twice = 0; twice < 2; ++twice)
+                Audio::shared().preloadEffect("piano/" + std::to_string(key) + ".ogg");
+        Audio::shared().preloadEffect("sound/button.ogg");
+        EXPECT_TRUE(log.lines().empty()) << "named when the batch ends";
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("17 sounds, the first " + full("piano/60.ogg") + ": no such file"),
+              std::string::npos)
+        << log.lines()[0];
+    for (int key = 60; key < 77; ++key)
+        EXPECT_EQ(Audio::shared().playEffect("piano/" + std::to_string(key) + ".ogg"), -1);
+    {
+        const Audio::PreloadBatch batch(Audio::shared());
+        Audio::shared().preloadEffect("piano/61.ogg");
+        Audio::shared().preloadEffect("piano/99.ogg");
+    }
+    ASSERT_EQ(log.lines().size(), 2u) << "a batch with one failure names it as a single load does";
+    EXPECT_EQ(log.lines()[1],
+              "cannot load sound " + full("piano/99.ogg") + ": no such file; it plays nothing");
+}
+
+// Samples preloaded in a batch belong to the scene that preloaded them: once a newer scene is made they
+// go when removeUnusedSamples is called, unless that scene preloaded them again (a retry of the same
+// chart). Effects preloaded outside a batch stay.
+TEST_F(AudioTest, SamplesGoOnceANewerSceneDoesNotPreloadThem) {
+    for (const char* name : {"sound/a.ogg", "sound/b.ogg", "sound/c.ogg"})
+        std::ofstream(root / name) << "stand-in";
+    Audio& a = Audio::shared();
+    const auto unloaded = [&] {
+        std::vector<std::string> paths;
+        for (const AudioCall& c : audio().callsNamed("unloadEffect"))
+            paths.push_back(c.path);
+        return paths;
+    };
+    a.preloadEffect("sound/button.ogg");
+    Scene::create();
+    {
+        const Audio::PreloadBatch batch(a);
+        a.preloadEffect("sound/a.ogg");
+        a.preloadEffect("sound/b.ogg");
+        a.preloadEffect("sound/button.ogg");
+    }
+    a.removeUnusedSamples();
+    EXPECT_TRUE(unloaded().empty()) << "the newest scene's own samples stay";
+    Scene::create(); // a retry: the same chart's samples, and one more
+    {
+        const Audio::PreloadBatch batch(a);
+        a.preloadEffect("sound/b.ogg");
+        a.preloadEffect("sound/c.ogg");
+    }
+    a.removeUnusedSamples();
+    EXPECT_EQ(unloaded(), std::vector<std::string>{full("sound/a.ogg")});
+    Scene::create(); // a menu
+    a.removeUnusedSamples();
+    EXPECT_EQ(unloaded(),
+              (std::vector<std::string>{full("sound/a.ogg"), full("sound/b.ogg"), full("sound/c.ogg")}));
+    EXPECT_EQ(audio().decodedEffects(), 1u) << "the button's sound is not a sample";
+}
+
+// Where nothing decodes the sounds, their first bytes are judged: a damaged Ogg file is named.
+TEST_F(AudioTest, SoundFilesAreJudgedByTheirFirstBytes) {
+    const std::string beep = std::string(VK_TEST_DATA_DIR) + "/engine/backend/beep.ogg";
+    std::ifstream in(beep, std::ios::binary);
+    const std::string ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ogg.size(), 100u);
+    std::string flipped = ogg;
+    flipped[40] = char(flipped[40] ^ 0x10);
+    std::string notBos = ogg;
+    notBos[5] = 0;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* problem; // "" when whole
+    } cases[] = {
+        {"whole.ogg", ogg, ""},
+        {"UPPER.OGG", ogg, ""},
+        {"noise.ogg", "\x12\x34 random bytes, no stream", "not an Ogg stream"},
+        {"empty.ogg", "", "not an Ogg stream"},
+        {"cut.ogg", ogg.substr(0, 40), "cut short"},
+        {"flipped.ogg", flipped, "checksum"},
+        {"middle.ogg", notBos, "not the start"},
+        {"whole.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), ""},
+        {"noise.wav", "RIFX....WAVE", "RIFF/WAVE"},
+        {"other.mp3", "anything", ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = root / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const std::string problem = soundFileProblem(file.string());
+        if (*c.problem == 0) {
+            EXPECT_EQ(problem, "") << c.name;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+        }
+    }
+    EXPECT_EQ(soundFileProblem((root / "gone.ogg").string()), "no such file");
+
+    // The headless recorder checks so; a file that fails plays nothing, and is named once.
+    audio().setCheckSounds(true);
+    testing::LogCapture log;
+    Audio::shared().preloadEffect("whole.ogg");
+    Audio::shared().preloadEffect("flipped.ogg");
+    EXPECT_EQ(Audio::shared().playEffect("flipped.ogg"), -1);
+    EXPECT_GT(Audio::shared().playEffect("whole.ogg"), 0);
+    Audio::shared().preloadMusic("noise.ogg");
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("sound " + full("flipped.ogg")), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find("music " + full("noise.ogg")), std::string::npos) << log.lines()[1];
 }
 
 TEST_F(AudioTest, EachEffectIsDecodedOnceHoweverOftenItIsLoaded) {

@@ -179,6 +179,59 @@ TEST_F(FilesTest, WriteNewTakesTheFirstFreeNameAndNeverReplaces) {
     EXPECT_EQ(names(), before);
 }
 
+// Relative folders are made absolute at once, from the working folder of that moment.
+TEST_F(FilesTest, RelativeFoldersAreTakenFromTheWorkingFolder) {
+    Files& files = Files::shared();
+    const std::string root = files.resourceRoot();
+    const fs::path working = fs::current_path();
+    fs::current_path(dir);
+    files.setResourceRoot("res/./art");
+    files.setWritableDir("data");
+    const std::string writable = files.writableDir();
+    fs::current_path(working);
+    EXPECT_EQ(files.resourceRoot(), (dir / "res/art/").string());
+    EXPECT_EQ(writable, (dir / "data/").string());
+    EXPECT_TRUE(fs::is_directory(dir / "data"));
+    files.setResourceRoot("/abs/root");
+    EXPECT_EQ(files.resourceRoot(), "/abs/root/");
+    files.setResourceRoot(root);
+    files.setWritableDir("");
+}
+
+// A save that fails on every frame (a knob dragged while the save cannot be made) logs its cause once,
+// then at most once a minute of the engine's clock with how often it came meanwhile; another file's
+// failure is another cause, logged at once.
+TEST_F(FilesTest, ASaveFailingEveryFrameIsLoggedOnceAMinute) {
+    testing::TestEngine engine;
+    const auto blocked = [&](const std::string& name) {
+        const std::string record = path(name);
+        fs::create_directories(Files::tempPathFor(record) + "/in-use"); // every write fails the same way
+        return record;
+    };
+    const std::string record = blocked("record.dat"), settings = blocked("settings.ini");
+    const Bytes bytes = {1, 2, 3};
+    const auto drag = [&](const std::string& file, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Files::shared().writeAtFrameEnd(file, bytes);
+            engine.frames(1);
+        }
+    };
+    drag(record, 322);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("cannot save " + record), 1u);
+    drag(settings, 1);
+    EXPECT_EQ(log.count("cannot save " + settings), 1u) << "a new cause is logged at once";
+
+    engine.backend().advance(60.0 - 322 / 60.0 - 2 / 60.0);
+    drag(record, 1);
+    EXPECT_EQ(log.count("cannot save " + record), 1u) << "not yet a minute";
+    engine.backend().advance(1.0);
+    drag(record, 2);
+    ASSERT_EQ(log.count("cannot save " + record), 2u);
+    EXPECT_EQ(log.count("and 322 more times"), 1u) << log.lines().back();
+    EXPECT_EQ(log.lines().size(), 3u);
+}
+
 // Writes put off to the frame's end: the frame's last bytes land once, as the director ends the frame; a
 // direct write in between is newer and takes their place.
 TEST_F(FilesTest, FrameEndWritesLandAsTheFrameEndsWithTheLastBytes) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,6 +138,27 @@ TEST(PlaySamples, EachEventsSampleIsPreloadedAndAPauseSilencesIt) {
     p.gamePlayEffect(2);
     p.gamePlayEffect(99);
     EXPECT_EQ(w.effects("Piano_064_E5.ogg"), 1u);
+}
+
+// A play's samples are let go once the scenes after it empty the engine's caches: a long run holds no
+// song's samples but those of the play it is in. The other effects stay.
+TEST(PlaySamples, AreLetGoOnceTheScenesAfterThePlayEmptyTheCaches) {
+    PlayWorld w;
+    CGamePlay& p = w.play("taps", 1, true);
+    ASSERT_TRUE(w.untilPlaying());
+    const size_t decoded = w.world.engine.audio().decodedEffects();
+    ASSERT_TRUE(w.until([&] { return p.m_bOverDone != 0; }));
+    w.frames(30);
+    ASSERT_EQ(w.game->m_nState, CGameMain::kStateSelect);
+    w.game->changeState(CGameMain::kStateTitle);
+    w.frames(30);
+    std::vector<std::string> unloaded;
+    for (const vk::AudioCall& call : w.world.audio("unloadEffect"))
+        unloaded.push_back(call.path.substr(call.path.rfind('/') + 1));
+    std::sort(unloaded.begin(), unloaded.end());
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"Piano_060_C5.ogg", "Piano_062_D5.ogg", "Piano_064_E5.ogg",
+                                                  "Piano_065_F5.ogg"}));
+    EXPECT_LE(w.world.engine.audio().decodedEffects(), decoded - 4);
 }
 
 // Every counter, flag, queue and hold table starts empty, whatever memory the scene was made in.

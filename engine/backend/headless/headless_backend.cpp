@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace vk {
 
@@ -34,16 +35,20 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const HeadlessOptions& 
     }
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_);
     b->renderer_->setReadBack(true); // only captured frames are drawn, and each is saved
+    // Nothing decodes the sounds here: their first bytes are checked instead, so a damaged one is named.
+    b->audio_.setCheckSounds(true);
     if (!options.audioLogFile.empty()) {
-        // Tried now, so a path that cannot be written fails before the run rather than after it.
-        std::FILE* f = std::fopen(options.audioLogFile.c_str(), "w");
-        if (!f) {
+        // Opened now, so a path that cannot be written fails before the run rather than after it.
+        b->audioLog_ = std::fopen(options.audioLogFile.c_str(), "w");
+        if (!b->audioLog_) {
             error = "cannot write the audio log " + options.audioLogFile + ": " + std::strerror(errno);
             return nullptr;
         }
-        std::fclose(f);
         b->audioLogFile_ = options.audioLogFile;
     }
+    // Each call is written as it is made, and none is kept: a long run would hold every note's.
+    b->audio_.setStream(b->audioLog_);
+    b->audio_.setKeepCalls(false);
     b->shots_ = ShotSchedule(options.shotTimesMicros, options.shotsDir);
     b->script_ = options.script;
     // Each event on the first frame at or after its time; events of one frame in file order.
@@ -54,6 +59,7 @@ std::unique_ptr<HeadlessBackend> HeadlessBackend::create(const HeadlessOptions& 
 }
 
 HeadlessBackend::~HeadlessBackend() {
+    if (audioLog_) std::fclose(audioLog_);
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -100,7 +106,11 @@ void HeadlessBackend::frameDrawn() {
 }
 
 bool HeadlessBackend::finish(std::string& error) {
-    if (audioLogFile_.empty() || audio_.writeLog(audioLogFile_)) return true;
+    if (!audioLog_) return true;
+    audio_.setStream(nullptr);
+    const bool written = !std::ferror(audioLog_);
+    const bool closed = std::fclose(std::exchange(audioLog_, nullptr)) == 0;
+    if (written && closed) return true;
     error = "cannot write the audio log " + audioLogFile_;
     return false;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/recording_audio.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ public:
     HostCalls& host() { return host_; }
     SdlRenderer& sdlRenderer() { return *renderer_; }
     RecordingAudio& recordingAudio() { return audio_; }
-    // Writes the audio log (when one was asked for); false, with the reason in error, when it cannot.
+    // Closes the audio log (when one was asked for); false, with the reason in error, when it could not
+    // be written whole.
     bool finish(std::string& error);
     // Virtual time since the run started, and frames stepped so far.
     int64_t elapsedMicros() const;
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     RecordingAudio audio_;
     std::string audioLogFile_;
+    std::FILE* audioLog_ = nullptr; // open from create() to finish()
     HostCalls host_;
     ShotSchedule shots_;
     std::vector<ScriptEvent> script_; // in delivery order

@@ -20,16 +20,16 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// The music or the effect of a path from its cache, opened on first use; a file that fails is logged
+// The music or the effect of a path from its cache, opened on first use; a file that fails is named
 // once and then answered with null without trying again.
 template <class T, class Open>
-T* cachedOrOpen(std::map<std::string, T*>& cache, std::set<std::string>& missing, const std::string& fullPath,
-                const char* what, Open open) {
+T* cachedOrOpen(std::map<std::string, T*>& cache, std::set<std::string>& missing, LoadFailures& failures,
+                const std::string& fullPath, const char* what, Open open) {
     if (auto it = cache.find(fullPath); it != cache.end()) return it->second;
     if (missing.count(fullPath)) return nullptr;
     T* opened = open(fullPath.c_str());
     if (!opened) {
-        log("cannot load %s %s: %s", what, fullPath.c_str(), Mix_GetError());
+        failures.report(what, fullPath, Mix_GetError());
         missing.insert(fullPath);
         return nullptr;
     }
@@ -214,6 +214,7 @@ void MixerAudio::releaseMusic() {
     for (auto& [path, m] : music_)
         Mix_FreeMusic(m);
     music_.clear();
+    musicUsed_.clear();
     playing_ = nullptr;
 }
 
@@ -230,17 +231,39 @@ void MixerAudio::releaseAll() {
 
 Mix_Music* MixerAudio::music(const std::string& fullPath) {
     if (!open_) return nullptr;
-    return cachedOrOpen(music_, missingMusic_, fullPath, "music",
-                        [](const char* path) { return Mix_LoadMUS(path); });
+    Mix_Music* m = cachedOrOpen(music_, missingMusic_, loadFailures_, fullPath, "music",
+                                [](const char* path) { return Mix_LoadMUS(path); });
+    if (!m) return nullptr;
+    musicUsed_[fullPath] = ++musicAsks_;
+    // Past the limit the music asked for longest ago goes, unless it is the one playing.
+    while (music_.size() > kMixerMusicKept) {
+        auto oldest = music_.end();
+        for (auto it = music_.begin(); it != music_.end(); ++it)
+            if (it->second != playing_ && it->second != m &&
+                (oldest == music_.end() || musicUsed_[it->first] < musicUsed_[oldest->first]))
+                oldest = it;
+        if (oldest == music_.end()) break;
+        Mix_FreeMusic(oldest->second);
+        musicUsed_.erase(oldest->first);
+        music_.erase(oldest);
+    }
+    return m;
 }
 
 Mix_Chunk* MixerAudio::effect(const std::string& fullPath) {
     if (!open_) return nullptr;
-    return cachedOrOpen(effects_, missingEffects_, fullPath, "sound",
+    return cachedOrOpen(effects_, missingEffects_, loadFailures_, fullPath, "sound",
                         [](const char* path) { return Mix_LoadWAV(path); });
 }
 
+void MixerAudio::checkWithoutDevice(const std::string& fullPath, const char* what) {
+    if (open_ || !checkedWithoutDevice_.insert(fullPath).second) return;
+    if (const std::string why = soundFileProblem(fullPath); !why.empty())
+        loadFailures_.report(what, fullPath, why);
+}
+
 bool MixerAudio::loadMusic(const std::string& fullPath) {
+    checkWithoutDevice(fullPath, "music");
     return music(fullPath) != nullptr;
 }
 
@@ -293,6 +316,7 @@ double MixerAudio::musicPositionSeconds() const {
 }
 
 bool MixerAudio::loadEffect(const std::string& fullPath) {
+    checkWithoutDevice(fullPath, "sound");
     return effect(fullPath) != nullptr;
 }
 
@@ -342,6 +366,19 @@ void MixerAudio::stopAllEffects() {
 void MixerAudio::setEffectsVolume(float volume) {
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
     if (open_) Mix_Volume(-1, mixerVolume(effectsVolume_));
+}
+
+void MixerAudio::unloadEffect(const std::string& fullPath) {
+    const auto it = effects_.find(fullPath);
+    if (it == effects_.end()) return;
+    // A chunk must not be freed while a channel plays it; the voices that held it are free again.
+    for (int channel = 0; channel < voices_.size(); ++channel) {
+        if (Mix_GetChunk(channel) != it->second) continue;
+        Mix_HaltChannel(channel);
+        voices_.release(channel);
+    }
+    Mix_FreeChunk(it->second);
+    effects_.erase(it);
 }
 
 void MixerAudio::unloadAllEffects() {

@@ -24,6 +24,10 @@ inline constexpr int kMixerBufferSamples = 256;
 inline constexpr int kMixerFallbackBufferSamples = 512;
 // One mixer channel per effect voice.
 inline constexpr int kMixerChannels = kEffectVoices;
+// Opened music files kept for playing again: the menus' two and a song's with room to spare. Each holds
+// a decoder's state (some 200 KB for an Ogg file), and every song played would add one for the rest of
+// the run.
+inline constexpr size_t kMixerMusicKept = 4;
 
 // Tells from the moments the device asks for sound whether it has run dry. The device plays at its
 // rate from its first request on; whenever more time has passed than the sound handed to it lasts,
@@ -94,6 +98,7 @@ public:
     void resumeAllEffects() override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
+    void unloadEffect(const std::string& fullPath) override;
     void unloadAllEffects() override;
 
     void end() override;
@@ -107,6 +112,8 @@ private:
     static void afterMix(void* self, uint8_t* stream, int len); // on the audio thread
     Mix_Chunk* effect(const std::string& fullPath);
     Mix_Music* music(const std::string& fullPath);
+    // Without a device nothing decodes a preloaded file: its first bytes are judged instead, once.
+    void checkWithoutDevice(const std::string& fullPath, const char* what);
     void releaseMusic();
     void releaseAll();
 
@@ -114,8 +121,11 @@ private:
     bool audioStarted_ = false; // SDL's audio subsystem, ours to stop
     std::map<std::string, Mix_Chunk*> effects_;
     std::map<std::string, Mix_Music*> music_;
+    std::map<std::string, uint64_t> musicUsed_; // when each was last asked for, counted in asks
+    uint64_t musicAsks_ = 0;
     // Files that failed, logged once: a missing sample is asked for at every note that uses it.
     std::set<std::string> missingMusic_, missingEffects_;
+    std::set<std::string> checkedWithoutDevice_;
     LateDecodes lateDecodes_;
     float musicVolume_ = 1.0f, effectsVolume_ = 1.0f;
     Mix_Music* playing_ = nullptr; // the music last started, for its position

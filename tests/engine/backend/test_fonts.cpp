@@ -72,9 +72,21 @@ TEST(FontMatch, TheGameAliasesSendAFamilyToTheFaceTheyPrefer) {
     }
     if (target.empty()) GTEST_SKIP() << "this machine has a single font family";
     writeAliases(dir, aliasFile(family, target));
-    const ResourceRoot root(dir.path().string());
-    EXPECT_EQ(matchFontFamily(family).file, targetFile) << "aliased to " << target;
-    EXPECT_EQ(matchFontFamily("Another Unknown Family").file, fallback) << "only the aliased family moves";
+    // A relative folder (--resources from the build folder) too: fontconfig takes a relative name of a
+    // configuration file from its own folder, not the working one.
+    const std::filesystem::path working = std::filesystem::current_path();
+    for (const bool relative : {false, true}) {
+        if (relative) std::filesystem::current_path(dir.path().parent_path());
+        test::LogCapture log;
+        {
+            const ResourceRoot root(relative ? dir.path().filename().string() : dir.path().string());
+            EXPECT_EQ(matchFontFamily(family).file, targetFile) << "aliased to " << target;
+            EXPECT_EQ(matchFontFamily("Another Unknown Family").file, fallback)
+                << "only the aliased family moves";
+        }
+        std::filesystem::current_path(working);
+        EXPECT_TRUE(log.lines().empty()) << (relative ? "relative: " : "") << log.lines().front();
+    }
 }
 
 TEST(FontMatch, ADamagedAliasFileIsNamedOnceAndFontsStillMatch) {

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
+#include <string>
+#include <filesystem>
+#include <fstream>
 
 namespace vk {
 namespace {
@@ -246,6 +250,25 @@ TEST_F(Mixer, EndStopsEverythingAndStartsAfresh) {
     EXPECT_TRUE(audio_->isMusicPlaying());
 }
 
+// Every song played would keep its opened file for the run: past kMixerMusicKept the one asked for
+// longest ago is closed, never the one playing; one closed plays again when asked.
+TEST_F(Mixer, OpenedMusicIsKeptForAFewFilesOnly) {
+    test::ScratchDir dir("mixer-music");
+    std::vector<std::string> songs;
+    for (int i = 0; i < 7; ++i) {
+        songs.push_back(dir.file("song" + std::to_string(i) + ".ogg"));
+        std::filesystem::copy_file(ogg_, songs.back());
+    }
+    audio_->playMusic(songs[0], true);
+    for (size_t i = 1; i < songs.size(); ++i)
+        EXPECT_TRUE(audio_->loadMusic(songs[i])) << i;
+    EXPECT_EQ(audio_->cachedMusic(), kMixerMusicKept);
+    EXPECT_TRUE(audio_->isMusicPlaying()) << "the song playing stays open";
+    audio_->playMusic(songs[1], false);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    EXPECT_EQ(audio_->cachedMusic(), kMixerMusicKept);
+}
+
 TEST_F(Mixer, AMissingSoundLogsOneLineAndPlaysNothing) {
     test::LogCapture log;
     const std::string missing = test::fixture("no-such.ogg");
@@ -277,6 +300,15 @@ TEST(MixerWithoutDevice, IsSilentAndSaysSoOnce) {
         EXPECT_EQ(audio.musicPositionSeconds(), 0);
         audio.end();
         EXPECT_EQ(log.lines().size(), 1u);
+        // Nothing decodes a preload here, so its first bytes are judged: a damaged file is named, once.
+        test::ScratchDir dir("mixer-no-device");
+        const std::string damaged = dir.file("damaged.ogg");
+        std::ofstream(damaged, std::ios::binary) << "OggS and then noise";
+        EXPECT_FALSE(audio.loadEffect(damaged));
+        EXPECT_FALSE(audio.loadEffect(damaged));
+        EXPECT_FALSE(audio.loadMusic(test::fixture("beep.ogg")));
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_NE(log.lines()[1].find(damaged), std::string::npos) << log.lines()[1];
     }
     if (saved) {
         setenv("SDL_AUDIODRIVER", previous.c_str(), 1);

@@ -7,6 +7,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
+#include "engine/core/log.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,20 @@ TEST(PlayOptions, AnUnknownSongNamesTheSongsThereAre) {
     EXPECT_NE(r.err.find("songs: short, record_list_name_long"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(", gap)"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+    // The name is echoed escaped and cut, as the log shows outside text: one line, of a readable length.
+    const struct {
+        std::string name, shown;
+    } hostile[] = {{"fur\nelise\x1b[2J", "unknown song 'fur?elise?[2J'"},
+                   {std::string(100'000, 'x'), "unknown song '" + std::string(kLogTextMax, 'x') + "...'"}};
+    for (const auto& c : hostile) {
+        const PlayRun bad = runWith(
+            {"--headless", "--frames", "1", "--resources", catalogueFixture(), "--play", c.name}, plain());
+        EXPECT_EQ(bad.status, kExitUsage);
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err.substr(0, 200);
+        EXPECT_NE(bad.err.find(c.shown), std::string::npos) << bad.err.substr(0, 200);
+        EXPECT_LT(bad.err.size(), 300u);
+    }
 
     test::ScratchDir empty("no-catalogue");
     const PlayRun bare =
