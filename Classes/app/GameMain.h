@@ -104,7 +104,7 @@ public:
     void gameResume();
     // 1 title, 2 song select, 3 play: pauses the music and replaces the running scene with a fade.
     void changeState(int state);
-    // A new scene for a main state, or null when that state has no scene (yet).
+    // A new scene for a main state, or null for any other state.
     static vk::Scene* newStateScene(int state);
 
     // ---- save record ----

@@ -1,7 +1,8 @@
 // Scene switching and the background handling, through the registrations of the main scenes
-// (SceneFactory.h tells how a scene registers).
+// (GameMainScenes.h tells how a scene registers).
+#include "app/GameMainScenes.h"
+
 #include "app/GameMain.h"
-#include "app/SceneFactory.h"
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -31,7 +32,7 @@ const SceneRegistration* scene_registry::of(int state) {
 
 vk::Scene* CGameMain::newStateScene(int state) {
     const SceneRegistration* scene = scene_registry::of(state);
-    return scene && scene->make ? scene->make() : nullptr;
+    return scene ? scene->make() : nullptr;
 }
 
 void CGameMain::changeState(int state) {
@@ -43,15 +44,6 @@ void CGameMain::changeState(int state) {
     // Desktop windows change size: each new scene is laid out for the window as it is now.
     m_winSize = vk::Director::shared().layoutForWindow();
     vk::Scene* scene = newStateScene(state);
-    if (!scene && state == kStateSelect && m_nState == kStatePlay) {
-        // A play leaves for the select; until there is one it leaves for the title, never stays.
-        state = kStateTitle;
-        scene = newStateScene(state);
-    }
-    if (!scene) {
-        vk::log("changeState(%d): this state has no scene yet; the scene stays", state);
-        return;
-    }
     m_nState = state;
     vk::Director& director = vk::Director::shared();
     if (state == kStateTitle && m_bSceneRunning != 1) {

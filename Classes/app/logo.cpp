@@ -4,11 +4,10 @@
 #include "app/logo.h"
 
 #include "app/GameMain.h"
+#include "app/GameMainScenes.h"
 #include "app/PlayStart.h"
-#include "app/SceneFactory.h"
 
 #include "engine/core/director.h"
-#include "engine/core/log.h"
 #include "engine/core/sprite.h"
 
 namespace {
@@ -52,17 +51,12 @@ void logo::TransLayer(float dt) {
     setTouchEnabled(false);
     if (PlayStart::Apply(*m_pGameMain)) {
         m_pGameMain->changeState(CGameMain::kStatePlay);
-        if (m_pGameMain->m_nState == CGameMain::kStatePlay) return;
-        vk::log("logo: the song cannot be played in this build; to the title instead");
+        return;
     }
     // As changeState does: the title is laid out for the window as it is now.
     m_pGameMain->m_winSize = vk::Director::shared().layoutForWindow();
-    vk::Scene* title = CGameMain::newStateScene(CGameMain::kStateTitle);
-    if (!title) {
-        vk::log("logo: there is no title scene to hand over to; the logo stays");
-        return;
-    }
-    vk::Director::shared().replaceSceneWithFade(kFadeSeconds, title, vk::Color3{0, 0, 0});
+    vk::Director::shared().replaceSceneWithFade(
+        kFadeSeconds, CGameMain::newStateScene(CGameMain::kStateTitle), vk::Color3{0, 0, 0});
 }
 
 void logo::ccTouchesBegan(const vk::TouchSet& touches, vk::TouchEvent* event) {

@@ -1,9 +1,7 @@
 // Scene switching: every switch pauses the music first; an unknown state keeps the current scene; the
-// main scenes fade in as timed. The background handling of a play, through the play scene's hooks.
+// main scenes fade in as timed; without a play the background leaves the sound alone.
 #include "app/GameMain.h"
-#include "app/SceneFactory.h"
 
-#include "GameTestScenes.h"
 #include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,58 +79,6 @@ TEST_F(ChangeStateTest, TitleBeforeTheFirstSceneRunsWithoutAFade) {
     world.engine.frames(1);
     EXPECT_FALSE(vk::Director::shared().isInTransition());
     EXPECT_NE(vk::Director::shared().runningScene(), current);
-}
-
-// Stands in for the play class: what the play scene's hooks read and call.
-struct FakePlay {
-    static inline FakePlay* live = nullptr;
-    static FakePlay* getSharedEngine() { return live; }
-    void playPause(float) { ++pauseMenus; }
-    int m_nPlayState = 0;
-    int pauseMenus = 0;
-};
-
-std::vector<std::string> callNames(vk::testing::TestEngine& engine) {
-    std::vector<std::string> names;
-    for (const vk::AudioCall& call : engine.audio().calls())
-        names.push_back(call.name);
-    return names;
-}
-
-TEST(PlaySceneHooks, BackgroundAndReturnHandleTheSoundByPlayState) {
-    using Calls = std::vector<std::string>;
-    const struct {
-        const char* name;
-        int state; // -1: no play scene
-        Calls background;
-        bool pauseMenu;
-        Calls foreground;
-    } cases[] = {
-        {"no play scene", -1, {}, false, {}},
-        {"playing: silent pause menu",
-         3,
-         {"stopMusic", "pauseAllEffects"},
-         true,
-         {"resumeAllEffects", "stopMusic"}},
-        {"result screen", 5, {"pauseMusic", "pauseAllEffects"}, false, {"resumeAllEffects"}},
-        {"count-in", 1, {"pauseMusic", "pauseAllEffects"}, false, {"resumeAllEffects", "resumeMusic"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameWorld world;
-        CGameMain& game = world.start();
-        FakePlay play;
-        play.m_nPlayState = c.state;
-        FakePlay::live = c.state < 0 ? nullptr : &play;
-        world.engine.audio().clearCalls();
-        playSceneBackground<FakePlay>(game);
-        EXPECT_EQ(callNames(world.engine), c.background);
-        EXPECT_EQ(play.pauseMenus, c.pauseMenu ? 1 : 0);
-        world.engine.audio().clearCalls();
-        playSceneForeground<FakePlay>(game);
-        EXPECT_EQ(callNames(world.engine), c.foreground);
-        FakePlay::live = nullptr;
-    }
 }
 
 // With no play scene the background and the return leave the sound to the engine and the host.

@@ -5,7 +5,6 @@
 
 #include "app/GameMain.h"
 
-#include "GameTestScenes.h"
 #include "tests/scenes/title/GameTitleTestSupport.h"
 
 #include "engine/core/director.h"

@@ -1,6 +1,7 @@
 // Shared helpers of the game tests: a fresh writable folder per test, whole-file reads and writes, the
 // fixture folder, look-ups of nodes by the image they show, GameWorld: the test engine with the
-// fixture resources and the game state, and SceneWorld: what each scene's own test world opens with.
+// fixture resources and the game state, SceneWorld: what each scene's own test world opens with, and
+// expectFade: the timing of a fade between two scenes.
 #pragma once
 
 #include "app/GameMain.h"
@@ -212,5 +213,21 @@ protected:
         game = &world.start();
     }
 };
+
+// Checks a fade away from `from` that started in the frame just run: the old scene shows for the
+// first half of `seconds`, the new one from then on, and the fade is over after `seconds` (60 fps).
+inline void expectFade(vk::testing::TestEngine& engine, vk::Scene* from, double seconds) {
+    vk::Director& director = vk::Director::shared();
+    ASSERT_TRUE(director.isInTransition()) << "no fade started";
+    const int frames = int(seconds * 60 + 0.5), half = frames / 2;
+    engine.frames(half - 1);
+    EXPECT_EQ(director.runningScene(), from) << "the old scene left before half the fade";
+    engine.frames(1);
+    EXPECT_NE(director.runningScene(), from) << "the new scene did not enter at half the fade";
+    engine.frames(frames - half - 1);
+    EXPECT_TRUE(director.isInTransition()) << "the fade ended before " << seconds << " s";
+    engine.frames(1);
+    EXPECT_FALSE(director.isInTransition()) << "the fade lasted longer than " << seconds << " s";
+}
 
 } // namespace game_test

@@ -3,7 +3,6 @@
 #include "app/GameMain.h"
 #include "scenes/title/GameTitle.h"
 
-#include "GameTestScenes.h"
 #include "tests/scenes/title/GameTitleTestSupport.h"
 
 #include "engine/core/director.h"

@@ -6,7 +6,6 @@
 #include "app/GameMain.h"
 #include "app/logo.h"
 
-#include "GameTestScenes.h"
 #include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@ namespace {
 
 using game_test::expectFade;
 using game_test::GameWorld;
-using game_test::LogCapture;
 
 TEST(PlayStart, StoresWhatTheSelectStores) {
     GameWorld world;
@@ -78,23 +76,15 @@ TEST(PlayStart, WithoutARequestNothingChanges) {
 TEST(PlayStart, TheLogoHandsOverToThePlay) {
     GameWorld world;
     PlayStart::Request(0, 1, false);
-    LogCapture log;
     vk::Scene* logoScene = logo::scene();
     vk::Director::shared().runWithScene(logoScene);
     world.engine.frames(61); // one second, then the hand-over
     EXPECT_FALSE(PlayStart::Pending());
     ASSERT_NE(m_pGameMain, nullptr);
-    if (game_test::haveScene(CGameMain::kStatePlay)) {
-        EXPECT_EQ(m_pGameMain->m_nState, CGameMain::kStatePlay);
-    } else {
-        EXPECT_EQ(log.count("cannot be played in this build"), 1u);
-        world.engine.frames(60); // the logo's own fade
-        EXPECT_TRUE(!VK_TEST_HAVE_TITLE || vk::Director::shared().runningScene() != logoScene);
-    }
+    EXPECT_EQ(m_pGameMain->m_nState, CGameMain::kStatePlay);
 }
 
-TEST(PlayStart, APlayLeavingForTheSelectGoesToTheTitleWhileThereIsNoSelect) {
-    if (!VK_TEST_HAVE_TITLE) GTEST_SKIP() << "no title scene in this build";
+TEST(PlayStart, APlayLeavingForTheSelectGoesToTheSelect) {
     GameWorld world;
     CGameMain& game = world.start();
     vk::Scene* play = vk::Scene::create();
@@ -102,18 +92,9 @@ TEST(PlayStart, APlayLeavingForTheSelectGoesToTheTitleWhileThereIsNoSelect) {
     world.engine.frames(1);
     game.m_nState = CGameMain::kStatePlay;
     game.changeState(CGameMain::kStateSelect);
-    EXPECT_EQ(game.m_nState, game_test::haveScene(CGameMain::kStateSelect) ? CGameMain::kStateSelect
-                                                                           : CGameMain::kStateTitle);
+    EXPECT_EQ(game.m_nState, CGameMain::kStateSelect);
     world.engine.frames(1);
     expectFade(world.engine, play, 0.3);
-    // Anywhere else a missing select keeps the scene, as for any state without one.
-    if (!game_test::haveScene(CGameMain::kStateSelect)) {
-        vk::Scene* title = vk::Director::shared().runningScene();
-        game.changeState(CGameMain::kStateSelect);
-        world.engine.frames(30);
-        EXPECT_EQ(vk::Director::shared().runningScene(), title);
-        EXPECT_EQ(game.m_nState, CGameMain::kStateTitle);
-    }
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "app/GameMain.h"
 
-#include "GameTestScenes.h"
 #include "GameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@ namespace {
 
 using game_test::expectFade;
 using game_test::GameWorld;
-using game_test::LogCapture;
 
 constexpr double kFrame = 1.0 / 60;
 
@@ -77,8 +75,6 @@ TEST(LogoPicture, PictureFillsTheWindow) {
     }
 }
 
-#if VK_TEST_HAVE_TITLE
-
 // A touch at 0.9 s leaves the logo running past 1.0 s, while the fade's first half plays: its timer
 // must not start a second hand-over then.
 TEST(LogoHandOver, TouchHandsOverAtOnceAndTheTimerDoesNotAgain) {
@@ -113,39 +109,5 @@ TEST_F(LogoTest, WithoutATouchTheTitleFadesInAfterOneSecond) {
     EXPECT_EQ(vk::Director::shared().runningScene(), title);
     expectNoSound();
 }
-
-#else
-
-// No title scene in this build: the hand-over says so once and the logo stays, at either trigger.
-TEST_F(LogoTest, WithoutATitleTheLogoStaysAndSaysSoOnce) {
-    const struct {
-        const char* name;
-        bool touch;
-        int expectedFrame;
-    } cases[] = {{"touch at 0.5 s", true, 30}, {"one second", false, 60}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        vk::Director::shared().reset();
-        LogCapture log;
-        runLogo();
-        if (c.touch) world.engine.backend().sendAt(0.5, {vk::InputEvent::Kind::TouchDown, 0, {300, 300}});
-        int handOver = -1;
-        for (int i = 1; i <= 180 && handOver < 0; ++i) {
-            world.engine.frames(1);
-            if (log.count("no title scene")) handOver = i;
-        }
-        EXPECT_NEAR(handOver, c.expectedFrame, 1);
-        world.engine.backend().touchDown(1, {100, 100}); // later touches and the timer are ignored
-        world.engine.frames(120);
-        EXPECT_EQ(log.count("no title scene"), 1u);
-        EXPECT_EQ(vk::Director::shared().runningScene(), logoScene);
-        EXPECT_FALSE(vk::Director::shared().isInTransition());
-        expectNoSound();
-        delete m_pGameMain;
-        m_pGameMain = nullptr;
-    }
-}
-
-#endif
 
 } // namespace

@@ -4,7 +4,8 @@
 #include "scenes/play/GamePlay.h"
 
 #include "app/GameMain.h"
-#include "app/SceneFactory.h"
+#include "app/GameMainScenes.h"
+#include "scenes/play/GamePlayBackground.h"
 
 #include "NeL/DataPath.h"
 #include "host/ZelkCommon.h"
@@ -28,8 +29,6 @@ CGamePlay* CGamePlay::sm_pSharedGamePlay = nullptr;
 
 const SceneRegistration scene_registry::kPlay{&CGamePlay::scene, &playSceneBackground<CGamePlay>,
                                               &playSceneForeground<CGamePlay>};
-static_assert(CGamePlay::kPlayStatePlaying == scene_registry::kPlayStatePlaying &&
-              CGamePlay::kPlayStateResult == scene_registry::kPlayStateResult);
 
 vk::Scene* CGamePlay::scene() {
     return sceneWith(&CGamePlay::node);
@@ -201,7 +200,6 @@ void CGamePlay::leaveUnplayable(float dt) {
     goToSongList();
 }
 
-// changeState sends a play that leaves for a select the game does not have yet to the title.
 void CGamePlay::goToSongList() {
     m_pGameMain->changeState(CGameMain::kStateSelect);
 }

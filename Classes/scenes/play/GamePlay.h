@@ -274,7 +274,7 @@ public:
     float resultAccuracy(bool gameOver) const;
     // The "new best" mark of a play whose score replaced the stored best.
     void addNewBestMark();
-    // Leaves for the song list: the select scene when the game has one, else the title.
+    // Leaves for the song list.
     static void goToSongList();
 
     // ---- lifecycle state ----

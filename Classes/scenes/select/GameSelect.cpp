@@ -4,7 +4,7 @@
 
 #include "app/GameMain.h"
 #include "app/PlayStart.h"
-#include "app/SceneFactory.h"
+#include "app/GameMainScenes.h"
 
 #include "NeL/Catalogue.h"
 

@@ -3,7 +3,7 @@
 #include "scenes/title/GameTitle.h"
 
 #include "app/GameMain.h"
-#include "app/SceneFactory.h"
+#include "app/GameMainScenes.h"
 
 #include "host/ZelkCommon.h"
 

@@ -7,7 +7,6 @@
 #include "scenes/title/GameTitle.h"
 
 #include "GameSelectTestSupport.h"
-#include "tests/app/GameTestScenes.h"
 
 #include "engine/core/director.h"
 #include "engine/core/texture.h"
@@ -67,7 +66,6 @@ TEST(SelectStart, TheFirstEntryShowsRecordOneSongOneAndTheControlsGuide) {
 }
 
 TEST(SelectStart, TheTitlesStartButtonLeadsHere) {
-    ASSERT_TRUE(game_test::haveScene(CGameMain::kStateSelect));
     SelectWorld w;
     vk::Director::shared().runWithScene(CGameTitle::scene());
     w.frames(2);

@@ -4,7 +4,6 @@
 
 #include "app/GameMain.h"
 
-#include "tests/app/GameTestScenes.h"
 #include "GameTitleTestSupport.h"
 
 #include "engine/core/director.h"
@@ -25,14 +24,10 @@ TEST(TitleKeys, EnterPressesStart) {
     TitleWorld t;
     t.run();
     t.world.engine.frames(1);
-    LogCapture log;
     t.world.engine.audio().clearCalls();
     t.press(vk::keys::kReturn);
     EXPECT_EQ(buttonSounds(t), 1u);
-    if (game_test::haveScene(CGameMain::kStateSelect))
-        EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
-    else
-        EXPECT_EQ(log.count("changeState(2)"), 1u);
+    EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
 }
 
 TEST(TitleKeys, EnterOnTheOptionsPageDoesNotStart) {

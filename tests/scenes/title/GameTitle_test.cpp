@@ -4,7 +4,6 @@
 
 #include "app/GameMain.h"
 
-#include "tests/app/GameTestScenes.h"
 #include "GameTitleTestSupport.h"
 
 #include "engine/core/director.h"
@@ -81,18 +80,12 @@ TEST(TitleStart, StartButtonGoesToTheSongSelect) {
     TitleWorld t;
     t.run();
     t.world.engine.frames(1);
-    LogCapture log;
     t.world.engine.audio().clearCalls();
     t.tap(t.at(0.85f, 0.10f));
     EXPECT_EQ(t.world.effects("sound/button.ogg"), 1u);
     EXPECT_EQ(t.world.audio("pauseMusic").size(), 1u);
-    if (game_test::haveScene(CGameMain::kStateSelect)) {
-        EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
-        game_test::expectFade(t.world.engine, t.scene, 0.3);
-    } else {
-        EXPECT_EQ(log.count("changeState(2)"), 1u);
-        EXPECT_EQ(vk::Director::shared().runningScene(), t.scene);
-    }
+    EXPECT_EQ(t.game->m_nState, CGameMain::kStateSelect);
+    game_test::expectFade(t.world.engine, t.scene, 0.3);
 }
 
 TEST(TitleStart, OptionsButtonShowsOnlyTheOptionsPage) {
