@@ -5,7 +5,8 @@
 // (GamePlayAtlas.cpp) · lane geometry, spawning and the frame step (GamePlaySpawn.cpp) · touches,
 // judgment, holds, arrival and exit (GamePlayJudge.cpp) · score and combo digits (GamePlayScore.cpp) ·
 // gauge and fever (GamePlayFever.cpp) · background and interface layout (GamePlayLayout.cpp) · pause menu
-// (GamePlayPause.cpp) · result screen (GamePlayResult.cpp).
+// (GamePlayPause.cpp) · result screen (GamePlayResult.cpp) · the button menus of both and the ways out
+// (GamePlayMenu.cpp).
 #pragma once
 
 #include "scenes/play/Note.h"
@@ -19,6 +20,7 @@
 #include "engine/core/sprite.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,18 @@ public:
     void reportPlayBegan();
     // The result screen is being built: score, counts, maximum combo and the rank image shown.
     void reportPlayResult(const char* rankImage);
+
+    // ---- the pause and result menus (GamePlayMenu.cpp) ----
+    enum class PlayExit { kSongList, kTitle, kRetry };
+    struct MenuButton {
+        const char* name; // shows image/btn_<name>_off.png, pressed image/btn_<name>_on.png
+        vk::Vec2 at;
+        int tag;
+    };
+    // A menu at the origin of the buttons, in the height scale, each answering onPress with itself.
+    vk::Menu* buttonMenu(std::initializer_list<MenuButton> buttons, void (CGamePlay::*onPress)(vk::Ref*));
+    // The button sounds, the play is cleaned up and the game goes the way chosen.
+    void leavePlay(PlayExit way);
 
     // ---- result (GamePlayResult.cpp) ----
     void setPlayResult(bool gameOver);

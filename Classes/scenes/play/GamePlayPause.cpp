@@ -21,15 +21,6 @@ constexpr float kCountScale = 1.4f;
 constexpr float kCountGrowth = 1.8f;
 constexpr float kCountLandSeconds = 0.25f;
 constexpr float kCountEase = 2.5f;
-
-vk::MenuItemImage* pauseButton(const char* normal, const char* pressed, vk::Vec2 at, int tag,
-                               vk::MenuItemImage::Callback fn) {
-    vk::MenuItemImage* item = vk::MenuItemImage::create(normal, pressed, std::move(fn));
-    item->setPosition(at);
-    item->setTag(tag);
-    item->setScale(m_pGameMain->getHeightScale());
-    return item;
-}
 } // namespace
 
 void CGamePlay::setPause() {
@@ -49,19 +40,15 @@ void CGamePlay::setPause() {
         m_pPauseLayer->addChild(sprite);
     }
 
-    auto onPress = [this](vk::Ref* sender) { pauseSelect(sender); };
     const float y = w.height * 45 / 100;
-    vk::Menu* menu = vk::Menu::create({
-        pauseButton("image/btn_continue_off.png", "image/btn_continue_on.png",
-                    {w.width / 2, w.height * 57 / 100}, kPauseContinueTag, onPress),
-        pauseButton("image/btn_replay_off.png", "image/btn_replay_on.png", {w.width * 35 / 100, y},
-                    kPauseRetryTag, onPress),
-        pauseButton("image/btn_select_off.png", "image/btn_select_on.png", {w.width * 50 / 100, y},
-                    kPauseSelectTag, onPress),
-        pauseButton("image/btn_home_off.png", "image/btn_home_on.png", {w.width * 65 / 100, y},
-                    kPauseTitleTag, onPress),
-    });
-    menu->setPosition(0, 0);
+    vk::Menu* menu = buttonMenu(
+        {
+            {"continue", {w.width / 2, w.height * 57 / 100}, kPauseContinueTag},
+            {"replay", {w.width * 35 / 100, y}, kPauseRetryTag},
+            {"select", {w.width * 50 / 100, y}, kPauseSelectTag},
+            {"home", {w.width * 65 / 100, y}, kPauseTitleTag},
+        },
+        &CGamePlay::pauseSelect);
     m_pPauseLayer->addChild(menu, 0, kPauseMenuTag);
 }
 
@@ -187,31 +174,18 @@ void CGamePlay::resumePlay() {
 }
 
 void CGamePlay::pauseSelect(vk::Ref* sender) {
-    if (static_cast<vk::Node*>(sender)->tag() == kPauseContinueTag) {
-        if (pauseMenuShown()) continuePlay();
-        return;
-    }
-    m_bPaused = 0;
-    CGameMain& game = *m_pGameMain;
     switch (static_cast<vk::Node*>(sender)->tag()) {
+    case kPauseContinueTag:
+        if (pauseMenuShown()) continuePlay();
+        break;
     case kPauseSelectTag:
-        gamePlayDestroy();
-        game.m_pAudio->playEffect(kButtonSound);
-        goToSongList();
+        leavePlay(PlayExit::kSongList);
         break;
     case kPauseTitleTag:
-        gamePlayDestroy();
-        game.m_pAudio->playEffect(kButtonSound);
-        game.changeState(CGameMain::kStateTitle);
+        leavePlay(PlayExit::kTitle);
         break;
     case kPauseRetryTag:
-        gamePlayDestroy();
-        m_bButtonLock = 1;
-        m_bRetrying = 1;
-        schedule(&CGamePlay::scheduleRetryDelay, kRetryDelayInterval);
-        game.m_pAudio->playEffect(kButtonSound);
-        game.setPlaySongInfo(game.m_nPlaySong);
-        game.changeState(CGameMain::kStatePlay);
+        leavePlay(PlayExit::kRetry);
         break;
     default:
         break;

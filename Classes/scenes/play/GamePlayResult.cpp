@@ -13,7 +13,6 @@
 #include <limits>
 
 namespace {
-constexpr const char* kButtonSound = "sound/button.ogg";
 constexpr const char* kNewBestImage = "image/ui_font_newbest.png";
 // A game over lights the same room as a win, in a cold cast: the room's warm lamps turn to blue-grey.
 constexpr vk::Color3 kColdCast{104, 134, 186};
@@ -49,15 +48,6 @@ vk::Sprite* addScaled(vk::Node* layer, const char* image, vk::Vec2 anchor, vk::V
     m_pGameMain->setMainScale(sprite, false);
     layer->addChild(sprite);
     return sprite;
-}
-
-vk::MenuItemImage* resultButton(const char* normal, const char* pressed, vk::Vec2 at, int tag,
-                                vk::MenuItemImage::Callback fn) {
-    vk::MenuItemImage* item = vk::MenuItemImage::create(normal, pressed, std::move(fn));
-    item->setPosition(at);
-    item->setTag(tag);
-    m_pGameMain->setMainScale(item, false);
-    return item;
 }
 } // namespace
 
@@ -130,17 +120,14 @@ void CGamePlay::setPlayResult(bool gameOver) {
     game.m_pAudio->playEffect(rank.sound);
     addScaled(layer, rank.image, centre, {w.width * 82 / 100, w.height * 50 / 100});
 
-    auto onPress = [this](vk::Ref* sender) { btn_Result(sender); };
     const float y = w.height * 13 / 100;
-    vk::Menu* menu = vk::Menu::create({
-        resultButton("image/btn_select_off.png", "image/btn_select_on.png", {w.width * 30 / 100, y},
-                     kResultSelectTag, onPress),
-        resultButton("image/btn_home_off.png", "image/btn_home_on.png", {w.width * 12 / 100, y},
-                     kResultTitleTag, onPress),
-        resultButton("image/btn_replay_off.png", "image/btn_replay_on.png", {w.width * 48 / 100, y},
-                     kResultRetryTag, onPress),
-    });
-    menu->setPosition(0, 0);
+    vk::Menu* menu = buttonMenu(
+        {
+            {"select", {w.width * 30 / 100, y}, kResultSelectTag},
+            {"home", {w.width * 12 / 100, y}, kResultTitleTag},
+            {"replay", {w.width * 48 / 100, y}, kResultRetryTag},
+        },
+        &CGamePlay::btn_Result);
     // Enter goes back to the song list, the way most players leave; the arrows move to the others. The
     // key goes through btn_Result, so it waits for the over-delay as a touch does.
     menu->setKeyItem(static_cast<vk::MenuItemImage*>(menu->childByTag(kResultSelectTag)), true);
@@ -180,24 +167,15 @@ void CGamePlay::addNewBestMark() {
 
 void CGamePlay::btn_Result(vk::Ref* sender) {
     if (!m_bOverDelayDone) return;
-    CGameMain& game = *m_pGameMain;
-    game.m_pAudio->playEffect(kButtonSound);
     switch (static_cast<vk::Node*>(sender)->tag()) {
     case kResultTitleTag:
-        gamePlayDestroy();
-        game.changeState(CGameMain::kStateTitle);
+        leavePlay(PlayExit::kTitle);
         break;
     case kResultRetryTag:
-        m_bRetrying = 1;
-        m_bButtonLock = 1;
-        schedule(&CGamePlay::scheduleRetryDelay, kRetryDelayInterval);
-        game.setPlaySongInfo(game.m_nPlaySong);
-        gamePlayDestroy();
-        game.changeState(CGameMain::kStatePlay);
+        leavePlay(PlayExit::kRetry);
         break;
     case kResultSelectTag:
-        gamePlayDestroy();
-        goToSongList();
+        leavePlay(PlayExit::kSongList);
         break;
     default:
         break;
