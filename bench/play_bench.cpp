@@ -3,9 +3,9 @@
 // nothing drawn (target: 0.2 ms a frame or less). Each run starts the game afresh, plays up to that second
 // and times its 60 frames; after the Google Benchmark output a plain line gives the median against the
 // target.
-#include "AppDelegate.h"
-#include "GameMain.h"
-#include "PlayStart.h"
+#include "app/AppDelegate.h"
+#include "app/GameMain.h"
+#include "app/PlayStart.h"
 
 #include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"

@@ -4,7 +4,7 @@
 // in two, the first part for newData.dat and the second for data.dat. Whatever loads must be a record
 // the game can use: volumes within 0..1 and knob positions that are numbers. The save that follows
 // never touches data.dat, nor a record that could not be read.
-#include "GameMain.h"
+#include "app/GameMain.h"
 
 #include "fuzz_root.h"
 

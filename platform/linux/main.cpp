@@ -1,7 +1,7 @@
 // vinylkeys: the game in a window (or headless with --headless). Everything but the choice of the
 // game's application delegate lives in vk_program, which the tests run with their own application.
-#include "AppDelegate.h"
-#include "PlayStart.h"
+#include "app/AppDelegate.h"
+#include "app/PlayStart.h"
 
 #include "NeL/PlayRules.h"
 #include "platform/linux/program.h"

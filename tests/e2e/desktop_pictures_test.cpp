@@ -1,8 +1,8 @@
 // The game in a window, on SDL's dummy video driver, through the program's own run (its replay
 // recorder sees every frame): a mouse clicks through the window's event queue to the how-to-play
 // picture, which is the picture of the keys, since a desktop has a keyboard.
-#include "AppDelegate.h"
-#include "GameMain.h"
+#include "app/AppDelegate.h"
+#include "app/GameMain.h"
 #include "NeL/RecordList.h"
 
 #include "e2e_support.h"
