@@ -4,9 +4,9 @@
 // the title it prints the heap in use and the resident size, with what the engine holds: the textures
 // the renderer and the cache list, the sprite frames, the effects the mixer keeps decoded. After the
 // tenth return the footprint should stay within kSteadyBytes.
-#include "AppDelegate.h"
-#include "GameMain.h"
-#include "PlayStart.h"
+#include "app/AppDelegate.h"
+#include "app/GameMain.h"
+#include "app/PlayStart.h"
 
 #include "NeL/RecordList.h"
 
