@@ -14,7 +14,6 @@
 #include "engine/backend/sdl/key_names.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
-#include "engine/core/audio_offset.h"
 #include "engine/core/director.h"
 #include "engine/core/files.h"
 #include "engine/core/keys.h"
@@ -106,14 +105,16 @@ HostServices desktopServices(DesktopBackend& desktop) {
 
 // runApplication wires the backend into the engine and, before it returns, frees every engine
 // object that holds one of its textures or sounds; the application goes before the backend. The frame
-// hooks (null ones left out) see the frames in their order for the length of the run.
-int runOn(Backend& backend, std::initializer_list<FrameHook*> hooks, const ProgramOptions& options,
-          const OptionsApplicationFactory& makeApp) {
-    std::unique_ptr<Application> app = makeApp(options);
+// hooks (null ones left out) see the frames in their order for the length of the run. The application
+// writes into the run's data folder.
+int runOn(Backend& backend, std::initializer_list<FrameHook*> hooks, const RunDescription& run, long frames,
+          const RunApplicationFactory& makeApp) {
+    if (!run.dataDir.empty()) Files::shared().setWritableDir(run.dataDir);
+    std::unique_ptr<Application> app = makeApp(run);
     Director& director = Director::shared();
     for (FrameHook* hook : hooks)
         director.addFrameHook(hook);
-    const int status = runApplication(*app, backend, options.frames);
+    const int status = runApplication(*app, backend, frames);
     for (FrameHook* hook : hooks)
         director.removeFrameHook(hook);
     return status;
@@ -414,58 +415,48 @@ std::string versionText() {
     return std::string("vinylkeys ") + VK_VERSION + "\n";
 }
 
-int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
-               std::ostream& err) {
-    return runProgram(argc, argv, OptionsApplicationFactory([&](const ProgramOptions&) { return makeApp(); }),
-                      out, err);
-}
+// ---- the run ----
 
-int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& gameFactory,
-               std::ostream& out, std::ostream& err) {
+namespace {
+
+// A run as configure leaves it: the options with what a replay brings, the input script, the desktop's
+// settings and the description of the run that the application is made with.
+struct RunSetup {
     ProgramOptions options;
-    std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
-        err << "vinylkeys: " << error << " (see vinylkeys --help)\n";
-        return kExitUsage;
-    }
-    if (options.help) {
-        out << usageText();
-        return 0;
-    }
-    if (options.version) {
-        out << versionText();
-        return 0;
-    }
-
     std::vector<ScriptEvent> script;
-    if (!options.inputFile.empty() && !loadInputScript(options.inputFile, script, error)) {
-        err << "vinylkeys: " << error << "\n";
-        return kExitUsage;
-    }
+    bool songTimes = false; // the script counts its times from the song's start
+    bool replaying = false;
+    Replay replay;
+    std::string settingsPath;
+    DesktopSettings settings;
+    SettingsLoad settingsLoad;
+    std::string replaysDir;
+    ScratchFolder scratch; // a replay's copy of the save record
+    RunDescription run;
+};
+
+// Reads and checks what the options name (the script, the replay, the settings, the song) and sets up
+// the engine's folders and keys. 0, or the exit status with a message in error.
+int configure(RunSetup& s, std::string& error) {
+    ProgramOptions& options = s.options;
+    if (!options.inputFile.empty() && !loadInputScript(options.inputFile, s.script, error)) return kExitUsage;
     // Screenshots nobody could keep are refused up front, as an audio log that cannot be written is.
-    if (!options.shotTimesMicros.empty() && !ShotSchedule::prepareFolder(options.shotsDir, error)) {
-        err << "vinylkeys: " << error << "\n";
+    if (!options.shotTimesMicros.empty() && !ShotSchedule::prepareFolder(options.shotsDir, error))
         return kExitUsage;
-    }
-    const bool songTimes = !options.inputFile.empty() && timedFromSong(options.inputFile);
-    if (songTimes && options.playSong.empty()) {
-        err << "vinylkeys: " << options.inputFile
-            << " counts its times from the song's start and needs --play NAME\n";
+    s.songTimes = !options.inputFile.empty() && timedFromSong(options.inputFile);
+    if (s.songTimes && options.playSong.empty()) {
+        error = options.inputFile + " counts its times from the song's start and needs --play NAME";
         return kExitUsage;
     }
 
     // A replay brings its song, level, window, offset and keys; its file is refused whole when damaged.
-    Replay replay;
-    const bool replaying = !options.replayFile.empty();
-    if (replaying) {
-        if (!loadReplayFile(options.replayFile, replay, error)) {
-            err << "vinylkeys: " << error << "\n";
-            return kExitUsage;
-        }
-        options.playSong = replay.song;
-        options.playLevel = replay.level;
+    s.replaying = !options.replayFile.empty();
+    if (s.replaying) {
+        if (!loadReplayFile(options.replayFile, s.replay, error)) return kExitUsage;
+        options.playSong = s.replay.song;
+        options.playLevel = s.replay.level;
         options.autoPlay = false;
-        options.width = replay.width, options.height = replay.height;
+        options.width = s.replay.width, options.height = s.replay.height;
         options.sizeGiven = true;
         options.fullscreen = false;
     }
@@ -475,100 +466,113 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     if (!std::filesystem::is_directory(resources, ec)) log("no resources folder at %s", resources.c_str());
     Files::shared().setResourceRoot(resources);
     if (!options.dataDir.empty()) Files::shared().setWritableDir(options.dataDir);
-    const std::string settingsPath = Files::shared().writableDir() + kSettingsFileName;
-    DesktopSettings settings;
-    const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
-    setKeyBindings(settings.keys);
+    const std::string dataDir = Files::shared().writableDir();
+    s.settingsPath = dataDir + kSettingsFileName;
+    s.settingsLoad = loadSettings(s.settingsPath, s.settings);
+    setKeyBindings(s.settings.keys);
     setKeyNamer(&keyName);
-    // A calibration runs in place of the game and keeps what it measured with the other settings.
-    const OptionsApplicationFactory calibration = [&](const ProgramOptions&) -> std::unique_ptr<Application> {
-        return std::make_unique<CalibrationApp>([&](int ms) {
-            settings.offsetMs = std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs);
-            return !settingsLoad.unreadable && saveSettings(settingsPath, settings) ? settingsPath
-                                                                                    : std::string();
-        });
-    };
-    const OptionsApplicationFactory& makeApp = options.calibrate ? calibration : gameFactory;
-    // Headless there is no device to be late: only an offset the settings give applies.
-    setAudioOffsetMs(settings.offsetMs.value_or(0));
-    const std::string replaysDir = Files::shared().writableDir() + "replays";
-    Files::removeUnfinishedWrites(replaysDir);
+    s.replaysDir = dataDir + "replays";
+    Files::removeUnfinishedWrites(s.replaysDir);
+    s.run.dataDir = dataDir;
     // A replay plays on a copy of the save record: its result screen changes nothing of the player's.
-    ScratchFolder scratch;
-    if (replaying) {
-        setKeyBindings(replay.keys);
-        setAudioOffsetMs(replay.offsetMs);
-        if (!scratch.make(error)) {
-            err << "vinylkeys: " << error << "\n";
-            return kExitFailure;
-        }
-        std::filesystem::copy_file(Files::shared().writableDir() + "newData.dat",
-                                   scratch.path() + "/newData.dat", ec);
-        Files::shared().setWritableDir(scratch.path());
+    if (s.replaying) {
+        setKeyBindings(s.replay.keys);
+        if (!s.scratch.make(error)) return kExitFailure;
+        std::filesystem::copy_file(dataDir + "newData.dat", s.scratch.path() + "/newData.dat", ec);
+        s.run.dataDir = s.scratch.path();
     }
-    // Every manual play of the game is recorded; a replay is checked against its recording. A script
-    // timed from the song (songClock, headless) adds its input before either sees the frames.
-    FrameHook* songClock = nullptr;
-    const auto play = [&](Backend& backend, bool window) -> int {
-        if (replaying) {
-            ReplayPlayer player(replay, window);
-            setPlayObserver(&player);
-            const int status = runOn(backend, {songClock, &player}, options, makeApp);
-            setPlayObserver(nullptr);
-            return replayVerdict(player, options.replayFile, status, out, err);
-        }
-        if (options.calibrate) return runOn(backend, {songClock}, options, makeApp);
-        ReplayRecorder recorder(replaysDir);
-        setPlayObserver(&recorder);
-        const int status = runOn(backend, {songClock, &recorder}, options, makeApp);
-        setPlayObserver(nullptr);
-        return status;
-    };
-    if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
+    if (!options.playSong.empty()) {
+        int song = -1;
+        if (!findCatalogueSong(options.playSong, song, error)) return kExitUsage;
+        s.run.play = PlayRequest{song, PlayRules::LevelOfShown(options.playLevel), options.autoPlay};
+    }
+    return 0;
+}
+
+// How late the sound is heard: what a replay was played with, else what the settings say, else ("auto")
+// what the window's device says of its latency, where it can tell. Headless there is no device to be late.
+int audioOffsetMs(const RunSetup& s, const DesktopBackend* device) {
+    if (s.replaying) return s.replay.offsetMs;
+    if (s.settings.offsetMs) return *s.settings.offsetMs;
+    return device ? std::max(0, device->measuredOutputLatencyMs()) : 0;
+}
+
+// The application on the backend. Every manual play of the game is recorded; a replay is checked
+// against its recording; a calibration runs in place of the game and keeps what it measured with the
+// other settings. A script timed from the song (songClock, headless) adds its input before either sees
+// the frames.
+int play(RunSetup& s, Backend& backend, FrameHook* songClock, bool window,
+         const RunApplicationFactory& makeGame, std::ostream& out, std::ostream& err) {
+    if (s.replaying) {
+        ReplayPlayer player(s.replay, window);
+        s.run.observer = &player;
+        const int status = runOn(backend, {songClock, &player}, s.run, s.options.frames, makeGame);
+        s.run.observer = nullptr;
+        return replayVerdict(player, s.options.replayFile, status, out, err);
+    }
+    if (s.options.calibrate) {
+        const RunApplicationFactory calibration =
+            [&s](const RunDescription&) -> std::unique_ptr<Application> {
+            return std::make_unique<CalibrationApp>([&s](int ms) {
+                s.settings.offsetMs = std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs);
+                return !s.settingsLoad.unreadable && saveSettings(s.settingsPath, s.settings) ? s.settingsPath
+                                                                                              : std::string();
+            });
+        };
+        return runOn(backend, {songClock}, s.run, s.options.frames, calibration);
+    }
+    ReplayRecorder recorder(s.replaysDir);
+    s.run.observer = &recorder;
+    const int status = runOn(backend, {songClock, &recorder}, s.run, s.options.frames, makeGame);
+    s.run.observer = nullptr;
+    return status;
+}
+
+int runHeadless(RunSetup& s, const RunApplicationFactory& makeGame, std::ostream& out, std::ostream& err) {
+    const ProgramOptions& options = s.options;
+    std::string error;
+    HeadlessOptions h;
+    h.width = options.width;
+    h.height = options.height;
+    if (!s.songTimes) h.script = std::move(s.script);
+    h.shotTimesMicros = options.shotTimesMicros;
+    h.shotsDir = options.shotsDir;
+    h.audioLogFile = options.audioLogFile;
+    h.quitWhenDone = options.frames == 0 && !s.songTimes && !s.replaying;
+    std::unique_ptr<HeadlessBackend> backend = HeadlessBackend::create(h, error);
+    if (!backend) {
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
     }
-
-    if (options.headless) {
-        HeadlessOptions h;
-        h.width = options.width;
-        h.height = options.height;
-        if (!songTimes) h.script = std::move(script);
-        h.shotTimesMicros = options.shotTimesMicros;
-        h.shotsDir = options.shotsDir;
-        h.audioLogFile = options.audioLogFile;
-        h.quitWhenDone = options.frames == 0 && !songTimes && !replaying;
-        std::unique_ptr<HeadlessBackend> backend = HeadlessBackend::create(h, error);
-        if (!backend) {
-            err << "vinylkeys: " << error << "\n";
-            return kExitUsage;
-        }
-        installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
-                            headlessServices());
-        int status = 0;
-        if (songTimes) {
-            const int64_t lastShot =
-                options.shotTimesMicros.empty()
-                    ? -1
-                    : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
-            SongClock clock(*backend, std::move(script), options.frames == 0, lastShot);
-            songClock = &clock;
-            status = play(*backend, false);
-            songClock = nullptr;
-        } else {
-            status = play(*backend, false);
-        }
-        if (!backend->finish(error)) {
-            err << "vinylkeys: " << error << "\n";
-            return status != 0 ? status : kExitFailure;
-        }
-        return status;
+    installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
+                        headlessServices());
+    s.run.audioOffsetMs = audioOffsetMs(s, nullptr);
+    int status = 0;
+    if (s.songTimes) {
+        const int64_t lastShot =
+            options.shotTimesMicros.empty()
+                ? -1
+                : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
+        SongClock clock(*backend, std::move(s.script), options.frames == 0, lastShot);
+        status = play(s, *backend, &clock, false, makeGame, out, err);
+    } else {
+        status = play(s, *backend, nullptr, false, makeGame, out, err);
     }
+    if (!backend->finish(error)) {
+        err << "vinylkeys: " << error << "\n";
+        return status != 0 ? status : kExitFailure;
+    }
+    return status;
+}
 
+int runDesktop(RunSetup& s, const RunApplicationFactory& makeGame, std::ostream& out, std::ostream& err) {
+    const ProgramOptions& options = s.options;
+    DesktopSettings& settings = s.settings;
     // The desktop keeps its settings file: made on the first run so the player finds it, and written
     // again when it had problems, so each is reported once. One that cannot be read is never replaced.
-    const bool keepSettings = replaying || settingsLoad.unreadable;
-    if (!keepSettings && (!settingsLoad.found || settingsLoad.repaired)) saveSettings(settingsPath, settings);
+    const bool keepSettings = s.replaying || s.settingsLoad.unreadable;
+    if (!keepSettings && (!s.settingsLoad.found || s.settingsLoad.repaired))
+        saveSettings(s.settingsPath, settings);
     DesktopOptions d;
     d.width = options.sizeGiven ? options.width : settings.width;
     d.height = options.sizeGiven ? options.height : settings.height;
@@ -576,6 +580,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     d.shotTimesMicros = options.shotTimesMicros;
     d.shotsDir = options.shotsDir;
     d.iconPath = Files::shared().fullPath(kWindowIcon);
+    std::string error;
     std::unique_ptr<DesktopBackend> backend = DesktopBackend::create(d, error);
     if (!backend) {
         err << "vinylkeys: cannot open a window (" << error << "); without a display run it headless, e.g.\n"
@@ -584,11 +589,8 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                         desktopServices(*backend));
-    // "auto": what the device says of its latency, where it can tell.
-    if (!replaying)
-        setAudioOffsetMs(settings.offsetMs ? *settings.offsetMs
-                                           : std::max(0, backend->measuredOutputLatencyMs()));
-    const int status = play(*backend, true);
+    s.run.audioOffsetMs = audioOffsetMs(s, backend.get());
+    const int status = play(s, *backend, nullptr, true, makeGame, out, err);
     if (keepSettings) return status;
     // What the player did to the window (F11, a resize) is where the next run starts.
     const Size windowed = backend->windowedSize();
@@ -597,9 +599,40 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         settings.fullscreen = backend->isFullscreen();
         if (resized && windowed.width >= kMinWindowWidth && windowed.height >= kMinWindowHeight)
             settings.width = int(windowed.width), settings.height = int(windowed.height);
-        saveSettings(settingsPath, settings);
+        saveSettings(s.settingsPath, settings);
     }
     return status;
+}
+
+} // namespace
+
+int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
+               std::ostream& err) {
+    return runProgram(argc, argv, RunApplicationFactory([&](const RunDescription&) { return makeApp(); }),
+                      out, err);
+}
+
+int runProgram(int argc, const char* const* argv, const RunApplicationFactory& makeGame, std::ostream& out,
+               std::ostream& err) {
+    RunSetup s;
+    std::string error;
+    if (!parseOptions(argc, argv, s.options, error)) {
+        err << "vinylkeys: " << error << " (see vinylkeys --help)\n";
+        return kExitUsage;
+    }
+    if (s.options.help) {
+        out << usageText();
+        return 0;
+    }
+    if (s.options.version) {
+        out << versionText();
+        return 0;
+    }
+    if (const int status = configure(s, error); status != 0) {
+        err << "vinylkeys: " << error << "\n";
+        return status;
+    }
+    return s.options.headless ? runHeadless(s, makeGame, out, err) : runDesktop(s, makeGame, out, err);
 }
 
 } // namespace vk
