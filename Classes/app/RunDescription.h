@@ -3,7 +3,7 @@
 // builds it once; the application hands it to CGameMain, where the scenes read it.
 #pragma once
 
-#include "engine/core/play_observer.h"
+#include "app/PlayObserver.h"
 
 #include "NeL/PlayRules.h"
 
