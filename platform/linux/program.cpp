@@ -29,6 +29,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -201,151 +202,111 @@ int replayVerdict(const ReplayPlayer& player, const std::string& file, int statu
 
 } // namespace
 
-std::string usageText() {
-    return "Usage: vinylkeys [options]\n"
-           "Plays Vinyl Keys in a window, or headless (no window, no sound, virtual time) for tests.\n"
-           "\n"
-           "  --size WxH        window size in pixels (default 1024x768)\n"
-           "  --fullscreen      start in desktop fullscreen (F11 or Alt+Enter switch it)\n"
-           "  --resources DIR   read images, sounds and charts from DIR\n"
-           "                    (default: share/vinylkeys beside the program's folder, or the build's\n"
-           "                    resources/)\n"
-           "  --data-dir DIR    keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)\n"
-           "  --headless        run without window or sound; each frame advances the clock by 1/60 s\n"
-           "  --frames N        stop after N frames\n"
-           "  --input FILE      headless: play the timed input script FILE\n"
-           "  --shot T[,T...]   save a screenshot of the first frame at or after each time T (seconds)\n"
-           "  --shots DIR       folder for the screenshots, named shot-SSS.mmm.png (default: .)\n"
-           "  --audio-log FILE  headless: write every audio call with its time to FILE\n"
-           "  --play NAME       play the song NAME (its folder name, e.g. fur_elise) right after the logo\n"
-           "  --level 1|2|3     the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s\n"
-           "  --auto            the game plays --play itself (a demonstration, no result screen)\n"
-           "  --replay FILE     play a recorded play again (headless too) and check it reaches the same\n"
-           "                    result; exit 1 when it does not, 2 for a damaged file\n"
-           "  --calibrate       measure how late the sound is heard: press Space on each of 16 clicks;\n"
-           "                    the offset is saved in settings.ini\n"
-           "  --version         print the version\n"
-           "  --help            show this help\n"
-           "\n"
-           "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
-           "left), '<seconds> key down|up NAME' (SDL key names: D, Space, Left Shift, Return, Up)\n"
-           "or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
-           "line is '" +
-           std::string(kSongTimesHeader) +
-           "' counts from the start of the --play song's music.\n"
-           "A headless run without --frames ends when its script and screenshots are done.\n";
-}
+// ---- the options ----
 
-bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
+// The options read so far.
+struct OptionReading {
     ProgramOptions o;
     bool levelGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool inlineValue = false;
-        if (arg.substr(0, 2) == "--") {
-            if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                inlineValue = true;
-            }
-        }
-        const std::string name(arg);
-        auto flag = [&]() {
-            if (inlineValue) error = name + " takes no value";
-            return !inlineValue;
-        };
-        auto take = [&](const char* what) {
-            if (!inlineValue) {
-                if (i + 1 >= argc) {
-                    error = name + " needs a value (" + what + ")";
-                    return false;
-                }
-                value = argv[++i];
-            }
-            if (value.empty()) {
-                error = name + " needs a value (" + what + ")";
-                return false;
-            }
-            return true;
-        };
-        auto bad = [&](const char* what) {
-            error = "bad value '" + std::string(value) + "' for " + name + " (" + what + ")";
-            return false;
-        };
+};
 
-        if (name == "--help" || name == "-h") {
-            if (!flag()) return false;
-            o.help = true;
-        } else if (name == "--version") {
-            if (!flag()) return false;
-            o.version = true;
-        } else if (name == "--calibrate") {
-            if (!flag()) return false;
-            o.calibrate = true;
-        } else if (name == "--replay") {
-            if (!take("FILE")) return false;
-            o.replayFile = value;
-        } else if (name == "--fullscreen") {
-            if (!flag()) return false;
-            o.fullscreen = true;
-        } else if (name == "--headless") {
-            if (!flag()) return false;
-            o.headless = true;
-        } else if (name == "--size") {
-            if (!take("WxH")) return false;
-            if (!parseSize(value, o.width, o.height)) return bad("WxH, 1 to 16384 pixels a side");
-            o.sizeGiven = true;
-        } else if (name == "--frames") {
-            if (!take("N")) return false;
-            if (!parseInt(value, o.frames) || o.frames < 1) return bad("a whole number of frames, 1 or more");
-        } else if (name == "--shot") {
-            if (!take("T[,T...]")) return false;
-            if (!parseShotList(value, o.shotTimesMicros))
-                return bad("seconds such as 1.5, separated by commas");
-        } else if (name == "--resources") {
-            if (!take("DIR")) return false;
-            std::error_code ec;
-            if (!std::filesystem::is_directory(std::string(value), ec)) return bad("an existing folder");
-            o.resourcesDir = value;
-        } else if (name == "--data-dir") {
-            if (!take("DIR")) return false;
-            o.dataDir = value;
-        } else if (name == "--input") {
-            if (!take("FILE")) return false;
-            o.inputFile = value;
-        } else if (name == "--shots") {
-            if (!take("DIR")) return false;
-            o.shotsDir = value;
-        } else if (name == "--audio-log") {
-            if (!take("FILE")) return false;
-            o.audioLogFile = value;
-        } else if (name == "--play") {
-            if (!take("NAME")) return false;
-            o.playSong = value;
-        } else if (name == "--level") {
-            if (!take("1|2|3")) return false;
-            long level = 0;
-            if (!parseInt(value, level) || level < PlayRules::kLowestShownLevel ||
-                level > PlayRules::kHighestShownLevel)
-                return bad("1, 2 or 3");
-            o.playLevel = int(level);
-            levelGiven = true;
-        } else if (name == "--auto") {
-            if (!flag()) return false;
-            o.autoPlay = true;
-        } else if (arg.substr(0, 1) == "-") {
-            error = "unknown option '" + name + "'";
-            return false;
-        } else {
-            error = "unexpected argument '" + name + "'";
-            return false;
-        }
-    }
-    if (o.help || o.version) {
-        out = o;
-        return true;
-    }
+namespace {
+
+template <auto Field> const char* setFlag(std::string_view, OptionReading& r) {
+    r.o.*Field = true;
+    return nullptr;
+}
+
+template <auto Field> const char* setText(std::string_view value, OptionReading& r) {
+    r.o.*Field = std::string(value);
+    return nullptr;
+}
+
+const char* takeSize(std::string_view value, OptionReading& r) {
+    if (!parseSize(value, r.o.width, r.o.height)) return "WxH, 1 to 16384 pixels a side";
+    r.o.sizeGiven = true;
+    return nullptr;
+}
+
+const char* takeResources(std::string_view value, OptionReading& r) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::string(value), ec)) return "an existing folder";
+    r.o.resourcesDir = value;
+    return nullptr;
+}
+
+const char* takeFrames(std::string_view value, OptionReading& r) {
+    if (!parseInt(value, r.o.frames) || r.o.frames < 1) return "a whole number of frames, 1 or more";
+    return nullptr;
+}
+
+const char* takeShots(std::string_view value, OptionReading& r) {
+    if (!parseShotList(value, r.o.shotTimesMicros)) return "seconds such as 1.5, separated by commas";
+    return nullptr;
+}
+
+const char* takeLevel(std::string_view value, OptionReading& r) {
+    long level = 0;
+    if (!parseInt(value, level) || level < PlayRules::kLowestShownLevel ||
+        level > PlayRules::kHighestShownLevel)
+        return "1, 2 or 3";
+    r.o.playLevel = int(level);
+    r.levelGiven = true;
+    return nullptr;
+}
+
+using O = ProgramOptions;
+const ProgramOption kOptions[] = {
+    {"--size", "WxH", "window size in pixels (default 1024x768)", takeSize},
+    {"--fullscreen", nullptr, "start in desktop fullscreen (F11 or Alt+Enter switch it)",
+     setFlag<&O::fullscreen>},
+    {"--resources", "DIR",
+     "read images, sounds and charts from DIR\n"
+     "(default: share/vinylkeys beside the program's folder, or the build's\n"
+     "resources/)",
+     takeResources},
+    {"--data-dir", "DIR", "keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)",
+     setText<&O::dataDir>},
+    {"--headless", nullptr, "run without window or sound; each frame advances the clock by 1/60 s",
+     setFlag<&O::headless>},
+    {"--frames", "N", "stop after N frames", takeFrames},
+    {"--input", "FILE", "headless: play the timed input script FILE", setText<&O::inputFile>},
+    {"--shot", "T[,T...]", "save a screenshot of the first frame at or after each time T (seconds)",
+     takeShots},
+    {"--shots", "DIR", "folder for the screenshots, named shot-SSS.mmm.png (default: .)",
+     setText<&O::shotsDir>},
+    {"--audio-log", "FILE", "headless: write every audio call with its time to FILE",
+     setText<&O::audioLogFile>},
+    {"--play", "NAME", "play the song NAME (its folder name, e.g. fur_elise) right after the logo",
+     setText<&O::playSong>},
+    {"--level", "1|2|3", "the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s", takeLevel},
+    {"--auto", nullptr, "the game plays --play itself (a demonstration, no result screen)",
+     setFlag<&O::autoPlay>},
+    {"--replay", "FILE",
+     "play a recorded play again (headless too) and check it reaches the same\n"
+     "result; exit 1 when it does not, 2 for a damaged file",
+     setText<&O::replayFile>},
+    {"--calibrate", nullptr,
+     "measure how late the sound is heard: press Space on each of 16 clicks;\n"
+     "the offset is saved in settings.ini",
+     setFlag<&O::calibrate>},
+    {"--version", nullptr, "print the version", setFlag<&O::version>},
+    {"--help", nullptr, "show this help", setFlag<&O::help>, "-h"},
+};
+
+// The help's second column: where each option's description starts, and its further lines.
+constexpr size_t kHelpColumn = 20;
+
+const ProgramOption* findOption(std::string_view name) {
+    for (const ProgramOption& option : kOptions)
+        if (name == option.name || (option.alias && name == option.alias)) return &option;
+    return nullptr;
+}
+
+// The options that only make sense together, once all are read.
+bool checkTogether(const OptionReading& r, std::string& error) {
+    const ProgramOptions& o = r.o;
+    if (o.help || o.version) return true;
     if (!o.headless && !o.inputFile.empty()) {
         error = "--input needs --headless (the desktop takes its input from you)";
         return false;
@@ -362,8 +323,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         error = "--calibrate plays its own click track, not --play";
         return false;
     }
-    if (o.playSong.empty() && (levelGiven || o.autoPlay)) {
-        error = std::string(levelGiven ? "--level" : "--auto") + " needs --play NAME (the song to play)";
+    if (o.playSong.empty() && (r.levelGiven || o.autoPlay)) {
+        error = std::string(r.levelGiven ? "--level" : "--auto") + " needs --play NAME (the song to play)";
         return false;
     }
     if (o.headless && o.frames == 0 && o.inputFile.empty() && o.shotTimesMicros.empty() &&
@@ -371,7 +332,82 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         error = "--headless needs --frames N, --shot or --input to know when to stop";
         return false;
     }
-    out = o;
+    return true;
+}
+
+} // namespace
+
+std::span<const ProgramOption> programOptions() {
+    return kOptions;
+}
+
+std::string usageText() {
+    std::string text =
+        "Usage: vinylkeys [options]\n"
+        "Plays Vinyl Keys in a window, or headless (no window, no sound, virtual time) for tests.\n"
+        "\n";
+    for (const ProgramOption& option : kOptions) {
+        std::string head =
+            std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+        head.resize(std::max(kHelpColumn, head.size() + 1), ' ');
+        std::string_view help = option.help;
+        for (bool first = true; !help.empty(); first = false) {
+            const size_t end = help.find('\n');
+            text += first ? head : std::string(kHelpColumn, ' ');
+            text += help.substr(0, end);
+            text += '\n';
+            help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+        }
+    }
+    return text +
+           "\n"
+           "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
+           "left), '<seconds> key down|up NAME' (SDL key names: D, Space, Left Shift, Return, Up)\n"
+           "or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
+           "line is '" +
+           std::string(kSongTimesHeader) +
+           "' counts from the start of the --play song's music.\n"
+           "A headless run without --frames ends when its script and screenshots are done.\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
+    OptionReading reading;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (arg.substr(0, 2) == "--") {
+            if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        const std::string name(arg);
+        const ProgramOption* option = findOption(arg);
+        if (!option) {
+            error = arg.substr(0, 1) == "-" ? "unknown option '" + name + "'"
+                                            : "unexpected argument '" + name + "'";
+            return false;
+        }
+        if (!option->value && inlineValue) {
+            error = name + " takes no value";
+            return false;
+        }
+        if (option->value) {
+            if (!inlineValue && i + 1 < argc) value = argv[++i];
+            if (value.empty()) {
+                error = name + " needs a value (" + option->value + ")";
+                return false;
+            }
+        }
+        if (const char* expected = option->take(value, reading)) {
+            error = "bad value '" + std::string(value) + "' for " + name + " (" + expected + ")";
+            return false;
+        }
+    }
+    if (!checkTogether(reading, error)) return false;
+    out = reading.o;
     return true;
 }
 

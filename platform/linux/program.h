@@ -1,6 +1,7 @@
 // The program vinylkeys as a library: its options, the choice of backend, and the run of an
-// application on it, so tests drive the same path as the real binary. A run reads its options,
-// configures what they name and runs the application on the backend, handing it the run's description.
+// application on it, so tests drive the same path as the real binary. A run reads its options (one
+// table, which --help is printed from), configures what they name and runs the application on the
+// backend, handing it the run's description.
 #pragma once
 
 #include "app/RunDescription.h"
@@ -13,7 +14,9 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vk {
@@ -49,6 +52,20 @@ struct ProgramOptions {
     int playLevel = PlayRules::ShownLevel(PlayRules::kMiddleLevel);
     bool autoPlay = false;
 };
+
+struct OptionReading; // the options read so far (program.cpp)
+
+// One option of the command line.
+struct ProgramOption {
+    const char* name;  // "--size"
+    const char* value; // what its value is, as the help and "needs a value" name it ("WxH"); null: a flag
+    const char* help;  // what it does, for --help: lines separated by '\n'
+    // Takes the option's value (empty for a flag) into the reading: null, or what a good value would be.
+    const char* (*take)(std::string_view value, OptionReading& reading);
+    const char* alias = nullptr; // another name for it ("-h")
+};
+// Every option, in the order --help lists them.
+std::span<const ProgramOption> programOptions();
 
 // The first line of an input script whose times count from the start of the song's music (the song of
 // --play) instead of from the program's start.
