@@ -5,7 +5,6 @@
 // target.
 #include "app/AppDelegate.h"
 #include "app/GameMain.h"
-#include "app/PlayStart.h"
 
 #include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"
@@ -81,9 +80,10 @@ double timeDensestSecond(const Song& song, const std::vector<vk::ScriptEvent>& s
     vk::Director& director = vk::Director::shared();
     director.setBackend(inner.get());
     director.addFrameHook(&songClock);
-    AppDelegate app;
+    vk::RunDescription run;
+    run.play = vk::PlayRequest{song.number, kLevel, false};
+    AppDelegate app(run);
     director.setApplication(&app);
-    PlayStart::Request(song.number, kLevel, false);
     app.onLaunched();
     while (songClock.songStartMicros() < 0 && inner->frames() < 100'000)
         director.step();

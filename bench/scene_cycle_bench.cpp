@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         game.changeState(CGameMain::kStateSelect);
         until(CGameMain::kStateSelect, 600);
         frames(60);
-        PlayStart::Request((cycle * 7) % kShippedSongs, cycle % 3, true);
+        game.m_run.play = vk::PlayRequest{(cycle * 7) % kShippedSongs, cycle % 3, true};
         PlayStart::Apply(game);
         game.changeState(CGameMain::kStatePlay);
         until(CGameMain::kStatePlay, 600);

@@ -17,8 +17,13 @@ bool AppDelegate::onLaunched() {
     vk::Director& director = vk::Director::shared();
     director.setProjection2D();
     director.setAnimationInterval(kFrameSeconds);
-    director.runWithScene(logo::scene());
+    director.runWithScene(logo::scene(m_run));
     return true;
+}
+
+// The game state outlives the application; whoever watched its plays does not.
+AppDelegate::~AppDelegate() {
+    if (m_pGameMain) m_pGameMain->m_run.observer = nullptr;
 }
 
 // The game state exists from the first frame on; the checks cover an event that would come earlier.

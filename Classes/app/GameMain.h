@@ -9,6 +9,8 @@
 #include "NeL/NeL.h"
 #include "NeL/PlayRules.h"
 
+#include "app/RunDescription.h"
+
 #include "engine/core/audio.h"
 #include "engine/core/geometry.h"
 #include "engine/core/layer.h"
@@ -134,6 +136,10 @@ public:
     vk::DigitLabel* makeNumberLabel(int style, vk::Vec2 anchor, vk::Vec2 position);
     // The how-to-play picture for the device: where keys are pressed it shows the keys, else the touches.
     static const char* howToPlayImage();
+
+    // ---- the run ----
+    // What the program asked of this run: its data folder, audio offset, a song to play, an observer.
+    vk::RunDescription m_run;
 
     // ---- scene and device ----
     int m_nState = 0;

@@ -1,5 +1,4 @@
-// The request lives outside CGameMain because the program makes it before the game state exists (the
-// logo creates that).
+// The request comes with the run description, which the logo hands to the game state it creates.
 #include "app/PlayStart.h"
 
 #include "app/GameMain.h"
@@ -9,21 +8,6 @@
 #include <cstdio>
 
 namespace PlayStart {
-namespace {
-
-struct Asked {
-    bool pending = false;
-    int song = 0;
-    int level = PlayRules::kMiddleLevel;
-    bool autoPlay = false;
-};
-
-Asked& request() {
-    static Asked r;
-    return r;
-}
-
-} // namespace
 
 void StoreSong(CGameMain& game, int song) {
     game.m_nPlaySong = song;
@@ -35,22 +19,10 @@ void StoreSong(CGameMain& game, int song) {
     game.setPlaySongInfo(song);
 }
 
-void Request(int song, int level, bool autoPlay) {
-    request() = {true, song, level, autoPlay};
-}
-
-bool Pending() {
-    return request().pending;
-}
-
-void Cancel() {
-    request().pending = false;
-}
-
 bool Apply(CGameMain& game) {
-    if (!request().pending) return false;
-    const Asked r = request();
-    request().pending = false;
+    if (!game.m_run.play) return false;
+    const vk::PlayRequest r = *game.m_run.play;
+    game.m_run.play.reset();
 
     StoreSong(game, r.song);
     game.m_nLastLp = game.m_nCurLp;

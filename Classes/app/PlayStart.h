@@ -1,5 +1,6 @@
-// A play started without the song select (the program's --play): the song, level and mode stored the
-// way the select stores them, so the play scene, its result and the bests cannot tell the difference.
+// A play started without the song select (the program's --play, in the run description): the song,
+// level and mode stored the way the select stores them, so the play scene, its result and the bests
+// cannot tell the difference.
 #pragma once
 
 class CGameMain;
@@ -20,15 +21,10 @@ inline int SlotOf(int song) {
 // number, the LP and slot its bests are kept under, its jacket image and its list and chart names.
 void StoreSong(CGameMain& game, int song);
 
-// Asks for song (0..19, 10 × LP + slot) at level 0..2 to be played once the logo is done.
-void Request(int song, int level, bool autoPlay);
-bool Pending();
-// Drops a request that was not taken.
-void Cancel();
-
-// What the select stores before changeState(3): song number, the LP and slot the bests are kept under,
-// the jacket image, the song's list and chart names, level, travel time and mode. Answers false (and
-// stores nothing) without a request; the request is used up.
+// What the select stores before changeState(3), for the play the run asks for (game.m_run.play): song
+// number, the LP and slot the bests are kept under, the jacket image, the song's list and chart names,
+// level, travel time and mode. Answers false (and stores nothing) without a request; the request is
+// used up.
 bool Apply(CGameMain& game);
 
 } // namespace PlayStart

@@ -16,12 +16,14 @@ constexpr float kFadeSeconds = 0.7f;
 constexpr int kPictureZ = 1;
 } // namespace
 
-vk::Scene* logo::scene() {
-    return sceneWith(&logo::create);
+vk::Scene* logo::scene(const vk::RunDescription& run) {
+    vk::Scene* scene = vk::Scene::create();
+    if (logo* layer = create(run)) scene->addChild(layer);
+    return scene;
 }
 
-logo* logo::create() {
-    return initAutoreleased(new logo());
+logo* logo::create(const vk::RunDescription& run) {
+    return initAutoreleased(new logo(run));
 }
 
 bool logo::init() {
@@ -35,6 +37,7 @@ void logo::LogoImgSet() {
     vk::Sprite* picture = vk::Sprite::create("Defalut.png");
 
     m_pGameMain = new CGameMain();
+    m_pGameMain->m_run = m_run;
     m_pGameMain->gameInit();
 
     picture->setScaleX(m_pGameMain->getWidthScale());

@@ -14,7 +14,6 @@
 #include "engine/backend/sdl/key_names.h"
 #include "engine/backend/sdl/script_values.h"
 #include "engine/backend/sdl/shots.h"
-#include "engine/core/audio_offset.h"
 #include "engine/core/director.h"
 #include "engine/core/files.h"
 #include "engine/core/keys.h"
@@ -31,6 +30,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -107,14 +107,16 @@ HostServices desktopServices(DesktopBackend& desktop) {
 
 // runApplication wires the backend into the engine and, before it returns, frees every engine
 // object that holds one of its textures or sounds; the application goes before the backend. The frame
-// hooks (null ones left out) see the frames in their order for the length of the run.
-int runOn(Backend& backend, std::initializer_list<FrameHook*> hooks, const ProgramOptions& options,
-          const OptionsApplicationFactory& makeApp) {
-    std::unique_ptr<Application> app = makeApp(options);
+// hooks (null ones left out) see the frames in their order for the length of the run. The application
+// writes into the run's data folder.
+int runOn(Backend& backend, std::initializer_list<FrameHook*> hooks, const RunDescription& run, long frames,
+          const RunApplicationFactory& makeApp) {
+    if (!run.dataDir.empty()) Files::shared().setWritableDir(run.dataDir);
+    std::unique_ptr<Application> app = makeApp(run);
     Director& director = Director::shared();
     for (FrameHook* hook : hooks)
         director.addFrameHook(hook);
-    const int status = runApplication(*app, backend, options.frames);
+    const int status = runApplication(*app, backend, frames);
     for (FrameHook* hook : hooks)
         director.removeFrameHook(hook);
     return status;
@@ -201,151 +203,111 @@ int replayVerdict(const ReplayPlayer& player, const std::string& file, int statu
 
 } // namespace
 
-std::string usageText() {
-    return "Usage: vinylkeys [options]\n"
-           "Plays Vinyl Keys in a window, or headless (no window, no sound, virtual time) for tests.\n"
-           "\n"
-           "  --size WxH        window size in pixels (default 1024x768)\n"
-           "  --fullscreen      start in desktop fullscreen (F11 or Alt+Enter switch it)\n"
-           "  --resources DIR   read images, sounds and charts from DIR\n"
-           "                    (default: share/vinylkeys beside the program's folder, or the build's\n"
-           "                    resources/)\n"
-           "  --data-dir DIR    keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)\n"
-           "  --headless        run without window or sound; each frame advances the clock by 1/60 s\n"
-           "  --frames N        stop after N frames\n"
-           "  --input FILE      headless: play the timed input script FILE\n"
-           "  --shot T[,T...]   save a screenshot of the first frame at or after each time T (seconds)\n"
-           "  --shots DIR       folder for the screenshots, named shot-SSS.mmm.png (default: .)\n"
-           "  --audio-log FILE  headless: write every audio call with its time to FILE\n"
-           "  --play NAME       play the song NAME (its folder name, e.g. fur_elise) right after the logo\n"
-           "  --level 1|2|3     the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s\n"
-           "  --auto            the game plays --play itself (a demonstration, no result screen)\n"
-           "  --replay FILE     play a recorded play again (headless too) and check it reaches the same\n"
-           "                    result; exit 1 when it does not, 2 for a damaged file\n"
-           "  --calibrate       measure how late the sound is heard: press Space on each of 16 clicks;\n"
-           "                    the offset is saved in settings.ini\n"
-           "  --version         print the version\n"
-           "  --help            show this help\n"
-           "\n"
-           "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
-           "left), '<seconds> key down|up NAME' (SDL key names: D, Space, Left Shift, Return, Up)\n"
-           "or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
-           "line is '" +
-           std::string(kSongTimesHeader) +
-           "' counts from the start of the --play song's music.\n"
-           "A headless run without --frames ends when its script and screenshots are done.\n";
-}
+// ---- the options ----
 
-bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
+// The options read so far.
+struct OptionReading {
     ProgramOptions o;
     bool levelGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool inlineValue = false;
-        if (arg.substr(0, 2) == "--") {
-            if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                inlineValue = true;
-            }
-        }
-        const std::string name(arg);
-        auto flag = [&]() {
-            if (inlineValue) error = name + " takes no value";
-            return !inlineValue;
-        };
-        auto take = [&](const char* what) {
-            if (!inlineValue) {
-                if (i + 1 >= argc) {
-                    error = name + " needs a value (" + what + ")";
-                    return false;
-                }
-                value = argv[++i];
-            }
-            if (value.empty()) {
-                error = name + " needs a value (" + what + ")";
-                return false;
-            }
-            return true;
-        };
-        auto bad = [&](const char* what) {
-            error = "bad value '" + std::string(value) + "' for " + name + " (" + what + ")";
-            return false;
-        };
+};
 
-        if (name == "--help" || name == "-h") {
-            if (!flag()) return false;
-            o.help = true;
-        } else if (name == "--version") {
-            if (!flag()) return false;
-            o.version = true;
-        } else if (name == "--calibrate") {
-            if (!flag()) return false;
-            o.calibrate = true;
-        } else if (name == "--replay") {
-            if (!take("FILE")) return false;
-            o.replayFile = value;
-        } else if (name == "--fullscreen") {
-            if (!flag()) return false;
-            o.fullscreen = true;
-        } else if (name == "--headless") {
-            if (!flag()) return false;
-            o.headless = true;
-        } else if (name == "--size") {
-            if (!take("WxH")) return false;
-            if (!parseSize(value, o.width, o.height)) return bad("WxH, 1 to 16384 pixels a side");
-            o.sizeGiven = true;
-        } else if (name == "--frames") {
-            if (!take("N")) return false;
-            if (!parseInt(value, o.frames) || o.frames < 1) return bad("a whole number of frames, 1 or more");
-        } else if (name == "--shot") {
-            if (!take("T[,T...]")) return false;
-            if (!parseShotList(value, o.shotTimesMicros))
-                return bad("seconds such as 1.5, separated by commas");
-        } else if (name == "--resources") {
-            if (!take("DIR")) return false;
-            std::error_code ec;
-            if (!std::filesystem::is_directory(std::string(value), ec)) return bad("an existing folder");
-            o.resourcesDir = value;
-        } else if (name == "--data-dir") {
-            if (!take("DIR")) return false;
-            o.dataDir = value;
-        } else if (name == "--input") {
-            if (!take("FILE")) return false;
-            o.inputFile = value;
-        } else if (name == "--shots") {
-            if (!take("DIR")) return false;
-            o.shotsDir = value;
-        } else if (name == "--audio-log") {
-            if (!take("FILE")) return false;
-            o.audioLogFile = value;
-        } else if (name == "--play") {
-            if (!take("NAME")) return false;
-            o.playSong = value;
-        } else if (name == "--level") {
-            if (!take("1|2|3")) return false;
-            long level = 0;
-            if (!parseInt(value, level) || level < PlayRules::kLowestShownLevel ||
-                level > PlayRules::kHighestShownLevel)
-                return bad("1, 2 or 3");
-            o.playLevel = int(level);
-            levelGiven = true;
-        } else if (name == "--auto") {
-            if (!flag()) return false;
-            o.autoPlay = true;
-        } else if (arg.substr(0, 1) == "-") {
-            error = "unknown option '" + name + "'";
-            return false;
-        } else {
-            error = "unexpected argument '" + name + "'";
-            return false;
-        }
-    }
-    if (o.help || o.version) {
-        out = o;
-        return true;
-    }
+namespace {
+
+template <auto Field> const char* setFlag(std::string_view, OptionReading& r) {
+    r.o.*Field = true;
+    return nullptr;
+}
+
+template <auto Field> const char* setText(std::string_view value, OptionReading& r) {
+    r.o.*Field = std::string(value);
+    return nullptr;
+}
+
+const char* takeSize(std::string_view value, OptionReading& r) {
+    if (!parseSize(value, r.o.width, r.o.height)) return "WxH, 1 to 16384 pixels a side";
+    r.o.sizeGiven = true;
+    return nullptr;
+}
+
+const char* takeResources(std::string_view value, OptionReading& r) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::string(value), ec)) return "an existing folder";
+    r.o.resourcesDir = value;
+    return nullptr;
+}
+
+const char* takeFrames(std::string_view value, OptionReading& r) {
+    if (!parseInt(value, r.o.frames) || r.o.frames < 1) return "a whole number of frames, 1 or more";
+    return nullptr;
+}
+
+const char* takeShots(std::string_view value, OptionReading& r) {
+    if (!parseShotList(value, r.o.shotTimesMicros)) return "seconds such as 1.5, separated by commas";
+    return nullptr;
+}
+
+const char* takeLevel(std::string_view value, OptionReading& r) {
+    long level = 0;
+    if (!parseInt(value, level) || level < PlayRules::kLowestShownLevel ||
+        level > PlayRules::kHighestShownLevel)
+        return "1, 2 or 3";
+    r.o.playLevel = int(level);
+    r.levelGiven = true;
+    return nullptr;
+}
+
+using O = ProgramOptions;
+const ProgramOption kOptions[] = {
+    {"--size", "WxH", "window size in pixels (default 1024x768)", takeSize},
+    {"--fullscreen", nullptr, "start in desktop fullscreen (F11 or Alt+Enter switch it)",
+     setFlag<&O::fullscreen>},
+    {"--resources", "DIR",
+     "read images, sounds and charts from DIR\n"
+     "(default: share/vinylkeys beside the program's folder, or the build's\n"
+     "resources/)",
+     takeResources},
+    {"--data-dir", "DIR", "keep the save record in DIR (default: $XDG_DATA_HOME/vinylkeys)",
+     setText<&O::dataDir>},
+    {"--headless", nullptr, "run without window or sound; each frame advances the clock by 1/60 s",
+     setFlag<&O::headless>},
+    {"--frames", "N", "stop after N frames", takeFrames},
+    {"--input", "FILE", "headless: play the timed input script FILE", setText<&O::inputFile>},
+    {"--shot", "T[,T...]", "save a screenshot of the first frame at or after each time T (seconds)",
+     takeShots},
+    {"--shots", "DIR", "folder for the screenshots, named shot-SSS.mmm.png (default: .)",
+     setText<&O::shotsDir>},
+    {"--audio-log", "FILE", "headless: write every audio call with its time to FILE",
+     setText<&O::audioLogFile>},
+    {"--play", "NAME", "play the song NAME (its folder name, e.g. fur_elise) right after the logo",
+     setText<&O::playSong>},
+    {"--level", "1|2|3", "the level of --play: notes fly 1.3 s, 1.0 s (default) or 0.8 s", takeLevel},
+    {"--auto", nullptr, "the game plays --play itself (a demonstration, no result screen)",
+     setFlag<&O::autoPlay>},
+    {"--replay", "FILE",
+     "play a recorded play again (headless too) and check it reaches the same\n"
+     "result; exit 1 when it does not, 2 for a damaged file",
+     setText<&O::replayFile>},
+    {"--calibrate", nullptr,
+     "measure how late the sound is heard: press Space on each of 16 clicks;\n"
+     "the offset is saved in settings.ini",
+     setFlag<&O::calibrate>},
+    {"--version", nullptr, "print the version", setFlag<&O::version>},
+    {"--help", nullptr, "show this help", setFlag<&O::help>, "-h"},
+};
+
+// The help's second column: where each option's description starts, and its further lines.
+constexpr size_t kHelpColumn = 20;
+
+const ProgramOption* findOption(std::string_view name) {
+    for (const ProgramOption& option : kOptions)
+        if (name == option.name || (option.alias && name == option.alias)) return &option;
+    return nullptr;
+}
+
+// The options that only make sense together, once all are read.
+bool checkTogether(const OptionReading& r, std::string& error) {
+    const ProgramOptions& o = r.o;
+    if (o.help || o.version) return true;
     if (!o.headless && !o.inputFile.empty()) {
         error = "--input needs --headless (the desktop takes its input from you)";
         return false;
@@ -362,8 +324,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         error = "--calibrate plays its own click track, not --play";
         return false;
     }
-    if (o.playSong.empty() && (levelGiven || o.autoPlay)) {
-        error = std::string(levelGiven ? "--level" : "--auto") + " needs --play NAME (the song to play)";
+    if (o.playSong.empty() && (r.levelGiven || o.autoPlay)) {
+        error = std::string(r.levelGiven ? "--level" : "--auto") + " needs --play NAME (the song to play)";
         return false;
     }
     if (o.headless && o.frames == 0 && o.inputFile.empty() && o.shotTimesMicros.empty() &&
@@ -371,7 +333,82 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
         error = "--headless needs --frames N, --shot or --input to know when to stop";
         return false;
     }
-    out = o;
+    return true;
+}
+
+} // namespace
+
+std::span<const ProgramOption> programOptions() {
+    return kOptions;
+}
+
+std::string usageText() {
+    std::string text =
+        "Usage: vinylkeys [options]\n"
+        "Plays Vinyl Keys in a window, or headless (no window, no sound, virtual time) for tests.\n"
+        "\n";
+    for (const ProgramOption& option : kOptions) {
+        std::string head =
+            std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+        head.resize(std::max(kHelpColumn, head.size() + 1), ' ');
+        std::string_view help = option.help;
+        for (bool first = true; !help.empty(); first = false) {
+            const size_t end = help.find('\n');
+            text += first ? head : std::string(kHelpColumn, ' ');
+            text += help.substr(0, end);
+            text += '\n';
+            help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+        }
+    }
+    return text +
+           "\n"
+           "Input script lines: '<seconds> down|move|up|cancel <id> <x> <y>' (window pixels, origin top\n"
+           "left), '<seconds> key down|up NAME' (SDL key names: D, Space, Left Shift, Return, Up)\n"
+           "or '<seconds> back|suspend|resume|quit'; '#' starts a comment. A script whose first\n"
+           "line is '" +
+           std::string(kSongTimesHeader) +
+           "' counts from the start of the --play song's music.\n"
+           "A headless run without --frames ends when its script and screenshots are done.\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
+    OptionReading reading;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (arg.substr(0, 2) == "--") {
+            if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        const std::string name(arg);
+        const ProgramOption* option = findOption(arg);
+        if (!option) {
+            error = arg.substr(0, 1) == "-" ? "unknown option '" + name + "'"
+                                            : "unexpected argument '" + name + "'";
+            return false;
+        }
+        if (!option->value && inlineValue) {
+            error = name + " takes no value";
+            return false;
+        }
+        if (option->value) {
+            if (!inlineValue && i + 1 < argc) value = argv[++i];
+            if (value.empty()) {
+                error = name + " needs a value (" + option->value + ")";
+                return false;
+            }
+        }
+        if (const char* expected = option->take(value, reading)) {
+            error = "bad value '" + std::string(value) + "' for " + name + " (" + expected + ")";
+            return false;
+        }
+    }
+    if (!checkTogether(reading, error)) return false;
+    out = reading.o;
     return true;
 }
 
@@ -421,58 +458,48 @@ std::string versionText() {
     return std::string("vinylkeys ") + VK_VERSION + "\n";
 }
 
-int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
-               std::ostream& err) {
-    return runProgram(argc, argv, OptionsApplicationFactory([&](const ProgramOptions&) { return makeApp(); }),
-                      out, err);
-}
+// ---- the run ----
 
-int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& gameFactory,
-               std::ostream& out, std::ostream& err) {
+namespace {
+
+// A run as configure leaves it: the options with what a replay brings, the input script, the desktop's
+// settings and the description of the run that the application is made with.
+struct RunSetup {
     ProgramOptions options;
-    std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
-        err << "vinylkeys: " << error << " (see vinylkeys --help)\n";
-        return kExitUsage;
-    }
-    if (options.help) {
-        out << usageText();
-        return 0;
-    }
-    if (options.version) {
-        out << versionText();
-        return 0;
-    }
-
     std::vector<ScriptEvent> script;
-    if (!options.inputFile.empty() && !loadInputScript(options.inputFile, script, error)) {
-        err << "vinylkeys: " << error << "\n";
-        return kExitUsage;
-    }
+    bool songTimes = false; // the script counts its times from the song's start
+    bool replaying = false;
+    Replay replay;
+    std::string settingsPath;
+    DesktopSettings settings;
+    SettingsLoad settingsLoad;
+    std::string replaysDir;
+    ScratchFolder scratch; // a replay's copy of the save record
+    RunDescription run;
+};
+
+// Reads and checks what the options name (the script, the replay, the settings, the song) and sets up
+// the engine's folders and keys. 0, or the exit status with a message in error.
+int configure(RunSetup& s, std::string& error) {
+    ProgramOptions& options = s.options;
+    if (!options.inputFile.empty() && !loadInputScript(options.inputFile, s.script, error)) return kExitUsage;
     // Screenshots nobody could keep are refused up front, as an audio log that cannot be written is.
-    if (!options.shotTimesMicros.empty() && !ShotSchedule::prepareFolder(options.shotsDir, error)) {
-        err << "vinylkeys: " << error << "\n";
+    if (!options.shotTimesMicros.empty() && !ShotSchedule::prepareFolder(options.shotsDir, error))
         return kExitUsage;
-    }
-    const bool songTimes = !options.inputFile.empty() && timedFromSong(options.inputFile);
-    if (songTimes && options.playSong.empty()) {
-        err << "vinylkeys: " << options.inputFile
-            << " counts its times from the song's start and needs --play NAME\n";
+    s.songTimes = !options.inputFile.empty() && timedFromSong(options.inputFile);
+    if (s.songTimes && options.playSong.empty()) {
+        error = options.inputFile + " counts its times from the song's start and needs --play NAME";
         return kExitUsage;
     }
 
     // A replay brings its song, level, window, offset and keys; its file is refused whole when damaged.
-    Replay replay;
-    const bool replaying = !options.replayFile.empty();
-    if (replaying) {
-        if (!loadReplayFile(options.replayFile, replay, error)) {
-            err << "vinylkeys: " << error << "\n";
-            return kExitUsage;
-        }
-        options.playSong = replay.song;
-        options.playLevel = replay.level;
+    s.replaying = !options.replayFile.empty();
+    if (s.replaying) {
+        if (!loadReplayFile(options.replayFile, s.replay, error)) return kExitUsage;
+        options.playSong = s.replay.song;
+        options.playLevel = s.replay.level;
         options.autoPlay = false;
-        options.width = replay.width, options.height = replay.height;
+        options.width = s.replay.width, options.height = s.replay.height;
         options.sizeGiven = true;
         options.fullscreen = false;
     }
@@ -482,100 +509,113 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     if (!std::filesystem::is_directory(resources, ec)) log("no resources folder at %s", resources.c_str());
     Files::shared().setResourceRoot(resources);
     if (!options.dataDir.empty()) Files::shared().setWritableDir(options.dataDir);
-    const std::string settingsPath = Files::shared().writableDir() + kSettingsFileName;
-    DesktopSettings settings;
-    const SettingsLoad settingsLoad = loadSettings(settingsPath, settings);
-    setKeyBindings(settings.keys);
+    const std::string dataDir = Files::shared().writableDir();
+    s.settingsPath = dataDir + kSettingsFileName;
+    s.settingsLoad = loadSettings(s.settingsPath, s.settings);
+    setKeyBindings(s.settings.keys);
     setKeyNamer(&keyName);
-    // A calibration runs in place of the game and keeps what it measured with the other settings.
-    const OptionsApplicationFactory calibration = [&](const ProgramOptions&) -> std::unique_ptr<Application> {
-        return std::make_unique<CalibrationApp>([&](int ms) {
-            settings.offsetMs = std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs);
-            return !settingsLoad.unreadable && saveSettings(settingsPath, settings) ? settingsPath
-                                                                                    : std::string();
-        });
-    };
-    const OptionsApplicationFactory& makeApp = options.calibrate ? calibration : gameFactory;
-    // Headless there is no device to be late: only an offset the settings give applies.
-    setAudioOffsetMs(settings.offsetMs.value_or(0));
-    const std::string replaysDir = Files::shared().writableDir() + "replays";
-    Files::removeUnfinishedWrites(replaysDir);
+    s.replaysDir = dataDir + "replays";
+    Files::removeUnfinishedWrites(s.replaysDir);
+    s.run.dataDir = dataDir;
     // A replay plays on a copy of the save record: its result screen changes nothing of the player's.
-    ScratchFolder scratch;
-    if (replaying) {
-        setKeyBindings(replay.keys);
-        setAudioOffsetMs(replay.offsetMs);
-        if (!scratch.make(error)) {
-            err << "vinylkeys: " << error << "\n";
-            return kExitFailure;
-        }
-        std::filesystem::copy_file(Files::shared().writableDir() + "newData.dat",
-                                   scratch.path() + "/newData.dat", ec);
-        Files::shared().setWritableDir(scratch.path());
+    if (s.replaying) {
+        setKeyBindings(s.replay.keys);
+        if (!s.scratch.make(error)) return kExitFailure;
+        std::filesystem::copy_file(dataDir + "newData.dat", s.scratch.path() + "/newData.dat", ec);
+        s.run.dataDir = s.scratch.path();
     }
-    // Every manual play of the game is recorded; a replay is checked against its recording. A script
-    // timed from the song (songClock, headless) adds its input before either sees the frames.
-    FrameHook* songClock = nullptr;
-    const auto play = [&](Backend& backend, bool window) -> int {
-        if (replaying) {
-            ReplayPlayer player(replay, window);
-            setPlayObserver(&player);
-            const int status = runOn(backend, {songClock, &player}, options, makeApp);
-            setPlayObserver(nullptr);
-            return replayVerdict(player, options.replayFile, status, out, err);
-        }
-        if (options.calibrate) return runOn(backend, {songClock}, options, makeApp);
-        ReplayRecorder recorder(replaysDir);
-        setPlayObserver(&recorder);
-        const int status = runOn(backend, {songClock, &recorder}, options, makeApp);
-        setPlayObserver(nullptr);
-        return status;
-    };
-    if (!options.playSong.empty() && !findCatalogueSong(options.playSong, options.playSongNumber, error)) {
+    if (!options.playSong.empty()) {
+        int song = -1;
+        if (!findCatalogueSong(options.playSong, song, error)) return kExitUsage;
+        s.run.play = PlayRequest{song, PlayRules::LevelOfShown(options.playLevel), options.autoPlay};
+    }
+    return 0;
+}
+
+// How late the sound is heard: what a replay was played with, else what the settings say, else ("auto")
+// what the window's device says of its latency, where it can tell. Headless there is no device to be late.
+int audioOffsetMs(const RunSetup& s, const DesktopBackend* device) {
+    if (s.replaying) return s.replay.offsetMs;
+    if (s.settings.offsetMs) return *s.settings.offsetMs;
+    return device ? std::max(0, device->measuredOutputLatencyMs()) : 0;
+}
+
+// The application on the backend. Every manual play of the game is recorded; a replay is checked
+// against its recording; a calibration runs in place of the game and keeps what it measured with the
+// other settings. A script timed from the song (songClock, headless) adds its input before either sees
+// the frames.
+int play(RunSetup& s, Backend& backend, FrameHook* songClock, bool window,
+         const RunApplicationFactory& makeGame, std::ostream& out, std::ostream& err) {
+    if (s.replaying) {
+        ReplayPlayer player(s.replay, window);
+        s.run.observer = &player;
+        const int status = runOn(backend, {songClock, &player}, s.run, s.options.frames, makeGame);
+        s.run.observer = nullptr;
+        return replayVerdict(player, s.options.replayFile, status, out, err);
+    }
+    if (s.options.calibrate) {
+        const RunApplicationFactory calibration =
+            [&s](const RunDescription&) -> std::unique_ptr<Application> {
+            return std::make_unique<CalibrationApp>([&s](int ms) {
+                s.settings.offsetMs = std::clamp(ms, -kMaxOffsetMs, kMaxOffsetMs);
+                return !s.settingsLoad.unreadable && saveSettings(s.settingsPath, s.settings) ? s.settingsPath
+                                                                                              : std::string();
+            });
+        };
+        return runOn(backend, {songClock}, s.run, s.options.frames, calibration);
+    }
+    ReplayRecorder recorder(s.replaysDir);
+    s.run.observer = &recorder;
+    const int status = runOn(backend, {songClock, &recorder}, s.run, s.options.frames, makeGame);
+    s.run.observer = nullptr;
+    return status;
+}
+
+int runHeadless(RunSetup& s, const RunApplicationFactory& makeGame, std::ostream& out, std::ostream& err) {
+    const ProgramOptions& options = s.options;
+    std::string error;
+    HeadlessOptions h;
+    h.width = options.width;
+    h.height = options.height;
+    if (!s.songTimes) h.script = std::move(s.script);
+    h.shotTimesMicros = options.shotTimesMicros;
+    h.shotsDir = options.shotsDir;
+    h.audioLogFile = options.audioLogFile;
+    h.quitWhenDone = options.frames == 0 && !s.songTimes && !s.replaying;
+    std::unique_ptr<HeadlessBackend> backend = HeadlessBackend::create(h, error);
+    if (!backend) {
         err << "vinylkeys: " << error << "\n";
         return kExitUsage;
     }
-
-    if (options.headless) {
-        HeadlessOptions h;
-        h.width = options.width;
-        h.height = options.height;
-        if (!songTimes) h.script = std::move(script);
-        h.shotTimesMicros = options.shotTimesMicros;
-        h.shotsDir = options.shotsDir;
-        h.audioLogFile = options.audioLogFile;
-        h.quitWhenDone = options.frames == 0 && !songTimes && !replaying;
-        std::unique_ptr<HeadlessBackend> backend = HeadlessBackend::create(h, error);
-        if (!backend) {
-            err << "vinylkeys: " << error << "\n";
-            return kExitUsage;
-        }
-        installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
-                            headlessServices());
-        int status = 0;
-        if (songTimes) {
-            const int64_t lastShot =
-                options.shotTimesMicros.empty()
-                    ? -1
-                    : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
-            SongClock clock(*backend, std::move(script), options.frames == 0, lastShot);
-            songClock = &clock;
-            status = play(*backend, false);
-            songClock = nullptr;
-        } else {
-            status = play(*backend, false);
-        }
-        if (!backend->finish(error)) {
-            err << "vinylkeys: " << error << "\n";
-            return status != 0 ? status : kExitFailure;
-        }
-        return status;
+    installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
+                        headlessServices());
+    s.run.audioOffsetMs = audioOffsetMs(s, nullptr);
+    int status = 0;
+    if (s.songTimes) {
+        const int64_t lastShot =
+            options.shotTimesMicros.empty()
+                ? -1
+                : *std::max_element(options.shotTimesMicros.begin(), options.shotTimesMicros.end());
+        SongClock clock(*backend, std::move(s.script), options.frames == 0, lastShot);
+        status = play(s, *backend, &clock, false, makeGame, out, err);
+    } else {
+        status = play(s, *backend, nullptr, false, makeGame, out, err);
     }
+    if (!backend->finish(error)) {
+        err << "vinylkeys: " << error << "\n";
+        return status != 0 ? status : kExitFailure;
+    }
+    return status;
+}
 
+int runDesktop(RunSetup& s, const RunApplicationFactory& makeGame, std::ostream& out, std::ostream& err) {
+    const ProgramOptions& options = s.options;
+    DesktopSettings& settings = s.settings;
     // The desktop keeps its settings file: made on the first run so the player finds it, and written
     // again when it had problems, so each is reported once. One that cannot be read is never replaced.
-    const bool keepSettings = replaying || settingsLoad.unreadable;
-    if (!keepSettings && (!settingsLoad.found || settingsLoad.repaired)) saveSettings(settingsPath, settings);
+    const bool keepSettings = s.replaying || s.settingsLoad.unreadable;
+    if (!keepSettings && (!s.settingsLoad.found || s.settingsLoad.repaired))
+        saveSettings(s.settingsPath, settings);
     DesktopOptions d;
     d.width = options.sizeGiven ? options.width : settings.width;
     d.height = options.sizeGiven ? options.height : settings.height;
@@ -583,6 +623,7 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     d.shotTimesMicros = options.shotTimesMicros;
     d.shotsDir = options.shotsDir;
     d.iconPath = Files::shared().fullPath(kWindowIcon);
+    std::string error;
     std::unique_ptr<DesktopBackend> backend = DesktopBackend::create(d, error);
     if (!backend) {
         err << "vinylkeys: cannot open a window (" << error << "); without a display run it headless, e.g.\n"
@@ -591,11 +632,8 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
     }
     installHostHandlers(backend->host(), ZelkCommon::kUtilClass, ZelkCommon::kActivityClass,
                         desktopServices(*backend));
-    // "auto": what the device says of its latency, where it can tell.
-    if (!replaying)
-        setAudioOffsetMs(settings.offsetMs ? *settings.offsetMs
-                                           : std::max(0, backend->measuredOutputLatencyMs()));
-    const int status = play(*backend, true);
+    s.run.audioOffsetMs = audioOffsetMs(s, backend.get());
+    const int status = play(s, *backend, nullptr, true, makeGame, out, err);
     if (keepSettings) return status;
     // What the player did to the window (F11, a resize) is where the next run starts.
     const Size windowed = backend->windowedSize();
@@ -604,9 +642,40 @@ int runProgram(int argc, const char* const* argv, const OptionsApplicationFactor
         settings.fullscreen = backend->isFullscreen();
         if (resized && windowed.width >= kMinWindowWidth && windowed.height >= kMinWindowHeight)
             settings.width = int(windowed.width), settings.height = int(windowed.height);
-        saveSettings(settingsPath, settings);
+        saveSettings(s.settingsPath, settings);
     }
     return status;
+}
+
+} // namespace
+
+int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
+               std::ostream& err) {
+    return runProgram(argc, argv, RunApplicationFactory([&](const RunDescription&) { return makeApp(); }),
+                      out, err);
+}
+
+int runProgram(int argc, const char* const* argv, const RunApplicationFactory& makeGame, std::ostream& out,
+               std::ostream& err) {
+    RunSetup s;
+    std::string error;
+    if (!parseOptions(argc, argv, s.options, error)) {
+        err << "vinylkeys: " << error << " (see vinylkeys --help)\n";
+        return kExitUsage;
+    }
+    if (s.options.help) {
+        out << usageText();
+        return 0;
+    }
+    if (s.options.version) {
+        out << versionText();
+        return 0;
+    }
+    if (const int status = configure(s, error); status != 0) {
+        err << "vinylkeys: " << error << "\n";
+        return status;
+    }
+    return s.options.headless ? runHeadless(s, makeGame, out, err) : runDesktop(s, makeGame, out, err);
 }
 
 } // namespace vk

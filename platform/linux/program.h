@@ -1,6 +1,10 @@
 // The program vinylkeys as a library: its options, the choice of backend, and the run of an
-// application on it, so tests drive the same path as the real binary.
+// application on it, so tests drive the same path as the real binary. A run reads its options (one
+// table, which --help is printed from), configures what they name and runs the application on the
+// backend, handing it the run's description.
 #pragma once
+
+#include "app/RunDescription.h"
 
 #include "engine/core/application.h"
 
@@ -10,7 +14,9 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vk {
@@ -40,12 +46,26 @@ struct ProgramOptions {
     std::string replayFile; // play this replay again and check its result
 
     // A song to play straight after the logo, without the song select: its folder name in the catalogue,
-    // its level (1 to 3) and whether the game plays it itself. runProgram finds its song number.
+    // its level (1 to 3) and whether the game plays it itself. runProgram finds its song number for the
+    // run description.
     std::string playSong;
     int playLevel = PlayRules::ShownLevel(PlayRules::kMiddleLevel);
     bool autoPlay = false;
-    int playSongNumber = -1; // the song's place in the catalogue (10 × LP + slot), -1 for none
 };
+
+struct OptionReading; // the options read so far (program.cpp)
+
+// One option of the command line.
+struct ProgramOption {
+    const char* name;  // "--size"
+    const char* value; // what its value is, as the help and "needs a value" name it ("WxH"); null: a flag
+    const char* help;  // what it does, for --help: lines separated by '\n'
+    // Takes the option's value (empty for a flag) into the reading: null, or what a good value would be.
+    const char* (*take)(std::string_view value, OptionReading& reading);
+    const char* alias = nullptr; // another name for it ("-h")
+};
+// Every option, in the order --help lists them.
+std::span<const ProgramOption> programOptions();
 
 // The first line of an input script whose times count from the start of the song's music (the song of
 // --play) instead of from the program's start.
@@ -69,8 +89,8 @@ std::string versionText();
 bool findCatalogueSong(const std::string& name, int& song, std::string& error);
 
 using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
-// A factory that sees the checked options (a game reads its play request from them).
-using OptionsApplicationFactory = std::function<std::unique_ptr<Application>(const ProgramOptions&)>;
+// A factory that is handed the description of the run (the game keeps it in its state).
+using RunApplicationFactory = std::function<std::unique_ptr<Application>(const RunDescription&)>;
 
 // Makes the C library give every large block (a decoded sound, an image) its own mapping, returned to
 // the system when freed. By default the limit for that rises with the first large block freed, and a
@@ -81,7 +101,7 @@ void keepLargeBlocksApart();
 // The whole program: options, backend, frames. Help goes to out, messages to err; returns the exit status.
 int runProgram(int argc, const char* const* argv, const ApplicationFactory& makeApp, std::ostream& out,
                std::ostream& err);
-int runProgram(int argc, const char* const* argv, const OptionsApplicationFactory& makeApp, std::ostream& out,
+int runProgram(int argc, const char* const* argv, const RunApplicationFactory& makeGame, std::ostream& out,
                std::ostream& err);
 
 } // namespace vk

@@ -4,7 +4,6 @@
 
 #include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/script_values.h"
-#include "engine/core/audio_offset.h"
 #include "engine/core/director.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -339,7 +338,7 @@ void ReplayRecorder::playBegan(const PlayInfo& info) {
     replay_.level = info.level;
     const Size w = Director::shared().winSize();
     replay_.width = int(w.width), replay_.height = int(w.height);
-    replay_.offsetMs = audioOffsetMs();
+    replay_.offsetMs = info.audioOffsetMs;
     replay_.keys = keyBindings();
     replay_.startMicros = Director::shared().nowMicros();
     // The frame that asked for the play: its input came before the play and is not the play's.

@@ -16,10 +16,11 @@
 // A file that breaks any rule is refused whole, with the line that breaks it.
 #pragma once
 
+#include "app/PlayObserver.h"
+
 #include "engine/core/backend.h"
 #include "engine/core/frame_hook.h"
 #include "engine/core/keys.h"
-#include "engine/core/play_observer.h"
 
 #include <cstdint>
 #include <string>

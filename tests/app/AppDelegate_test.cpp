@@ -27,6 +27,32 @@ TEST(AppDelegate, LaunchRunsTheLogoAtSixtyFramesASecond) {
     ASSERT_NE(m_pGameMain, nullptr); // the logo made the game state while it was built
 }
 
+// The run the program describes reaches the game state the logo makes; whoever watches the plays
+// stops being told once the application is gone, though the game state stays.
+TEST(AppDelegate, TheRunReachesTheGameState) {
+    struct Silent : vk::PlayObserver {
+        void playBegan(const vk::PlayInfo&) override {}
+        void playEnded(const vk::PlayResult&) override {}
+    } watch;
+    GameWorld world;
+    vk::RunDescription run;
+    run.audioOffsetMs = 85;
+    run.play = vk::PlayRequest{2, 0, true};
+    run.observer = &watch;
+    {
+        AppDelegate app(run);
+        app.onLaunched();
+        ASSERT_NE(m_pGameMain, nullptr);
+        EXPECT_EQ(m_pGameMain->m_run.audioOffsetMs, 85);
+        ASSERT_TRUE(m_pGameMain->m_run.play);
+        EXPECT_EQ(m_pGameMain->m_run.play->song, 2);
+        EXPECT_EQ(m_pGameMain->m_run.play->level, 0);
+        EXPECT_TRUE(m_pGameMain->m_run.play->autoPlay);
+        EXPECT_EQ(m_pGameMain->m_run.observer, &watch);
+    }
+    EXPECT_EQ(m_pGameMain->m_run.observer, nullptr);
+}
+
 TEST(AppDelegate, BackgroundAndReturnOutsideAPlay) {
     GameWorld world;
     AppDelegate app;

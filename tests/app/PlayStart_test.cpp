@@ -31,7 +31,7 @@ TEST(PlayStart, StoresWhatTheSelectStores) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.song);
-        PlayStart::Request(c.song, c.level, c.autoPlay);
+        game.m_run.play = vk::PlayRequest{c.song, c.level, c.autoPlay};
         ASSERT_TRUE(PlayStart::Apply(game));
         EXPECT_EQ(game.m_nPlaySong, c.song);
         EXPECT_EQ(game.m_nCurLp, c.lp); // the bests are kept under this LP and slot
@@ -40,10 +40,10 @@ TEST(PlayStart, StoresWhatTheSelectStores) {
         EXPECT_EQ(game.m_nLevel, c.level);
         EXPECT_FLOAT_EQ(game.m_fNoteTravelTime, c.travel);
         EXPECT_EQ(game.m_bAutoPlay, c.autoPlay ? 1 : 0);
-        EXPECT_FALSE(PlayStart::Pending()) << "a request is used once";
+        EXPECT_FALSE(game.m_run.play) << "a request is used once";
     }
     // The song's names come from the catalogue, as the select's setPlaySongInfo call gives them.
-    PlayStart::Request(0, 1, false);
+    game.m_run.play = vk::PlayRequest{0, 1, false};
     PlayStart::Apply(game);
     EXPECT_EQ(game.m_pszRecordListName, "short");
     EXPECT_EQ(game.m_pszRecordDataName, "short_easy");
@@ -57,7 +57,7 @@ TEST(PlayStart, ALevelOutOfRangeIsPlayedAsTheMiddleOne) {
     for (int level : {-1, 3, 1'000'000}) {
         SCOPED_TRACE(level);
         game.m_nLevel = 0;
-        PlayStart::Request(0, level, false);
+        game.m_run.play = vk::PlayRequest{0, level, false};
         ASSERT_TRUE(PlayStart::Apply(game));
         EXPECT_EQ(game.m_nLevel, 1);
         EXPECT_FLOAT_EQ(game.m_fNoteTravelTime, 1.0f);
@@ -67,20 +67,21 @@ TEST(PlayStart, ALevelOutOfRangeIsPlayedAsTheMiddleOne) {
 TEST(PlayStart, WithoutARequestNothingChanges) {
     GameWorld world;
     CGameMain& game = world.start();
-    PlayStart::Cancel();
     game.m_nPlaySong = 5;
     EXPECT_FALSE(PlayStart::Apply(game));
     EXPECT_EQ(game.m_nPlaySong, 5);
 }
 
+// The request comes with the run, which the logo hands to the game state it makes.
 TEST(PlayStart, TheLogoHandsOverToThePlay) {
     GameWorld world;
-    PlayStart::Request(0, 1, false);
-    vk::Scene* logoScene = logo::scene();
+    vk::RunDescription run;
+    run.play = vk::PlayRequest{0, 1, false};
+    vk::Scene* logoScene = logo::scene(run);
     vk::Director::shared().runWithScene(logoScene);
     world.engine.frames(61); // one second, then the hand-over
-    EXPECT_FALSE(PlayStart::Pending());
     ASSERT_NE(m_pGameMain, nullptr);
+    EXPECT_FALSE(m_pGameMain->m_run.play) << "the request is used up";
     EXPECT_EQ(m_pGameMain->m_nState, CGameMain::kStatePlay);
 }
 

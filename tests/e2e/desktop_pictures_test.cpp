@@ -85,7 +85,7 @@ private:
 // The game's delegate with the clicker as a frame hook after the program's own.
 class ClickedGame : public AppDelegate {
 public:
-    explicit ClickedGame(Clicker& clicker) : clicker_(clicker) {}
+    ClickedGame(Clicker& clicker, const vk::RunDescription& run) : AppDelegate(run), clicker_(clicker) {}
     bool onLaunched() override {
         vk::Director::shared().addFrameHook(&clicker_);
         return AppDelegate::onLaunched();
@@ -127,8 +127,8 @@ TEST(DesktopPicturesE2E, HowToPlayInAWindowIsThePictureOfTheKeys) {
                           "--data-dir", dataArg.c_str(), "--frames",   "3600"};
     std::ostringstream out, err;
     const int status = vk::runProgram(int(std::size(argv)), argv,
-                                      vk::OptionsApplicationFactory([&](const vk::ProgramOptions&) {
-                                          return std::make_unique<ClickedGame>(clicker);
+                                      vk::RunApplicationFactory([&](const vk::RunDescription& run) {
+                                          return std::make_unique<ClickedGame>(clicker, run);
                                       }),
                                       out, err);
     // The game keeps its state for the whole run; this process goes on after it.

@@ -13,7 +13,6 @@
 #include "NeL/PlayRules.h"
 
 #include "engine/core/audio.h"
-#include "engine/core/audio_offset.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/texture.h"
@@ -261,7 +260,8 @@ void CGamePlay::scheduleReady(float dt) {
     playStateCtrl(kPlayStatePlaying);
     m_nMusicStartMs = m_nFrameMs = nowMs();
     // The music is heard the audio offset later than it starts: the notes and their judgment follow it.
-    m_nStartTimeMs = PlayRules::SongStartMs(m_nMusicStartMs, m_fTravelTime) + vk::audioOffsetMs();
+    m_nStartTimeMs =
+        PlayRules::SongStartMs(m_nMusicStartMs, m_fTravelTime) + m_pGameMain->m_run.audioOffsetMs;
 }
 
 void CGamePlay::armOver(float interval) {

@@ -1,25 +1,23 @@
-// What the play tells the engine's play observer (engine/core/play_observer.h): its song and level as
+// What the play tells the observer of its run (CGameMain::m_run): its song, level and audio offset as
 // it is built, and its result as the result screen is. The desktop records manual plays from these and
 // checks replays against them; the play itself does not depend on anyone listening.
 #include "scenes/play/GamePlay.h"
 
 #include "app/GameMain.h"
 
-#include "engine/core/play_observer.h"
-
 #include <cctype>
 #include <cstring>
 
 void CGamePlay::reportPlayBegan() {
-    vk::PlayObserver* observer = vk::playObserver();
-    if (!observer) return;
     const CGameMain& game = *m_pGameMain;
-    observer->playBegan(
-        {game.m_pszRecordListName, PlayRules::ShownLevel(game.m_nLevel), game.m_bAutoPlay != 0});
+    vk::PlayObserver* observer = game.m_run.observer;
+    if (!observer) return;
+    observer->playBegan({game.m_pszRecordListName, PlayRules::ShownLevel(game.m_nLevel),
+                         game.m_bAutoPlay != 0, game.m_run.audioOffsetMs});
 }
 
 void CGamePlay::reportPlayResult(const char* rankImage) {
-    vk::PlayObserver* observer = vk::playObserver();
+    vk::PlayObserver* observer = m_pGameMain->m_run.observer;
     if (!observer) return;
     vk::PlayResult result;
     result.score = m_nScore;

@@ -97,6 +97,93 @@ TEST(Options, HelpListsEveryOptionAndExitsZero) {
     EXPECT_TRUE(r.events.empty()) << "no application runs for --help";
 }
 
+// Each option of the table, given alone or with what it needs, reaches its field.
+TEST(Options, EveryOptionOfTheTableIsRead) {
+    test::ScratchDir dir("every-option");
+    const std::string d = dir.path().string();
+    const struct Case {
+        const char* option;
+        std::vector<std::string> args;
+        bool (*read)(const ProgramOptions&);
+    } cases[] = {
+        {"--size",
+         {"--size", "640x480"},
+         [](const ProgramOptions& o) { return o.width == 640 && o.sizeGiven; }},
+        {"--fullscreen", {"--fullscreen"}, [](const ProgramOptions& o) { return o.fullscreen; }},
+        {"--resources", {"--resources", d}, [](const ProgramOptions& o) { return !o.resourcesDir.empty(); }},
+        {"--data-dir", {"--data-dir=x"}, [](const ProgramOptions& o) { return o.dataDir == "x"; }},
+        {"--headless", {"--headless", "--frames", "1"}, [](const ProgramOptions& o) { return o.headless; }},
+        {"--frames", {"--frames", "7"}, [](const ProgramOptions& o) { return o.frames == 7; }},
+        {"--input",
+         {"--headless", "--input", "in.txt"},
+         [](const ProgramOptions& o) { return o.inputFile == "in.txt"; }},
+        {"--shot", {"--shot", "1.5"}, [](const ProgramOptions& o) { return o.shotTimesMicros.size() == 1; }},
+        {"--shots", {"--shots", "s"}, [](const ProgramOptions& o) { return o.shotsDir == "s"; }},
+        {"--audio-log",
+         {"--headless", "--frames", "1", "--audio-log", "a.log"},
+         [](const ProgramOptions& o) { return o.audioLogFile == "a.log"; }},
+        {"--play", {"--play", "gap"}, [](const ProgramOptions& o) { return o.playSong == "gap"; }},
+        {"--level",
+         {"--play", "gap", "--level", "3"},
+         [](const ProgramOptions& o) { return o.playLevel == 3; }},
+        {"--auto", {"--play", "gap", "--auto"}, [](const ProgramOptions& o) { return o.autoPlay; }},
+        {"--replay", {"--replay", "r.txt"}, [](const ProgramOptions& o) { return o.replayFile == "r.txt"; }},
+        {"--calibrate", {"--calibrate"}, [](const ProgramOptions& o) { return o.calibrate; }},
+        {"--version", {"--version"}, [](const ProgramOptions& o) { return o.version; }},
+        {"--help", {"-h"}, [](const ProgramOptions& o) { return o.help; }},
+    };
+    for (const ProgramOption& option : programOptions()) {
+        SCOPED_TRACE(option.name);
+        const Case* c = std::find_if(std::begin(cases), std::end(cases),
+                                     [&](const Case& c) { return std::string(c.option) == option.name; });
+        ASSERT_NE(c, std::end(cases)) << "an option of the table without a case here";
+        std::vector<const char*> argv = {"vinylkeys"};
+        for (const std::string& a : c->args)
+            argv.push_back(a.c_str());
+        ProgramOptions o;
+        std::string error;
+        ASSERT_TRUE(parseOptions(int(argv.size()), argv.data(), o, error)) << error;
+        EXPECT_TRUE(c->read(o));
+    }
+}
+
+// The help is printed from the options' table: each option with its value, and every line of what it
+// does, in the second column.
+TEST(Options, HelpShowsEveryOptionOfTheTable) {
+    const std::string help = run({"--help"}).out;
+    for (const ProgramOption& option : programOptions()) {
+        SCOPED_TRACE(option.name);
+        std::string head =
+            std::string("\n  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+        head.resize(std::max<size_t>(head.size() + 1, 21), ' ');
+        std::istringstream lines(option.help);
+        std::string first, line;
+        std::getline(lines, first);
+        EXPECT_NE(help.find(head + first + "\n"), std::string::npos) << help;
+        while (std::getline(lines, line))
+            EXPECT_NE(help.find("\n" + std::string(20, ' ') + line + "\n"), std::string::npos) << line;
+    }
+    EXPECT_EQ(run({"-h"}).out, help);
+}
+
+// Whatever the option, a value it needs and lacks, or one given to a flag, is named the same way.
+TEST(Options, EveryOptionOfTheTableSaysWhatValueItNeeds) {
+    for (const ProgramOption& option : programOptions()) {
+        SCOPED_TRACE(option.name);
+        const std::string name = option.name;
+        const std::vector<std::vector<std::string>> wrong =
+            option.value ? std::vector<std::vector<std::string>>{{name}, {name + "="}, {name, ""}}
+                         : std::vector<std::vector<std::string>>{{name + "=1"}};
+        const std::string said =
+            option.value ? name + " needs a value (" + option.value + ")" : name + " takes no value";
+        for (const std::vector<std::string>& args : wrong) {
+            const ProgramRun r = run(args);
+            EXPECT_EQ(r.status, kExitUsage);
+            EXPECT_EQ(r.err, "vinylkeys: " + said + " (see vinylkeys --help)\n");
+        }
+    }
+}
+
 TEST(Options, VersionPrintsOneLineAndExitsZero) {
     const ProgramRun r = run({"--version"});
     EXPECT_EQ(r.status, 0);

@@ -1,6 +1,7 @@
 // The program's play options: --play, --level and --auto checked before anything opens, the song found
 // in the catalogue by its folder name, and input scripts timed from the song's start.
 #include "platform/linux/program.h"
+#include "platform/linux/replay.h"
 #include "test_support.h"
 
 #include "engine/core/audio.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,10 +28,10 @@ std::string catalogueFixture() {
 struct PlayRun {
     int status = -1;
     std::string out, err;
-    ProgramOptions seen; // what the application factory was given
+    RunDescription seen; // what the application factory was given
 };
 
-PlayRun runWith(std::vector<std::string> args, const OptionsApplicationFactory& make) {
+PlayRun runWith(std::vector<std::string> args, const RunApplicationFactory& make) {
     args.insert(args.begin(), "vinylkeys");
     std::vector<const char*> argv;
     for (const std::string& a : args)
@@ -37,9 +39,9 @@ PlayRun runWith(std::vector<std::string> args, const OptionsApplicationFactory& 
     PlayRun r;
     std::ostringstream out, err;
     r.status =
-        runProgram(int(argv.size()), argv.data(), OptionsApplicationFactory([&](const ProgramOptions& o) {
-                       r.seen = o;
-                       return make(o);
+        runProgram(int(argv.size()), argv.data(), RunApplicationFactory([&](const RunDescription& run) {
+                       r.seen = run;
+                       return make(run);
                    }),
                    out, err);
     r.out = out.str();
@@ -99,8 +101,8 @@ private:
     std::vector<Cue> cues_;
 };
 
-OptionsApplicationFactory plain() {
-    return [](const ProgramOptions&) { return std::make_unique<TimedApp>(std::vector<TimedApp::Cue>{}); };
+RunApplicationFactory plain() {
+    return [](const RunDescription&) { return std::make_unique<TimedApp>(std::vector<TimedApp::Cue>{}); };
 }
 
 TEST(PlayOptions, SongLevelAndMode) {
@@ -120,13 +122,13 @@ TEST(PlayOptions, SongLevelAndMode) {
         args.push_back(catalogueFixture());
         const PlayRun r = runWith(args, plain());
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.seen.playSong, "gap");
-        EXPECT_EQ(r.seen.playSongNumber, 2); // the third record of the catalogue
-        EXPECT_EQ(r.seen.playLevel, c.level);
-        EXPECT_EQ(r.seen.autoPlay, c.autoPlay);
+        ASSERT_TRUE(r.seen.play);
+        EXPECT_EQ(r.seen.play->song, 2); // "gap", the third record of the catalogue
+        EXPECT_EQ(r.seen.play->level, PlayRules::LevelOfShown(c.level));
+        EXPECT_EQ(r.seen.play->autoPlay, c.autoPlay);
     }
     const PlayRun none = runWith({"--headless", "--frames", "1"}, plain());
-    EXPECT_EQ(none.seen.playSongNumber, -1);
+    EXPECT_FALSE(none.seen.play);
 }
 
 TEST(PlayOptions, BadValuesAreNamedWithStatusTwo) {
@@ -183,6 +185,49 @@ TEST(PlayOptions, AnUnknownSongNamesTheSongsThereAre) {
     EXPECT_NE(bare.err.find("the catalogue lists no songs"), std::string::npos) << bare.err;
 }
 
+// What the application is handed: the offset of settings.ini, the player's data folder and a watcher of
+// the plays; for a replay, the offset and song it was recorded with and a copy of the save record.
+TEST(RunDescription, OffsetDataFolderAndSongComeFromTheSettingsOrTheReplay) {
+    namespace fs = std::filesystem;
+    test::ScratchDir dir("run-description");
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "settings.ini") << "[audio]\noffset_ms = 40\n";
+    std::ofstream(data / "newData.dat") << "the player's record";
+    const std::vector<std::string> common = {"--headless",       "--frames",   "1",          "--resources",
+                                             catalogueFixture(), "--data-dir", data.string()};
+
+    const PlayRun played = runWith(common, plain());
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.seen.audioOffsetMs, 40);
+    EXPECT_TRUE(fs::equivalent(played.seen.dataDir, data)) << played.seen.dataDir;
+    EXPECT_NE(played.seen.observer, nullptr) << "the recorder watches every play";
+
+    Replay replay;
+    replay.song = "gap";
+    replay.level = 3;
+    replay.offsetMs = -25;
+    replay.frames = {{0, {}}};
+    const fs::path file = dir.path() / "replay.txt";
+    std::ofstream(file) << formatReplay(replay);
+    std::string copied;
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--replay", file.string()});
+    const PlayRun replayed = runWith(args, [&](const RunDescription& run) {
+        std::ifstream in(fs::path(run.dataDir) / "newData.dat");
+        copied.assign(std::istreambuf_iterator<char>(in), {});
+        return plain()(run);
+    });
+    EXPECT_NE(replayed.err.find("did not reach its result"), std::string::npos) << replayed.err;
+    EXPECT_EQ(replayed.seen.audioOffsetMs, -25) << "the replay's offset, not the settings'";
+    ASSERT_TRUE(replayed.seen.play);
+    EXPECT_EQ(replayed.seen.play->song, 2);
+    EXPECT_EQ(replayed.seen.play->level, PlayRules::LevelOfShown(3));
+    EXPECT_NE(replayed.seen.observer, nullptr) << "the replay player watches its play";
+    EXPECT_FALSE(fs::equivalent(replayed.seen.dataDir, data)) << "a replay plays on a copy";
+    EXPECT_EQ(copied, "the player's record");
+}
+
 TEST(SongTimedScripts, EventsCountFromTheSongsMusic) {
     test::ScratchDir dir("song-times");
     const std::string script = dir.file("song.txt");
@@ -202,7 +247,7 @@ TEST(SongTimedScripts, EventsCountFromTheSongsMusic) {
     };
     const PlayRun r =
         runWith({"--headless", "--input", script, "--resources", catalogueFixture(), "--play", "gap"},
-                [&](const ProgramOptions&) { return std::make_unique<Reporting>(cues, touches, music); });
+                [&](const RunDescription&) { return std::make_unique<Reporting>(cues, touches, music); });
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(music.size(), 2u);
     ASSERT_EQ(touches.size(), 2u) << "the run ends by itself once the script is played";

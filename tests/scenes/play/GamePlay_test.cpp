@@ -9,7 +9,6 @@
 #include "GamePlayTestSupport.h"
 
 #include "engine/core/director.h"
-#include "engine/core/play_observer.h"
 #include "engine/core/texture.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +54,29 @@ TEST(PlayCountIn, MusicStartsOnTheSixthTickAndThePlayWithIt) {
     EXPECT_EQ(p.m_bButtonLock, 0);
     // The song clock runs one travel time ahead of the music.
     EXPECT_EQ(p.m_nStartTimeMs, music[0].micros / 1000 - 1000);
+}
+
+// How late the run says the sound is heard moves the song clock by as much, and the play reports it with
+// its start, for the replay recorded of it.
+TEST(PlayCountIn, TheRunsAudioOffsetShiftsTheSongClock) {
+    struct OffsetWatch : vk::PlayObserver {
+        void playBegan(const vk::PlayInfo& info) override { offsets.push_back(info.audioOffsetMs); }
+        void playEnded(const vk::PlayResult&) override {}
+        std::vector<int> offsets;
+    };
+    for (const int ms : {0, 120, -35}) {
+        SCOPED_TRACE(ms);
+        OffsetWatch watch;
+        PlayWorld w;
+        w.game->m_run.audioOffsetMs = ms;
+        w.game->m_run.observer = &watch;
+        CGamePlay& p = w.play("taps");
+        ASSERT_TRUE(w.untilPlaying());
+        const auto music = w.world.audio("playMusic");
+        ASSERT_EQ(music.size(), 1u);
+        EXPECT_EQ(p.m_nStartTimeMs, music[0].micros / 1000 - 1000 + ms);
+        EXPECT_EQ(watch.offsets, std::vector<int>{ms});
+    }
 }
 
 TEST(PlayCountIn, ThePauseButtonOnlySoundsUntilThePlayRuns) {
@@ -294,28 +316,30 @@ void choose(PlayWorld& w, const PauseChoice& c) {
 
 // Counts the results a play reports (the desktop writes a replay for each).
 struct ResultWatch : vk::PlayObserver {
-    ResultWatch() { vk::setPlayObserver(this); }
-    ~ResultWatch() override { vk::setPlayObserver(nullptr); }
+    explicit ResultWatch(CGameMain& game) : game_(game) { game_.m_run.observer = this; }
+    ~ResultWatch() override { game_.m_run.observer = nullptr; }
     void playBegan(const vk::PlayInfo&) override {}
     void playEnded(const vk::PlayResult&) override { ++results; }
     int results = 0;
+    CGameMain& game_;
 };
 
 // The level a play reports is the one it plays, counted 1..3: a level outside 0..2 plays as the middle
 // one and is reported so, which keeps the replay recorded from the report one the reader takes.
 TEST(PlayReport, ThePlayReportsTheLevelItPlays) {
     struct BeganWatch : vk::PlayObserver {
-        BeganWatch() { vk::setPlayObserver(this); }
-        ~BeganWatch() override { vk::setPlayObserver(nullptr); }
+        explicit BeganWatch(CGameMain& game) : game_(game) { game_.m_run.observer = this; }
+        ~BeganWatch() override { game_.m_run.observer = nullptr; }
         void playBegan(const vk::PlayInfo& info) override { levels.push_back(info.level); }
         void playEnded(const vk::PlayResult&) override {}
         std::vector<int> levels;
+        CGameMain& game_;
     };
     const struct { int level, reported; } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 2}, {-1, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         PlayWorld w;
-        BeganWatch watch;
+        BeganWatch watch(*w.game);
         w.play("taps", c.level);
         EXPECT_EQ(watch.levels, std::vector<int>{c.reported});
     }
@@ -330,7 +354,7 @@ TEST(PlayLeft, APlayLeftFromThePauseMenuDoesNothingMore) {
     for (const PauseChoice& c : kPauseChoices) {
         SCOPED_TRACE(c.name);
         PlayWorld w;
-        ResultWatch watch;
+        ResultWatch watch(*w.game);
         CGamePlay& p = w.play("one_tap");
         const GameRecord before = w.game->m_record;
         ASSERT_TRUE(w.untilPlaying());

@@ -1,6 +1,6 @@
-// What a play tells whoever watches it: that a play began (which song, which level) and how it ended.
-// The desktop program records every manual play through it and checks a replayed play against its
-// recording; the game only reports.
+// What a play tells whoever watches it: that a play began (which song, which level, how late its sound
+// is heard) and how it ended. The desktop program records every manual play through it and checks a
+// replayed play against its recording; the game only reports, to the observer of its run description.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@ struct PlayInfo {
     std::string song; // the song's folder in the catalogue
     int level = 1;    // 1 to 3, as the program's --level
     bool autoPlay = false;
+    int audioOffsetMs = 0; // what the play's clock is shifted by
 };
 
 struct PlayResult {
@@ -29,9 +30,5 @@ public:
     // Called as the result screen is built.
     virtual void playEnded(const PlayResult& result) = 0;
 };
-
-// The observer in force, or null (nothing watches).
-PlayObserver* playObserver();
-void setPlayObserver(PlayObserver* observer);
 
 } // namespace vk
