@@ -10,7 +10,7 @@
 #include "NeL/PlayRules.h"
 
 #include "engine/core/audio.h"
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/layer.h"
 
 namespace vk {

@@ -4,7 +4,7 @@
 #include "SceneFactory.h"
 
 #include "engine/core/director.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace {
 constexpr float kFadeToMenu = 0.3f; // to the title and the song select

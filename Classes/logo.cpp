@@ -8,7 +8,7 @@
 #include "SceneFactory.h"
 
 #include "engine/core/director.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/sprite.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/backend.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 #include "engine/core/recording_audio.h"
 
 #include <SDL.h>

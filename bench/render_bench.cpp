@@ -23,7 +23,7 @@
 #include "engine/core/actions.h"
 #include "engine/core/digit_label.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/layer.h"
 #include "engine/core/sprite.h"
 #include "engine/core/testing/alloc_count.h"

@@ -7,7 +7,7 @@
 // "stay".
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,10 +5,10 @@
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
 #include "engine/core/context.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/texture.h"
 

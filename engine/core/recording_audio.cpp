@@ -3,8 +3,8 @@
 #include "engine/core/recording_audio.h"
 
 #include "engine/core/clock.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include <cinttypes>
 #include <cstdio>

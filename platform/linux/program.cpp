@@ -16,9 +16,9 @@
 #include "engine/backend/sdl/shots.h"
 #include "engine/core/audio_offset.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/keys.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "host/ZelkCommon.h"
 
 #include "NeL/Catalogue.h"

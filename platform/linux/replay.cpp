@@ -6,8 +6,8 @@
 #include "engine/backend/sdl/script_values.h"
 #include "engine/core/audio_offset.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include "NeL/PlayRules.h"
 

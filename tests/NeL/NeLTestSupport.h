@@ -2,7 +2,7 @@
 // and a byte writer that spells out record files field by field.
 #pragma once
 
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/testing/test_backend.h"
 
 #include <gtest/gtest.h>

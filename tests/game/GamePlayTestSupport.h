@@ -16,7 +16,7 @@
 
 #include "engine/backend/sdl/host_calls.h"
 #include "engine/core/director.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "NeL/Catalogue.h"
 
 #include "engine/core/director.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/keys.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"

@@ -11,7 +11,7 @@
 
 #include "engine/backend/sdl/host_calls.h"
 #include "engine/core/menu.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>
 

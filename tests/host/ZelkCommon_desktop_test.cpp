@@ -5,7 +5,7 @@
 
 #include "engine/backend/sdl/host_calls.h"
 #include "engine/backend/sdl/host_services.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>
 

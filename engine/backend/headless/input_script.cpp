@@ -4,7 +4,7 @@
 
 #include "engine/backend/sdl/key_names.h"
 #include "engine/backend/sdl/script_values.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -15,7 +15,7 @@
 #include "engine/backend/sdl/letterbox.h"
 #include "engine/backend/sdl/x11_window.h"
 #include "engine/core/keys.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/message_box.h"
 
 #include <SDL.h>

@@ -3,8 +3,8 @@
 #include "engine/backend/sdl/desktop_settings.h"
 
 #include "engine/backend/sdl/key_names.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <charconv>

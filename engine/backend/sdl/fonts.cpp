@@ -2,8 +2,8 @@
 // the run: a label changes its text every frame (scores), but rarely its font.
 #include "engine/backend/sdl/fonts.h"
 
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -2,7 +2,7 @@
 // the frame it happens in.
 #include "engine/backend/sdl/haptic.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // gives out is owned here until deleteLocalRef, so a missing release shows up in liveLocalRefs().
 #include "engine/backend/sdl/host_calls.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace vk {
 

@@ -2,7 +2,7 @@
 // registered by class name, method name and JNI signature, so the game's host bridge runs unchanged.
 #pragma once
 
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // the sizes. Sizes are 64-bit here; narrowing to what the game stores is the caller's business.
 #include "engine/backend/sdl/host_services.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <spawn.h>
 #include <sys/statvfs.h>

@@ -3,7 +3,7 @@
 // to the picture by the same factor, so a click lands on what is drawn under it.
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // other than one stream at a time. Without an audio device everything is silent.
 #include "engine/backend/sdl/mixer_audio.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -4,7 +4,7 @@
 // fewer pixels: round glows and the empty margins of animation frames are most of their squares.
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 
 #include "engine/backend/sdl/letterbox.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -3,7 +3,7 @@
 #include "engine/backend/sdl/shots.h"
 
 #include "engine/core/backend.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cerrno>

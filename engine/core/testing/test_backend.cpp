@@ -3,7 +3,7 @@
 #include "engine/core/testing/test_backend.h"
 
 #include "engine/core/director.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 
 #include <algorithm>
 #include <cstdlib>

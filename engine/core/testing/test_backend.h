@@ -10,8 +10,8 @@
 #pragma once
 
 #include "engine/core/backend.h"
-#include "engine/core/log.h"
-#include "engine/core/native_call.h"
+#include "engine/base/log.h"
+#include "engine/base/native_call.h"
 #include "engine/core/recording_audio.h"
 
 #include <cstdint>

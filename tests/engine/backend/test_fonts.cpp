@@ -1,7 +1,7 @@
 // Font matching through fontconfig and the layout of label text into lines, on the fonts this
 // machine has installed (the game's family names are rarely among them).
 #include "engine/backend/sdl/fonts.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "test_support.h"
 
 #include <SDL.h>

@@ -3,7 +3,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/application.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/sprite.h"
 #include "test_picture.h"
 #include "test_support.h"

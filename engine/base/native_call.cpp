@@ -1,6 +1,6 @@
 // The native-call interface's default: a host that has none of the methods the game asks for.
 // The JNI backend installs the real one; the game then finds "not found" and goes on.
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 namespace vk {
 namespace {

@@ -1,8 +1,8 @@
 // File utilities on the C++ standard library and POSIX (for the syncs an atomic write needs), so every
 // backend shares them.
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Frame tables: the text format, the lookups the play scene makes, a refusal of every malformed line
 // with its number, any bytes read safely, and the one log line a missing or damaged file gives.
-#include "engine/core/atlas_table.h"
-#include "engine/core/files.h"
+#include "engine/base/atlas_table.h"
+#include "engine/base/files.h"
 #include "engine/core/testing/test_backend.h"
 
 #include <gtest/gtest.h>

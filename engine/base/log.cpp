@@ -1,5 +1,5 @@
 // The engine's log: formats into one line and hands it to the sink, or to stderr.
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <cstdarg>
 #include <cstdio>

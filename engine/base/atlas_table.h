@@ -9,7 +9,7 @@
 // empty, with the line and the reason, rather than half a table whose gaps would draw as wrong pieces.
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The frame table parser. It depends on nothing else of the engine (load() lives in
 // atlas_table_file.cpp), so the art generator builds it on its own.
-#include "engine/core/atlas_table.h"
+#include "engine/base/atlas_table.h"
 
 #include <charconv>
 

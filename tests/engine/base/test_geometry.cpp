@@ -1,6 +1,6 @@
 // The affine transform: clockwise rotation in a y-up space, composition order and inversion.
 // Node transforms are built from these, so a sign error here would turn every sprite the wrong way.
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // AtlasTable::load: the frame table read from the resources, with the one log line a missing or damaged
 // file gives. Apart from the parser so that the parser needs nothing else of the engine.
-#include "engine/core/atlas_table.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/atlas_table.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 namespace vk {
 

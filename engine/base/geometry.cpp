@@ -1,6 +1,6 @@
 // The 2D affine transform: composition, inversion and the clockwise rotation of a y-up space.
 // Rotation is clockwise because the game's guide and cover angles are written for that sense.
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <cfloat>
 #include <cmath>
