@@ -26,7 +26,7 @@
 #include "engine/base/files.h"
 #include "engine/core/layer.h"
 #include "engine/core/sprite.h"
-#include "engine/core/testing/alloc_count.h"
+#include "tests/support/alloc_count.h"
 #include "engine/core/texture.h"
 
 #include <SDL.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/files.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

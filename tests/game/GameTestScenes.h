@@ -10,7 +10,7 @@
 #define VK_TEST_HAVE_TITLE 1
 
 #include "engine/core/director.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

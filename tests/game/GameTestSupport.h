@@ -12,7 +12,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

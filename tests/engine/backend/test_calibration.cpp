@@ -2,7 +2,7 @@
 // too few presses, or Escape, save nothing; the median takes no notice of a stray press.
 #include "platform/linux/calibration.h"
 #include "platform/linux/program.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include "engine/backend/sdl/desktop_settings.h"
 

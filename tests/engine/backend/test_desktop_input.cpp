@@ -1,7 +1,7 @@
 // The desktop backend on SDL's dummy video driver: a real window and event queue, fed with the
 // events a desktop or touch screen would send, and the engine input that comes out.
 #include "engine/backend/sdl/desktop_backend.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // once), and that the writer's file reads back as the same settings.
 #include "engine/backend/sdl/desktop_settings.h"
 #include "engine/backend/sdl/key_names.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // machine has installed (the game's family names are rarely among them).
 #include "engine/backend/sdl/fonts.h"
 #include "engine/base/files.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -2,8 +2,8 @@
 // are drawn and where their screenshots go, message boxes and the audio log.
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/director.h"
-#include "test_picture.h"
-#include "test_support.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/backend_support.h"
 
 #include <gtest/gtest.h>
 

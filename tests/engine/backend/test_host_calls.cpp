@@ -2,7 +2,7 @@
 // opener that must never go through a shell, and the size queries.
 #include "engine/backend/sdl/host_calls.h"
 #include "engine/backend/sdl/host_services.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <sys/statvfs.h>
 #include <sys/wait.h>

@@ -2,7 +2,7 @@
 // that names the line.
 #include "engine/backend/headless/input_script.h"
 #include "engine/core/keys.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // JNI native calls against a real embedded OpenJDK VM and a small Java class of ours (JniProbe),
 // which records each call in static fields that the tests read back through JNI.
 #include "engine/backend/jni/jni_native_calls.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <gtest/gtest.h>
 

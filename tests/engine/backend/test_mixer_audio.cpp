@@ -1,7 +1,7 @@
 // The SDL_mixer backend on SDL's dummy audio driver: a real device that plays into nothing, so every
 // call runs the real mixer. Looping sounds keep "playing" states independent of how fast time passes.
 #include "engine/backend/sdl/mixer_audio.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

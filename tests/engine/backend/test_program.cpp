@@ -1,10 +1,10 @@
 // The program's path end to end with the demo application: options → backend → director → frames
 // → screenshots, headless and on SDL's dummy video driver, and every way an option can be wrong.
 #include "demo_app.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 #include "platform/linux/program.h"
-#include "test_picture.h"
-#include "test_support.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/backend_support.h"
 
 #include <gtest/gtest.h>
 

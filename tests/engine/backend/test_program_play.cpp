@@ -1,7 +1,7 @@
 // The program's play options: --play, --level and --auto checked before anything opens, the song found
 // in the catalogue by its folder name, and input scripts timed from the song's start.
 #include "platform/linux/program.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include "engine/core/audio.h"
 #include "engine/core/clock.h"

@@ -2,7 +2,7 @@
 // with the line it is on.
 #include "platform/linux/replay.h"
 
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <gtest/gtest.h>
 

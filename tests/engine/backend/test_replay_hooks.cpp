@@ -1,7 +1,7 @@
 // The replay recorder and player as frame hooks, on the test backend: a play is recorded frame for
 // frame and its replay gives the scene the same input at the same times.
 #include "platform/linux/replay.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include "engine/core/clock.h"
 #include "engine/core/director.h"

@@ -5,8 +5,8 @@
 #include "engine/core/director.h"
 #include "engine/base/files.h"
 #include "engine/core/sprite.h"
-#include "test_picture.h"
-#include "test_support.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/backend_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // images, quads with their orientation, rotation and opacity, rectangles, text and saved frames; and
 // the software and GL renderers side by side, which must blend to the same picture.
 #include "engine/backend/sdl/sdl_renderer.h"
-#include "test_picture.h"
-#include "test_support.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/backend_support.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

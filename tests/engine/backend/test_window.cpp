@@ -5,8 +5,8 @@
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/director.h"
 #include "engine/core/layer.h"
-#include "test_picture.h"
-#include "test_support.h"
+#include "tests/support/test_picture.h"
+#include "tests/support/backend_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

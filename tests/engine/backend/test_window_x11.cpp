@@ -4,7 +4,7 @@
 #include "engine/backend/sdl/desktop_backend.h"
 #include "engine/backend/sdl/x11_window.h"
 #include "engine/core/keys.h"
-#include "test_support.h"
+#include "tests/support/backend_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // with its number, any bytes read safely, and the one log line a missing or damaged file gives.
 #include "engine/base/atlas_table.h"
 #include "engine/base/files.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

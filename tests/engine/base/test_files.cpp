@@ -1,7 +1,7 @@
 // Writes that replace a file whole or not at all, and whole-file reads that say why they failed: a save
 // that cannot complete must leave the previous file exactly as it was, and no temporary behind.
 #include "engine/base/files.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The unit-test backend: a virtual clock advanced one interval per frame, queued input, a renderer
 // that records instead of drawing, and the RAII wiring that resets the engine after each test.
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include "engine/core/director.h"
 #include "engine/base/files.h"

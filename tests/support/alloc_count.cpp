@@ -1,6 +1,6 @@
 // The replacement operator new and delete behind alloc_count.h. Per-thread counts keep an audio or
 // loader thread from adding to what a test on the main thread measures.
-#include "engine/core/testing/alloc_count.h"
+#include "tests/support/alloc_count.h"
 
 #include <cstdlib>
 #include <new>

@@ -2,7 +2,7 @@
 // Plain C++ only, so the host-call and JNI tests use them without linking SDL.
 #pragma once
 
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
