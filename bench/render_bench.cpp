@@ -19,7 +19,7 @@
 // --whole-quads: frames drawn whole rather than within their outlines, for the like-for-like ratio.
 #include "bench_support.h"
 
-#include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/desktop/desktop_backend.h"
 #include "engine/core/actions.h"
 #include "engine/core/digit_label.h"
 #include "engine/core/director.h"

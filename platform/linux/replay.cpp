@@ -2,8 +2,8 @@
 // --replay. Index: reading · writing · recording · playing back.
 #include "platform/linux/replay.h"
 
-#include "engine/backend/sdl/desktop_settings.h"
-#include "engine/backend/sdl/script_values.h"
+#include "platform/linux/desktop_settings.h"
+#include "engine/backend/common/script_values.h"
 #include "engine/core/audio_offset.h"
 #include "engine/core/director.h"
 #include "engine/base/files.h"

@@ -2,7 +2,7 @@
 #include "platform/linux/song_clock.h"
 
 #include "engine/base/log.h"
-#include "engine/core/recording_audio.h"
+#include "engine/backend/headless/recording_audio.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // (virtual-time stamps, missing files, one decode per effect). Sound files are stand-ins on disk.
 #include "engine/core/audio.h"
 #include "engine/base/files.h"
-#include "engine/core/recording_audio.h"
+#include "engine/backend/headless/recording_audio.h"
 
 #include "engine_test.h"
 

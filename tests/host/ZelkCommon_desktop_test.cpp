@@ -3,8 +3,8 @@
 // reference it made.
 #include "host/ZelkCommon.h"
 
-#include "engine/backend/sdl/host_calls.h"
-#include "engine/backend/sdl/host_services.h"
+#include "engine/backend/host/host_calls.h"
+#include "engine/backend/host/host_services.h"
 #include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "engine/core/backend.h"
 #include "engine/base/log.h"
 #include "engine/base/native_call.h"
-#include "engine/core/recording_audio.h"
+#include "engine/backend/headless/recording_audio.h"
 
 #include <cstdint>
 #include <deque>
