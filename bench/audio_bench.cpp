@@ -4,7 +4,7 @@
 //
 // The mixed-after figure is the mixer's share only: the device still holds up to two buffers in flight
 // before it is heard, and a touch waits up to one frame for the frame that plays its sound.
-#include "engine/backend/sdl/mixer_audio.h"
+#include "engine/backend/desktop/mixer_audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

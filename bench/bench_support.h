@@ -3,10 +3,10 @@
 // Benchmark reporter that keeps each benchmark's median.
 #pragma once
 
-#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/backend/render/sdl_renderer.h"
 #include "engine/core/backend.h"
-#include "engine/core/native_call.h"
-#include "engine/core/recording_audio.h"
+#include "engine/base/native_call.h"
+#include "engine/backend/headless/recording_audio.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -15,8 +15,8 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/headless/input_script.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include <benchmark/benchmark.h>
 

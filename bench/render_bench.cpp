@@ -19,14 +19,14 @@
 // --whole-quads: frames drawn whole rather than within their outlines, for the like-for-like ratio.
 #include "bench_support.h"
 
-#include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/desktop/desktop_backend.h"
 #include "engine/core/actions.h"
 #include "engine/core/digit_label.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/layer.h"
 #include "engine/core/sprite.h"
-#include "engine/core/testing/alloc_count.h"
+#include "tests/support/alloc_count.h"
 #include "engine/core/texture.h"
 
 #include <SDL.h>

@@ -3,7 +3,7 @@
 // (Files::writeAtFrameEnd, made by the director as the frame ends). A finger or a mouse gives 1 to 16
 // move events in a 60 Hz frame; each write syncs the 484-byte record and its folder to the disk.
 // The record goes to a folder under the system's temporary folder (VK_BENCH_DIR to choose another disk).
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,11 +11,11 @@
 #include "NeL/RecordList.h"
 
 #include "engine/backend/headless/headless_backend.h"
-#include "engine/backend/sdl/mixer_audio.h"
-#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/backend/desktop/mixer_audio.h"
+#include "engine/backend/render/sdl_renderer.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/core/texture.h"
 #include "platform/linux/program.h"
 

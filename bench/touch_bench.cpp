@@ -8,8 +8,8 @@
 #include "engine/core/layer.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
-#include "engine/core/testing/alloc_count.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/alloc_count.h"
+#include "tests/support/test_backend.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // libFuzzer target for the frame table parser: any bytes give a table within the limits or none, and
 // every frame of a table that came back is looked up.
-#include "engine/core/atlas_table.h"
+#include "engine/base/atlas_table.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer target for the headless input script: each input is parsed as a script. A refused script
 // gives one short, printable error line; an accepted one only events of the kinds and ranges it allows.
 #include "engine/backend/headless/input_script.h"
-#include "engine/backend/sdl/script_values.h"
+#include "engine/backend/common/script_values.h"
 
 #include <cstddef>
 #include <cstdint>

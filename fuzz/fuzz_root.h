@@ -3,8 +3,8 @@
 // silenced, as every damaged input logs a line.
 #pragma once
 
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer target for the desktop settings reader: any bytes give settings within their limits, and
 // the file written from them reads back as the same settings with no problem (parse, write, parse), so
 // what the game writes its next start reads the same.
-#include "engine/backend/sdl/desktop_settings.h"
+#include "platform/linux/desktop_settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The caller's load then fails cleanly instead of reading a truncated path or one outside the data directory.
 #include "NeL/DataPath.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <cassert>
 #include <cstring>

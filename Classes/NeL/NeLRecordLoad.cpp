@@ -4,7 +4,7 @@
 
 #include "NeL/DataPath.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <cassert>
 #include <cstdint>

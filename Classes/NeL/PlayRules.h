@@ -10,7 +10,7 @@
 // steady loop.
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,7 +2,7 @@
 // Positions are 32-bit, so a file too large for them is refused as if missing.
 #include "NeL/VTFile.h"
 
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 
 #include <cstring>
 #include <limits>

@@ -5,7 +5,7 @@
 
 #include "NeL/VTFile.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "app/RunDescription.h"
 
 #include "engine/core/audio.h"
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/layer.h"
 
 namespace vk {

@@ -5,7 +5,7 @@
 #include "engine/core/actions.h"
 #include "engine/core/digit_label.h"
 #include "engine/core/director.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/sprite.h"
 
 #include <cstdio>

@@ -3,8 +3,8 @@
 // and one that cannot be read at all is never written over.
 #include "app/GameMain.h"
 
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include <cmath>
 #include <cstring>

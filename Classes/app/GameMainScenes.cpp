@@ -5,7 +5,7 @@
 #include "app/GameMain.h"
 
 #include "engine/core/director.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace {
 constexpr float kFadeToMenu = 0.3f; // to the title and the song select

@@ -8,6 +8,7 @@
 #include "app/PlayStart.h"
 
 #include "engine/core/director.h"
+#include "engine/base/log.h"
 #include "engine/core/sprite.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // whatever it is given, and a file: or intent: address must not reach it from a stray variable.
 #include "host/HostUrls.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <cstdlib>
 #include <strings.h>

@@ -2,7 +2,7 @@
 // so the calls can come every frame without filling the host's reference table.
 #include "host/ZelkCommon.h"
 
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <algorithm>
 #include <limits>

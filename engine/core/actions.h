@@ -20,7 +20,7 @@
 // - Opacity values are rounded to the nearest step.
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/ref.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Without a backend every call does nothing (and playEffect returns -1).
 #include "engine/core/audio.h"
 
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/core/texture.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Everything a backend provides to the engine core: window, clock, input, drawing, text, audio,
-// message box and native calls. engine/backend/sdl (desktop) and engine/backend/headless implement it.
+// message box and native calls. engine/backend/desktop and engine/backend/headless implement it.
 //
 // What each backend cannot do is said in one comment at the top of its implementation. Every call has
 // an answer on every backend: one with nothing to do for it answers as the defaults here do (no
@@ -7,7 +7,7 @@
 // "stay".
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // backend; textures, sprites, layers and touches read it here, so they need nothing above them in the core.
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 namespace vk {
 

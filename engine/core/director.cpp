@@ -4,11 +4,13 @@
 
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
+#include "engine/core/clock.h"
 #include "engine/core/context.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/core/internal.h"
 #include "engine/core/menu.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/texture.h"
 
@@ -35,7 +37,10 @@ void drainAll() {
 } // namespace
 
 Director& Director::shared() {
-    static Director* director = new Director; // never destroyed: nodes may outlive static teardown
+    static Director* director = [] {
+        setLogClock(&vk::nowMicros); // repeated log lines are limited on the clock the game reads
+        return new Director;         // never destroyed: nodes may outlive static teardown
+    }();
     return *director;
 }
 

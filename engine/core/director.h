@@ -44,7 +44,7 @@
 
 #include "engine/core/backend.h"
 #include "engine/core/frame_hook.h"
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/layer.h"
 
 #include <cstdint>

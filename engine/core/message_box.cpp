@@ -7,7 +7,7 @@
 #include "engine/core/director.h"
 #include "engine/core/internal.h"
 #include "engine/core/layer.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cctype>

@@ -17,7 +17,7 @@
 //   in frame N + 1 (scheduler.h).
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/ref.h"
 
 #include <cstdint>

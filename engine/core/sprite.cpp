@@ -3,7 +3,7 @@
 #include "engine/core/sprite.h"
 
 #include "engine/core/internal.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 // leaves its cache when its object goes.
 #include "engine/core/texture.h"
 
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/internal.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <utility>
 

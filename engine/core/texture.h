@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/core/backend.h"
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_cache.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/internal.h"
 #include "engine/core/keys.h"
 #include "engine/core/layer.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/sprite.h"
 
 #include <algorithm>

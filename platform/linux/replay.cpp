@@ -2,11 +2,11 @@
 // --replay. Index: reading · writing · recording · playing back.
 #include "platform/linux/replay.h"
 
-#include "engine/backend/sdl/desktop_settings.h"
-#include "engine/backend/sdl/script_values.h"
+#include "platform/linux/desktop_settings.h"
+#include "engine/backend/common/script_values.h"
 #include "engine/core/director.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include "NeL/PlayRules.h"
 

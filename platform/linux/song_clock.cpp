@@ -1,8 +1,8 @@
 // The song-timed script: held back until the song's music is heard, then played against that moment.
 #include "platform/linux/song_clock.h"
 
-#include "engine/core/log.h"
-#include "engine/core/recording_audio.h"
+#include "engine/base/log.h"
+#include "engine/backend/headless/recording_audio.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // and a byte writer that spells out record files field by field.
 #pragma once
 
-#include "engine/core/files.h"
-#include "engine/core/testing/test_backend.h"
+#include "engine/base/files.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

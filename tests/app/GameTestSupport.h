@@ -9,11 +9,11 @@
 #include "NeL/Catalogue.h"
 
 #include "engine/core/director.h"
-#include "engine/core/files.h"
+#include "engine/base/files.h"
 #include "engine/core/keys.h"
 #include "engine/core/sprite.h"
 #include "engine/core/texture.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // are complete, and the screens compose.
 // Index: image loading | the names the game uses | presence | pairs | atlases | strips | sequences |
 //        composition at 1024 x 768 | image names in the game's own sources
-#include "engine/core/atlas_table.h"
-#include "engine/core/files.h"
+#include "engine/base/atlas_table.h"
+#include "engine/base/files.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

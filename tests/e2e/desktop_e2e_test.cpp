@@ -7,9 +7,9 @@
 #include "NeL/PlayRules.h"
 #include "NeL/RecordList.h"
 
-#include "engine/backend/sdl/desktop_backend.h"
-#include "engine/backend/sdl/key_names.h"
-#include "engine/core/files.h"
+#include "engine/backend/desktop/desktop_backend.h"
+#include "engine/backend/common/key_names.h"
+#include "engine/base/files.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

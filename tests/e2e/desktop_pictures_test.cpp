@@ -9,7 +9,7 @@
 
 #include "platform/linux/program.h"
 
-#include "engine/backend/sdl/desktop_backend.h"
+#include "engine/backend/desktop/desktop_backend.h"
 #include "engine/core/director.h"
 #include "engine/core/frame_hook.h"
 

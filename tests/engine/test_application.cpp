@@ -3,7 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/core/clock.h"
 #include "engine/core/message_box.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include "engine_test.h"
 

@@ -1,8 +1,8 @@
 // The audio front (resource paths, clamped volumes, no backend) and the recording audio backend
 // (virtual-time stamps, missing files, one decode per effect). Sound files are stand-ins on disk.
 #include "engine/core/audio.h"
-#include "engine/core/files.h"
-#include "engine/core/recording_audio.h"
+#include "engine/base/files.h"
+#include "engine/backend/headless/recording_audio.h"
 
 #include "engine_test.h"
 

@@ -1,7 +1,7 @@
 // Digit-strip labels: which cell each character shows, where each digit lands, a number changed in
 // place without new nodes or allocations, and a label's text that is not rendered again unchanged.
 #include "engine/core/digit_label.h"
-#include "engine/core/testing/alloc_count.h"
+#include "tests/support/alloc_count.h"
 
 #include "engine_test.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/layer.h"
 #include "engine/core/menu.h"
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // enabled items, everything else reaching the touch-enabled layers as sets in delivery order.
 #include "engine/core/context.h"
 #include "engine/core/menu.h"
-#include "engine/core/testing/alloc_count.h"
+#include "tests/support/alloc_count.h"
 
 #include "engine_test.h"
 

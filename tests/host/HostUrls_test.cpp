@@ -2,7 +2,7 @@
 // addresses; anything else must never reach the host, which would open it with any handler.
 #include "host/HostUrls.h"
 
-#include "engine/core/testing/test_backend.h"
+#include "tests/support/test_backend.h"
 
 #include <gtest/gtest.h>
 

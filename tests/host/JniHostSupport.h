@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/backend/jni/jni_native_calls.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>
 #include <jni.h>

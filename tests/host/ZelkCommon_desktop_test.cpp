@@ -3,9 +3,9 @@
 // reference it made.
 #include "host/ZelkCommon.h"
 
-#include "engine/backend/sdl/host_calls.h"
-#include "engine/backend/sdl/host_services.h"
-#include "engine/core/native_call.h"
+#include "engine/backend/host/host_calls.h"
+#include "engine/backend/host/host_services.h"
+#include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>
 

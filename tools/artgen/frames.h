@@ -2,7 +2,7 @@
 // the atlas painter draws its rows into the table's rectangles and the review mocks cut the same frames.
 #pragma once
 
-#include "engine/core/atlas_table.h"
+#include "engine/base/atlas_table.h"
 
 #include <string>
 

@@ -8,8 +8,8 @@
 
 #include "NeL/NeL.h"
 #include "NeL/RecordList.h"
-#include "engine/core/files.h"
-#include "engine/core/log.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 
 #include "chart.h"
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 
 #include <cstdint>
 #include <string>

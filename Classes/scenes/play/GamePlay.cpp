@@ -14,7 +14,7 @@
 
 #include "engine/core/audio.h"
 #include "engine/core/clock.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/texture.h"
 
 #include <algorithm>

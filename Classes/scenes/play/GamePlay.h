@@ -14,7 +14,7 @@
 #include "NeL/PlayRules.h"
 #include "NeL/RecordData.h"
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/layer.h"
 #include "engine/core/ref.h"
 #include "engine/core/sprite.h"

@@ -4,7 +4,7 @@
 // tests share one list.
 #include "scenes/play/GamePlay.h"
 
-#include "engine/core/atlas_table.h"
+#include "engine/base/atlas_table.h"
 #include "engine/core/director.h"
 
 namespace {

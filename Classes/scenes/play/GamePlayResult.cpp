@@ -5,7 +5,7 @@
 #include "app/GameMain.h"
 
 #include "engine/core/actions.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/menu.h"
 
 #include <algorithm>

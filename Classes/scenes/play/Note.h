@@ -4,7 +4,7 @@
 
 #include "NeL/PlayRules.h"
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/node.h"
 #include "engine/core/ref.h"
 #include "engine/core/sprite.h"

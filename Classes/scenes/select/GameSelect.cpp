@@ -8,7 +8,7 @@
 
 #include "NeL/Catalogue.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/texture.h"
 
 #include <algorithm>

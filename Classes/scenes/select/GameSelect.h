@@ -8,7 +8,7 @@
 // gestures (GameSelectTouch.cpp) · the keyboard (GameSelectKeys.cpp).
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/layer.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/message_box.h"
 #include "engine/core/texture.h"
 

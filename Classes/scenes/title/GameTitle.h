@@ -5,7 +5,7 @@
 // (GameTitleOptions.cpp) · information pictures and data reset on the overlay (GameTitleOverlay.cpp).
 #pragma once
 
-#include "engine/core/geometry.h"
+#include "engine/base/geometry.h"
 #include "engine/core/layer.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"

@@ -5,7 +5,7 @@
 
 #include "app/GameMain.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 

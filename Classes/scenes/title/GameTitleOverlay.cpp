@@ -7,7 +7,7 @@
 #include "host/HostUrls.h"
 #include "host/ZelkCommon.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <functional>
 #include <utility>

@@ -5,7 +5,7 @@
 // boxes (each is logged and answered "stay"); draw frames that are not captured.
 #include "engine/backend/headless/headless_backend.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #include <SDL.h>
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "engine/backend/headless/input_script.h"
-#include "engine/backend/sdl/host_calls.h"
-#include "engine/backend/sdl/sdl_renderer.h"
-#include "engine/backend/sdl/shots.h"
+#include "engine/backend/host/host_calls.h"
+#include "engine/backend/render/sdl_renderer.h"
+#include "engine/backend/render/shots.h"
 #include "engine/core/backend.h"
-#include "engine/core/recording_audio.h"
+#include "engine/backend/headless/recording_audio.h"
 
 #include <cstdint>
 #include <cstdio>

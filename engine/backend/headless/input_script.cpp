@@ -2,9 +2,9 @@
 // refused, so a typo never turns into a touch at the wrong place or time.
 #include "engine/backend/headless/input_script.h"
 
-#include "engine/backend/sdl/key_names.h"
-#include "engine/backend/sdl/script_values.h"
-#include "engine/core/log.h"
+#include "engine/backend/common/key_names.h"
+#include "engine/backend/common/script_values.h"
+#include "engine/base/log.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // results (the game needs none).
 #include "engine/backend/jni/jni_native_calls.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace vk {
 namespace {

@@ -2,7 +2,7 @@
 // and signature on the thread's JNIEnv. On Android the engine's; on Linux an embedded JVM (EmbeddedJvm).
 #pragma once
 
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <jni.h>
 

@@ -14,9 +14,9 @@
 #include "NeL/PlayRules.h"
 #include "host/ZelkCommon.h"
 
-#include "engine/backend/sdl/host_calls.h"
+#include "engine/backend/host/host_calls.h"
 #include "engine/core/director.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>
 

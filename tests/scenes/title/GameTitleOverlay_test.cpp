@@ -9,9 +9,9 @@
 #include "host/HostUrls.h"
 #include "host/ZelkCommon.h"
 
-#include "engine/backend/sdl/host_calls.h"
+#include "engine/backend/host/host_calls.h"
 #include "engine/core/menu.h"
-#include "engine/core/native_call.h"
+#include "engine/base/native_call.h"
 
 #include <gtest/gtest.h>
 
