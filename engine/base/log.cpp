@@ -1,6 +1,7 @@
 // The engine's log: formats into one line and hands it to the sink, or to stderr.
 #include "engine/base/log.h"
 
+#include <array>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -38,6 +39,16 @@ int64_t logNow() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// The longest line the log writes; the rest of a longer one is cut.
+constexpr size_t kLineMax = 1024;
+using Line = std::array<char, kLineMax>;
+
+Line formatLine(const char* format, va_list args) {
+    Line line;
+    std::vsnprintf(line.data(), line.size(), format, args);
+    return line;
+}
+
 std::map<std::string, Repeats, std::less<>>& repeats() {
     static std::map<std::string, Repeats, std::less<>> byLine;
     return byLine;
@@ -45,12 +56,11 @@ std::map<std::string, Repeats, std::less<>>& repeats() {
 } // namespace
 
 void log(const char* format, ...) {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const Line line = formatLine(format, args);
     va_end(args);
-    emit(buffer);
+    emit(line.data());
 }
 
 void setLogClock(LogClock clock) {
@@ -58,11 +68,11 @@ void setLogClock(LogClock clock) {
 }
 
 void logRepeating(const char* format, ...) {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const Line line = formatLine(format, args);
     va_end(args);
+    const char* buffer = line.data();
     const int64_t now = logNow();
     auto& seen = repeats();
     auto it = seen.find(std::string_view(buffer));
