@@ -1,6 +1,7 @@
 // The vkchart program as the pipeline and a player use it: exit statuses and one-line messages, the music
 // render, check on a complete resources tree and on one broken way at a time, and import of a new song.
 #include "music_render.h"
+#include "output_file.h"
 #include "tool_test_support.h"
 
 #include "NeL/NoteName.h"
@@ -26,6 +27,23 @@ using tool_test::runVkchart;
 constexpr std::size_t kLaneCountAt = 15 + 6 * 4;
 constexpr std::size_t kFirstEventAt = 15 + 7 * 4 + 11 + 1 + 4;
 constexpr std::size_t kEventBytes = 9;
+
+// An output written again with the same bytes keeps its time, so the build's later steps that read it
+// (the music of a song whose split did not change) are not run again; other bytes replace it.
+TEST(OutputFile, SameBytesKeepTheFileAndItsTime) {
+    const vkchart::TemporaryFolder folder;
+    const std::string path = folder.file("song.accompaniment.mid");
+    vkchart::writeFileAtomically(path, std::string("MThd one"));
+    const auto old = fs::last_write_time(path) - std::chrono::hours(1);
+    fs::last_write_time(path, old);
+    vkchart::writeFileAtomically(path, std::string("MThd one"));
+    EXPECT_EQ(fs::last_write_time(path), old);
+    vkchart::writeFileAtomically(path, std::string("MThd two"));
+    EXPECT_NE(fs::last_write_time(path), old);
+    EXPECT_EQ(tool_test::readText(path), "MThd two");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+        << "no temporary left";
+}
 
 TEST(Cli, UsageErrorsExitWithStatus2) {
     const vkchart::TemporaryFolder folder;

@@ -10,6 +10,9 @@
 
 namespace vkchart {
 
+// A command's words after its name, as the program was given them.
+using Words = std::vector<std::string>;
+
 // A command line vkchart does not understand; main prints it with the usage and exits with status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -1,7 +1,6 @@
 // music: one song's accompaniment MIDI rendered to the Ogg file the game plays under the chart.
 // The pipeline and import both come here, so a song sounds the same however it was added.
 #include "args.h"
-#include "commands.h"
 #include "music_render.h"
 
 namespace vkchart {

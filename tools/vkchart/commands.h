@@ -4,17 +4,15 @@
 
 #include "args.h"
 #include "chart_compiler.h"
+#include "music_render.h"
 
 #include <string>
 #include <vector>
 
 namespace vkchart {
 
-using Words = std::vector<std::string>;
-
 int runBuild(const Words& words);
 int runSplit(const Words& words);
-int runMusic(const Words& words);
 int runCatalogue(const Words& words);
 int runRender(const Words& words);
 int runImport(const Words& words);

@@ -2,11 +2,10 @@
 // Every failure ends in one line on stderr and a non-zero exit status; nothing is left half-written.
 #include "args.h"
 #include "commands.h"
-#include "failure.h"
+#include "run_command.h"
 
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 namespace {
 
@@ -66,18 +65,7 @@ int main(int argc, char** argv) {
     const vkchart::Words words(argv + 2, argv + argc);
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0) continue;
-        try {
-            return c.run(words);
-        } catch (const vkchart::UsageError& e) {
-            std::fprintf(stderr, "vkchart %s: %s\nusage: vkchart %s\n", c.name, e.what(), c.usage);
-            return 2;
-        } catch (const vkchart::Failure& e) {
-            std::fprintf(stderr, "vkchart %s: %s\n", c.name, e.what());
-            return 1;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "vkchart %s: %s\n", c.name, e.what());
-            return 1;
-        }
+        return vkchart::runCommand("vkchart", c.name, c.usage, c.run, words);
     }
     std::fprintf(stderr, "vkchart: unknown command \"%s\"\n", argv[1]);
     printUsage(stderr);

@@ -3,6 +3,7 @@
 // under a fixed stream serial.
 #pragma once
 
+#include "args.h"
 #include "midi_song.h"
 
 #include <string>
@@ -37,5 +38,8 @@ double oggSeconds(const std::string& path);
 
 // The integrated loudness (EBU R128) of an Ogg Vorbis file in LUFS; throws a Failure when it is not one.
 double oggLoudness(const std::string& path);
+
+// The music command: MIDI → Ogg, with its options from the command line.
+int runMusic(const Words& words);
 
 } // namespace vkchart

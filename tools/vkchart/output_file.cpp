@@ -6,11 +6,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace vkchart {
 
@@ -18,7 +20,21 @@ std::string temporaryNameFor(const std::string& path) {
     return path + ".tmp" + std::to_string(getpid());
 }
 
+namespace {
+bool sameBytes(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+} // namespace
+
 void replaceFile(const std::string& temporary, const std::string& path) {
+    // A file that would not change keeps its time, so the build's steps that read it need not run again.
+    if (sameBytes(temporary, path)) {
+        std::remove(temporary.c_str());
+        return;
+    }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         std::remove(temporary.c_str());

@@ -9,7 +9,8 @@ namespace vkchart {
 
 // The name a file is written under before it replaces path.
 std::string temporaryNameFor(const std::string& path);
-// Renames temporary to path; throws a Failure (and removes temporary) when that fails.
+// Renames temporary to path, or removes it when path already holds the same bytes (so its time stays);
+// throws a Failure (and removes temporary) when that fails.
 void replaceFile(const std::string& temporary, const std::string& path);
 // Writes bytes to path through a temporary file; creates the parent folders first.
 void writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes);
