@@ -4,7 +4,7 @@
 
 #include "engine/base/files.h"
 #include "engine/base/log.h"
-#include "engine/core/texture.h"
+#include "engine/core/scene_cache.h"
 
 #include <algorithm>
 #include <array>
